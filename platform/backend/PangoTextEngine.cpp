@@ -1,0 +1,300 @@
+#include "platform/backend/PangoTextEngine.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace backend {
+namespace {
+
+struct PangoTextDataDeleter {
+    void operator()(PangoTextData* data) const {
+        if (data && data->layout)
+            g_object_unref(data->layout);
+        delete data;
+    }
+};
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+constexpr double pangoScale = PANGO_SCALE;
+
+int toPango(double points) {
+    return static_cast<int>(std::lround(points * pangoScale));
+}
+double fromPango(int units) {
+    return units / pangoScale;
+}
+
+FontDescriptionPtr fontDescription(const ui::FontDescriptor& font) {
+    FontDescriptionPtr d(pango_font_description_new());
+    std::string family = font.family.empty() ? systemFontFamily : font.family;
+    if (font.monospaced)
+        family = monospacedFontFamily;
+    pango_font_description_set_family(d.get(), family.c_str());
+    // Absolute size: one Pango device unit is one logical point.
+    const double size = std::isfinite(font.pointSize) ? std::clamp(font.pointSize, 0.1, 4096.0) : 13.0;
+    pango_font_description_set_absolute_size(d.get(), size * pangoScale);
+    pango_font_description_set_weight(d.get(), static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
+    pango_font_description_set_style(d.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+PangoEllipsizeMode ellipsizeMode(ui::TruncationMode mode) {
+    switch (mode) {
+    case ui::TruncationMode::head:
+        return PANGO_ELLIPSIZE_START;
+    case ui::TruncationMode::middle:
+        return PANGO_ELLIPSIZE_MIDDLE;
+    case ui::TruncationMode::tail:
+        return PANGO_ELLIPSIZE_END;
+    }
+    return PANGO_ELLIPSIZE_END;
+}
+
+PangoAlignment pangoAlignment(ui::TextAlignment alignment) {
+    switch (alignment) {
+    case ui::TextAlignment::leading:
+        return PANGO_ALIGN_LEFT;
+    case ui::TextAlignment::center:
+        return PANGO_ALIGN_CENTER;
+    case ui::TextAlignment::trailing:
+        return PANGO_ALIGN_RIGHT;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
+/// Pango stops at the first invalid byte; replace invalid sequences instead of losing the rest.
+std::string validUTF8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return text;
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(fixed);
+    g_free(fixed);
+    return result;
+}
+
+void applyAttributes(PangoLayout* layout, const ui::TextRequest& request) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (request.kerning != 0 && std::isfinite(request.kerning))
+        pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(toPango(request.kerning)));
+    if (request.underline)
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (request.strikethrough)
+        pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (request.font.monospacedDigits)
+        pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+}
+
+bool hasParagraphBreak(const std::string& text) {
+    return text.find_first_of("\n\r") != std::string::npos || text.find("\u2029") != std::string::npos ||
+           text.find("\u2028") != std::string::npos;
+}
+
+/// Bottom of line `index` in Pango units, from the layout's current lines.
+int bottomOfLine(PangoLayout* layout, int index) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < index && pango_layout_iter_next_line(iter); ++i) {
+    }
+    int y0 = 0, y1 = 0;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    pango_layout_iter_free(iter);
+    return y1;
+}
+
+/// Limits the layout to `lineLimit` lines, ellipsizing the last shown line. A single paragraph
+/// uses Pango's per-paragraph line count; several paragraphs are limited by height instead.
+void applyLineLimit(PangoLayout* layout, const ui::TextRequest& request, const std::string& text) {
+    if (request.lineLimit <= 0 || pango_layout_get_line_count(layout) <= request.lineLimit)
+        return;
+    if (pango_layout_get_width(layout) < 0) {
+        // Ellipsizing needs a width; without one, the lines are the paragraphs at their natural width.
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        pango_layout_set_width(layout, logical.width + 1);
+    }
+    const int height =
+        hasParagraphBreak(text) ? bottomOfLine(layout, request.lineLimit - 1) : -request.lineLimit;
+    pango_layout_set_ellipsize(layout, ellipsizeMode(request.truncation));
+    pango_layout_set_height(layout, height);
+}
+
+/// Byte index just past the last line shown.
+int endOfShownText(PangoLayout* layout) {
+    const int count = pango_layout_get_line_count(layout);
+    if (count == 0)
+        return 0;
+    PangoLayoutLine* last = pango_layout_get_line_readonly(layout, count - 1);
+    return last->start_index + last->length;
+}
+
+/// Pango drops the paragraphs past the limit without marking the cut; end the last shown line
+/// with an ellipsis (Pango still shortens it if the ellipsis makes it overflow).
+bool markDroppedParagraphs(PangoLayout* layout, const std::string& text) {
+    if (pango_layout_is_ellipsized(layout))
+        return true;
+    const std::size_t shown = static_cast<std::size_t>(endOfShownText(layout));
+    if (text.find_first_not_of(" \t\r\n", shown) == std::string::npos)
+        return false;
+    std::string cut = text.substr(0, shown);
+    while (!cut.empty() && (cut.back() == '\n' || cut.back() == '\r'))
+        cut.pop_back();
+    cut += "\u2026";
+    pango_layout_set_text(layout, cut.data(), static_cast<int>(cut.size()));
+    return true;
+}
+
+struct BuiltLayout {
+    PangoLayout* layout;
+    bool truncated;
+};
+
+BuiltLayout buildLayout(const ui::TextRequest& request) {
+    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    const std::string text = validUTF8(request.text);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    FontDescriptionPtr font = fontDescription(request.font);
+    pango_layout_set_font_description(layout, font.get());
+    applyAttributes(layout, request);
+    pango_layout_set_alignment(layout, pangoAlignment(request.alignment));
+    if (request.lineSpacing > 0 && std::isfinite(request.lineSpacing))
+        pango_layout_set_spacing(layout, toPango(request.lineSpacing));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    if (std::isfinite(request.maxWidth))
+        pango_layout_set_width(layout, toPango(std::max(0.0, request.maxWidth)));
+    applyLineLimit(layout, request, text);
+    const bool truncated = request.lineLimit > 0 && markDroppedParagraphs(layout, text);
+    return {layout, truncated};
+}
+
+double lastBaseline(PangoLayout* layout) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    while (pango_layout_iter_next_line(iter)) {
+    }
+    const int baseline = pango_layout_iter_get_baseline(iter);
+    pango_layout_iter_free(iter);
+    return fromPango(baseline);
+}
+
+template <class T> void hashInto(std::size_t& seed, const T& value) {
+    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+} // namespace
+
+PangoContext* sharedPangoContext() {
+    // Lives as long as the process: layouts in caches and display lists refer to it.
+    static PangoContext* context = [] {
+        PangoFontMap* fontMap = pango_cairo_font_map_new();
+        PangoContext* c = pango_font_map_create_context(fontMap);
+        g_object_unref(fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        return c;
+    }();
+    return context;
+}
+
+ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request) {
+    const auto [pango, truncated] = buildLayout(request);
+    PangoRectangle logical;
+    pango_layout_get_extents(pango, nullptr, &logical);
+
+    auto layout = std::make_shared<ui::TextLayout>();
+    layout->request = request;
+    layout->size = {fromPango(logical.width), fromPango(logical.height)};
+    layout->firstBaseline = fromPango(pango_layout_get_baseline(pango) - logical.y);
+    layout->lastBaseline = lastBaseline(pango) - fromPango(logical.y);
+    layout->lineCount = pango_layout_get_line_count(pango);
+    layout->truncated = truncated;
+    auto* data = new PangoTextData{pango, fromPango(logical.x), fromPango(logical.y)};
+    layout->backendData = std::shared_ptr<PangoTextData>(data, PangoTextDataDeleter{});
+    return layout;
+}
+
+const PangoTextData* pangoTextData(const ui::TextLayout& layout) {
+    if (!layout.backendData || !std::get_deleter<PangoTextDataDeleter>(layout.backendData))
+        return nullptr;
+    return static_cast<const PangoTextData*>(layout.backendData.get());
+}
+
+PangoTextEngine::PangoTextEngine(std::size_t cacheCapacity)
+    : capacity_(std::max<std::size_t>(1, cacheCapacity)) {}
+
+std::size_t PangoTextEngine::RequestHash::operator()(const ui::TextRequest& r) const {
+    std::size_t seed = 0;
+    hashInto(seed, r.text);
+    hashInto(seed, r.font.family);
+    hashInto(seed, r.font.pointSize);
+    hashInto(seed, r.font.weight);
+    hashInto(seed, (r.font.italic ? 1 : 0) | (r.font.monospacedDigits ? 2 : 0) | (r.font.monospaced ? 4 : 0) |
+                       (r.strikethrough ? 8 : 0) | (r.underline ? 16 : 0));
+    hashInto(seed, r.maxWidth);
+    hashInto(seed, r.lineLimit);
+    hashInto(seed, static_cast<int>(r.alignment) * 8 + static_cast<int>(r.truncation));
+    hashInto(seed, r.lineSpacing);
+    hashInto(seed, r.kerning);
+    return seed;
+}
+
+ui::TextLayoutRef PangoTextEngine::layout(const ui::TextRequest& request) {
+    if (auto found = index_.find(request); found != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return found->second->second;
+    }
+    ui::TextLayoutRef result = makePangoLayout(request);
+    entries_.emplace_front(request, result);
+    index_.emplace(request, entries_.begin());
+    if (entries_.size() > capacity_) {
+        index_.erase(entries_.back().first);
+        entries_.pop_back();
+    }
+    return result;
+}
+
+ResolvedFont PangoTextEngine::resolveFont(const ui::FontDescriptor& font) const {
+    FontDescriptionPtr description = fontDescription(font);
+    PangoContext* context = sharedPangoContext();
+    PangoFont* loaded =
+        pango_font_map_load_font(pango_context_get_font_map(context), context, description.get());
+    if (!loaded)
+        return {};
+    FontDescriptionPtr described(pango_font_describe(loaded));
+    g_object_unref(loaded);
+    const char* family = pango_font_description_get_family(described.get());
+    return {family ? family : "", static_cast<int>(pango_font_description_get_weight(described.get())),
+            pango_font_description_get_style(described.get()) != PANGO_STYLE_NORMAL};
+}
+
+std::vector<std::string> PangoTextEngine::fontFamiliesUsed(const ui::TextLayout& layout) const {
+    std::vector<std::string> families;
+    const PangoTextData* data = pangoTextData(layout);
+    if (!data)
+        return families;
+    PangoLayoutIter* iter = pango_layout_get_iter(data->layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        FontDescriptionPtr described(pango_font_describe(run->item->analysis.font));
+        const char* family = pango_font_description_get_family(described.get());
+        if (family && std::find(families.begin(), families.end(), family) == families.end())
+            families.emplace_back(family);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return families;
+}
+
+} // namespace backend

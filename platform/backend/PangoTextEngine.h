@@ -1,0 +1,68 @@
+#pragma once
+// Text layout with Pango and fontconfig. The system font is Inter; monospaced text uses DejaVu
+// Sans Mono. Layouts are measured without hinted metrics, so a layout measured once in points
+// draws identically at any scale factor. Main thread only.
+#include "platform/views/TextEngine.h"
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+
+namespace backend {
+
+inline constexpr const char* systemFontFamily = "Inter";
+inline constexpr const char* monospacedFontFamily = "DejaVu Sans Mono";
+
+/// What the backend keeps in `ui::TextLayout::backendData`: the Pango layout and the offset
+/// of its logical rectangle, so drawing at a layout's origin puts the text's box there.
+struct PangoTextData {
+    PangoLayout* layout = nullptr; // owned: one reference
+    double offsetX = 0, offsetY = 0;
+};
+
+/// The Pango context every layout of the process is made in (fixed options, 1 unit = 1 point).
+PangoContext* sharedPangoContext();
+
+/// Lays out `request` without caching. The result's `backendData` holds a `PangoTextData`.
+ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request);
+
+/// The Pango data of a layout made by this backend, or nullptr when it was made by another
+/// engine (or has none); the check is by the owner's deleter type, so it is safe for any layout.
+const PangoTextData* pangoTextData(const ui::TextLayout& layout);
+
+/// The font fontconfig picks for a descriptor, as Pango describes it.
+struct ResolvedFont {
+    std::string family;
+    int weight = 400;
+    bool italic = false;
+};
+
+class PangoTextEngine final : public ui::TextEngine {
+  public:
+    explicit PangoTextEngine(std::size_t cacheCapacity = 1024);
+    ui::TextLayoutRef layout(const ui::TextRequest& request) override;
+
+    ResolvedFont resolveFont(const ui::FontDescriptor& font) const;
+    /// Fonts actually used for the glyphs of a laid-out text, in order of first use.
+    std::vector<std::string> fontFamiliesUsed(const ui::TextLayout& layout) const;
+
+    std::size_t cacheSize() const { return entries_.size(); }
+    std::size_t cacheCapacity() const { return capacity_; }
+
+  private:
+    struct RequestHash {
+        std::size_t operator()(const ui::TextRequest& r) const;
+    };
+    using Entry = std::pair<ui::TextRequest, ui::TextLayoutRef>;
+
+    std::size_t capacity_;
+    std::list<Entry> entries_; // most recently used first
+    std::unordered_map<ui::TextRequest, std::list<Entry>::iterator, RequestHash> index_;
+};
+
+} // namespace backend

@@ -1,0 +1,181 @@
+#include "platform/backend/PangoTextEngine.h"
+
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+using backend::PangoTextEngine;
+
+namespace {
+
+ui::TextRequest request(std::string text, ui::CGFloat size = 13) {
+    ui::TextRequest r;
+    r.text = std::move(text);
+    r.font.pointSize = size;
+    return r;
+}
+
+const std::string paragraph =
+    "The quick brown fox jumps over the lazy dog while the settings window keeps its "
+    "sections of rows tidy and readable.";
+
+} // namespace
+
+TEST(PangoTextEngine, SystemFontResolvesToInterWithItsWeights) {
+    PangoTextEngine engine;
+    for (int weight : {100, 300, 400, 500, 600, 700, 900}) {
+        ui::FontDescriptor font;
+        font.weight = weight;
+        const auto resolved = engine.resolveFont(font);
+        EXPECT_EQ(resolved.family, "Inter") << weight;
+        EXPECT_EQ(resolved.weight, weight);
+    }
+    ui::FontDescriptor mono;
+    mono.monospaced = true;
+    EXPECT_EQ(engine.resolveFont(mono).family, backend::monospacedFontFamily);
+
+    const auto layout = engine.layout(request("Hello, world"));
+    EXPECT_EQ(engine.fontFamiliesUsed(*layout), std::vector<std::string>{"Inter"});
+}
+
+TEST(PangoTextEngine, MeasuresWiderAndLargerTextBigger) {
+    PangoTextEngine engine;
+    const auto shortText = engine.layout(request("General"));
+    const auto longText = engine.layout(request("General settings"));
+    EXPECT_GT(shortText->size.width, 20);
+    EXPECT_GT(longText->size.width, shortText->size.width);
+    EXPECT_EQ(shortText->lineCount, 1);
+    EXPECT_FALSE(shortText->truncated);
+
+    const auto large = engine.layout(request("General", 26));
+    EXPECT_NEAR(large->size.width, 2 * shortText->size.width, 1.0);
+    EXPECT_GT(large->size.height, 1.8 * shortText->size.height);
+
+    auto bold = request("General");
+    bold.font.weight = 700;
+    EXPECT_GT(engine.layout(bold)->size.width, shortText->size.width);
+
+    auto spaced = request("General");
+    spaced.kerning = 2;
+    EXPECT_NEAR(engine.layout(spaced)->size.width, shortText->size.width + 2 * 6, 1.0); // between 7 letters
+
+    // Baselines sit inside the line, measured from the top of the box.
+    EXPECT_GT(shortText->firstBaseline, shortText->size.height / 2);
+    EXPECT_LT(shortText->firstBaseline, shortText->size.height);
+    EXPECT_DOUBLE_EQ(shortText->firstBaseline, shortText->lastBaseline);
+}
+
+TEST(PangoTextEngine, WrapsAtMaxWidth) {
+    PangoTextEngine engine;
+    const auto natural = engine.layout(request(paragraph));
+    auto narrow = request(paragraph);
+    narrow.maxWidth = 150;
+    const auto wrapped = engine.layout(narrow);
+    EXPECT_EQ(natural->lineCount, 1);
+    EXPECT_GT(wrapped->lineCount, 3);
+    EXPECT_LE(wrapped->size.width, 150);
+    EXPECT_NEAR(wrapped->size.height, wrapped->lineCount * natural->size.height, 1.0);
+    EXPECT_NEAR(wrapped->lastBaseline - wrapped->firstBaseline,
+                (wrapped->lineCount - 1) * natural->size.height, 1.0);
+
+    // A word longer than the width breaks between characters instead of overflowing.
+    auto longWord = request("Supercalifragilisticexpialidocious");
+    longWord.maxWidth = 60;
+    const auto broken = engine.layout(longWord);
+    EXPECT_GT(broken->lineCount, 1);
+    EXPECT_LE(broken->size.width, 60);
+}
+
+TEST(PangoTextEngine, LineLimitTruncatesInEveryMode) {
+    PangoTextEngine engine;
+    for (auto mode : {ui::TruncationMode::head, ui::TruncationMode::middle, ui::TruncationMode::tail}) {
+        auto limited = request(paragraph);
+        limited.maxWidth = 150;
+        limited.lineLimit = 2;
+        limited.truncation = mode;
+        const auto layout = engine.layout(limited);
+        EXPECT_TRUE(layout->truncated) << static_cast<int>(mode);
+        EXPECT_LE(layout->lineCount, 2) << static_cast<int>(mode);
+        EXPECT_LE(layout->size.width, 150);
+
+        auto single = request(paragraph);
+        single.maxWidth = 150;
+        single.lineLimit = 1;
+        single.truncation = mode;
+        const auto one = engine.layout(single);
+        EXPECT_TRUE(one->truncated);
+        EXPECT_EQ(one->lineCount, 1);
+    }
+
+    auto fits = request("Short");
+    fits.maxWidth = 150;
+    fits.lineLimit = 1;
+    EXPECT_FALSE(engine.layout(fits)->truncated);
+
+    // Separate paragraphs count against the limit too, with or without a width.
+    for (ui::CGFloat width : {ui::infinity, 300.0}) {
+        auto lines = request("one\ntwo\nthree\nfour");
+        lines.maxWidth = width;
+        lines.lineLimit = 2;
+        const auto layout = engine.layout(lines);
+        EXPECT_TRUE(layout->truncated) << width;
+        EXPECT_EQ(layout->lineCount, 2) << width;
+        EXPECT_STREQ(pango_layout_get_text(backend::pangoTextData(*layout)->layout), "one\ntwo\u2026");
+    }
+}
+
+TEST(PangoTextEngine, AlignedTextReportsItsOwnWidthAndDrawingOffset) {
+    PangoTextEngine engine;
+    auto centred = request("Centre");
+    centred.maxWidth = 300;
+    centred.alignment = ui::TextAlignment::center;
+    const auto layout = engine.layout(centred);
+    const auto natural = engine.layout(request("Centre"));
+    EXPECT_NEAR(layout->size.width, natural->size.width, 0.01);
+    const auto* data = backend::pangoTextData(*layout);
+    ASSERT_NE(data, nullptr);
+    EXPECT_NEAR(data->offsetX, (300 - natural->size.width) / 2, 0.5);
+}
+
+TEST(PangoTextEngine, OddInputStillLaysOut) {
+    PangoTextEngine engine;
+    const auto empty = engine.layout(request(""));
+    EXPECT_EQ(empty->size.width, 0);
+    EXPECT_FALSE(empty->truncated);
+
+    // Invalid UTF-8 is replaced, not cut: the text after the bad byte is still measured.
+    const auto prefix = engine.layout(request("abc"));
+    const auto broken = engine.layout(request("abc\xff\xfe"
+                                              "defghij"));
+    EXPECT_GT(broken->size.width, prefix->size.width + 20);
+
+    auto odd = request("odd sizes", -4);
+    odd.maxWidth = -10;
+    odd.lineLimit = -1;
+    odd.kerning = ui::infinity;
+    const auto layout = engine.layout(odd);
+    EXPECT_GE(layout->size.width, 0);
+    EXPECT_GE(layout->lineCount, 1);
+}
+
+TEST(PangoTextEngine, CachesLayoutsByRequestWithinItsCapacity) {
+    PangoTextEngine engine(3);
+    const auto first = engine.layout(request("a"));
+    EXPECT_EQ(engine.layout(request("a")), first);
+    engine.layout(request("b"));
+    engine.layout(request("c"));
+    engine.layout(request("a")); // most recent again, so "b" is the one evicted next
+    engine.layout(request("d"));
+    EXPECT_EQ(engine.cacheSize(), 3u);
+    EXPECT_EQ(engine.layout(request("a")), first);
+    auto different = request("a");
+    different.underline = true;
+    EXPECT_NE(engine.layout(different), first);
+}
+
+TEST(PangoTextEngine, RecognisesOnlyItsOwnBackendData) {
+    ui::TextLayout foreign;
+    foreign.backendData = std::make_shared<int>(7);
+    EXPECT_EQ(backend::pangoTextData(foreign), nullptr);
+    EXPECT_EQ(backend::pangoTextData(ui::TextLayout{}), nullptr);
+    EXPECT_NE(backend::pangoTextData(*backend::makePangoLayout(request("x"))), nullptr);
+}
