@@ -1,0 +1,30 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace foundation {
+
+// What a failed file-system call was trying to do; it chooses the wording of the description.
+enum class FileOperation { read, write, copy, move, remove, createDirectory, launch };
+
+// A failure reported by the foundation stand-ins. Like the platform's errors it carries a
+// sentence meant for people (`localizedDescription`) and the system error number behind it.
+class Error : public std::runtime_error {
+  public:
+    Error(int code, std::string description);
+
+    // Builds the platform-style sentence for `operation` on `path` failing with errno `code`;
+    // `destination` is the target folder of a copy or move.
+    static Error fileOperation(FileOperation operation, int code, const std::string& path,
+                               const std::string& destination = {});
+
+    const std::string& localizedDescription() const { return description_; }
+    int code() const { return code_; }
+
+  private:
+    int code_;
+    std::string description_;
+};
+
+} // namespace foundation

@@ -1,0 +1,306 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <plist/plist.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace foundation {
+
+namespace {
+
+struct PlistDeleter {
+    void operator()(void* node) const {
+        if (node)
+            plist_free(static_cast<plist_t>(node));
+    }
+};
+using Plist = std::unique_ptr<void, PlistDeleter>;
+
+enum class FileState { missing, valid, unreadable };
+
+struct LoadedSuite {
+    FileState state = FileState::missing;
+    Plist dictionary;
+};
+
+struct FileDescriptor {
+    int fd;
+    explicit FileDescriptor(int value) : fd(value) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+bool readWholeFile(int fd, std::string& contents) {
+    char buffer[1 << 14];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        contents.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Reads the suite's file. Anything that is not a readable property list with a dictionary
+// at its root counts as unreadable and reads as empty.
+LoadedSuite load(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
+        return {errno == ENOENT ? FileState::missing : FileState::unreadable, nullptr};
+    std::string contents;
+    if (!readWholeFile(file.fd, contents) || contents.empty() || contents.size() > UINT32_MAX)
+        return {FileState::unreadable, nullptr};
+    plist_t root = nullptr;
+    plist_from_memory(contents.data(), static_cast<uint32_t>(contents.size()), &root);
+    Plist owned(root);
+    if (!root || plist_get_node_type(root) != PLIST_DICT)
+        return {FileState::unreadable, nullptr};
+    return {FileState::valid, std::move(owned)};
+}
+
+plist_t valueFor(const LoadedSuite& suite, const std::string& key) {
+    return suite.dictionary ? plist_dict_get_item(suite.dictionary.get(), key.c_str()) : nullptr;
+}
+
+std::optional<std::string> stringValue(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING)
+        return std::nullopt;
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return std::string(text ? text : "", text ? length : 0);
+}
+
+bool isSinglePathComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+int makeDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Keeps an unreadable suite file beside the new one before a write replaces it. A hard link
+// keeps the old file in place for readers until the rename; where links are refused the
+// file is renamed aside instead.
+bool keepCorruptCopy(const std::string& path) {
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        std::string copy = path + ".corrupt" + (attempt == 1 ? "" : " " + std::to_string(attempt));
+        if (link(path.c_str(), copy.c_str()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        return errno == ENOENT; // nothing left to keep
+    }
+    return false;
+}
+
+std::string describe(int code) {
+    return std::strerror(code);
+}
+
+class SuiteWriter {
+  public:
+    explicit SuiteWriter(const std::string& path) : path_(path) {}
+
+    // Applies `change` to a fresh copy of the suite's dictionary and saves it, all under the
+    // suite's lock. Returns an empty string or the reason it failed.
+    std::string write(const std::function<void(plist_t)>& change) const {
+        std::string folder = path_.substr(0, path_.rfind('/'));
+        if (int failure = makeDirectories(folder); failure != 0)
+            return "cannot create " + folder + ": " + describe(failure);
+        FileDescriptor lock(open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (lock.fd < 0)
+            return "cannot open the lock file: " + describe(errno);
+        while (flock(lock.fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                return "cannot lock the suite: " + describe(errno);
+        LoadedSuite current = load(path_);
+        Plist dictionary =
+            current.state == FileState::valid ? std::move(current.dictionary) : Plist(plist_new_dict());
+        change(static_cast<plist_t>(dictionary.get()));
+        std::string temporary = saveToTemporaryFile(static_cast<plist_t>(dictionary.get()), folder);
+        if (temporary.empty())
+            return "cannot write a temporary file in " + folder + ": " + describe(errno);
+        if (current.state == FileState::unreadable && !keepCorruptCopy(path_)) {
+            int failure = errno;
+            unlink(temporary.c_str());
+            return "cannot keep a copy of the unreadable file: " + describe(failure);
+        }
+        if (rename(temporary.c_str(), path_.c_str()) != 0) {
+            int failure = errno;
+            unlink(temporary.c_str());
+            return "cannot replace the file: " + describe(failure);
+        }
+        return {};
+    }
+
+  private:
+    std::string saveToTemporaryFile(plist_t dictionary, const std::string& folder) const {
+        char* data = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(dictionary, &data, &length);
+        std::unique_ptr<char, void (*)(char*)> owned(data, plist_to_bin_free);
+        std::string name = path_.substr(path_.rfind('/') + 1);
+        std::string pattern = folder + "/." + name + ".XXXXXX";
+        FileDescriptor file(mkostemp(pattern.data(), O_CLOEXEC));
+        if (file.fd < 0 || !data)
+            return {};
+        if (!writeAll(file.fd, data, length) || close(std::exchange(file.fd, -1)) != 0) {
+            int failure = errno;
+            unlink(pattern.c_str());
+            errno = failure;
+            return {};
+        }
+        return pattern;
+    }
+
+    const std::string& path_;
+};
+
+void save(const URL& fileURL, const std::string& key, const std::function<void(plist_t)>& change) {
+    std::string failure = SuiteWriter(fileURL.path()).write(change);
+    if (!failure.empty())
+        NSLog("Could not save \u201C" + key + "\u201D in " + fileURL.lastPathComponent() + ": " + failure);
+}
+
+} // namespace
+
+std::optional<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
+    if (!isSinglePathComponent(suiteName))
+        return std::nullopt;
+    auto container = FileManager::defaultManager().containerURL(suiteName);
+    if (!container)
+        return std::nullopt;
+    return UserDefaults(container->appendingPathComponent("Library")
+                            .appendingPathComponent("Preferences")
+                            .appendingPathComponent(suiteName + ".plist"));
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    LoadedSuite suite = load(fileURL_.path());
+    plist_t node = valueFor(suite, key);
+    if (!node)
+        return false;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_STRING: {
+        std::string text = stringValue(node).value_or("");
+        return strcasecmp(text.c_str(), "yes") == 0 || strcasecmp(text.c_str(), "true") == 0 ||
+               std::atoll(text.c_str()) != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    LoadedSuite suite = load(fileURL_.path());
+    return stringValue(valueFor(suite, key));
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::string& key) const {
+    LoadedSuite suite = load(fileURL_.path());
+    plist_t node = valueFor(suite, key);
+    if (!node || plist_get_node_type(node) != PLIST_ARRAY)
+        return std::nullopt;
+    std::vector<std::string> strings;
+    uint32_t count = plist_array_get_size(node);
+    strings.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto element = stringValue(plist_array_get_item(node, i));
+        if (!element)
+            return std::nullopt;
+        strings.push_back(std::move(*element));
+    }
+    return strings;
+}
+
+bool UserDefaults::hasValue(const std::string& key) const {
+    LoadedSuite suite = load(fileURL_.path());
+    return valueFor(suite, key) != nullptr;
+}
+
+void UserDefaults::set(bool value, const std::string& key) const {
+    save(fileURL_, key,
+         [&](plist_t dictionary) { plist_dict_set_item(dictionary, key.c_str(), plist_new_bool(value)); });
+}
+
+void UserDefaults::set(const std::string& value, const std::string& key) const {
+    save(fileURL_, key, [&](plist_t dictionary) {
+        plist_dict_set_item(dictionary, key.c_str(), plist_new_string(value.c_str()));
+    });
+}
+
+void UserDefaults::set(const std::vector<std::string>& value, const std::string& key) const {
+    save(fileURL_, key, [&](plist_t dictionary) {
+        plist_t array = plist_new_array();
+        for (const auto& element : value)
+            plist_array_append_item(array, plist_new_string(element.c_str()));
+        plist_dict_set_item(dictionary, key.c_str(), array);
+    });
+}
+
+void UserDefaults::removeObject(const std::string& key) const {
+    save(fileURL_, key, [&](plist_t dictionary) {
+        if (plist_dict_get_item(dictionary, key.c_str()))
+            plist_dict_remove_item(dictionary, key.c_str());
+    });
+}
+
+} // namespace foundation

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/foundation/URL.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// A named user-defaults suite, kept as one binary property list inside the container of the
+// application group of the same name: <container>/Library/Preferences/<suite>.plist.
+//
+// Every read loads the file afresh, so values written by another process (the companion
+// extension) are seen at once. Every write re-reads the file under an exclusive lock on
+// "<suite>.plist.lock", changes one key, writes a temporary file beside it and renames it
+// over the old one: a reader never sees half a file and two writers never lose each other's
+// keys. A file that cannot be read or parsed reads as empty; reads never touch it, and the
+// first write that replaces it first keeps it beside the new one as
+// "<suite>.plist.corrupt" (or "… 2", "… 3" and so on).
+class UserDefaults {
+  public:
+    // Opens a suite; absent when its container cannot be had or the name is unusable.
+    static std::optional<UserDefaults> suite(const std::string& suiteName);
+
+    const URL& fileURL() const { return fileURL_; }
+
+    // True for a stored boolean true, a non-zero number or the texts "YES", "true", "1".
+    bool boolForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    // Absent unless the value is an array whose elements are all strings.
+    std::optional<std::vector<std::string>> stringArray(const std::string& key) const;
+    bool hasValue(const std::string& key) const;
+
+    // Writes are applied at once; a failure to write is logged and leaves the file as it was.
+    void set(bool value, const std::string& key) const;
+    void set(const std::string& value, const std::string& key) const;
+    void set(const char* value, const std::string& key) const { set(std::string(value), key); }
+    void set(const std::vector<std::string>& value, const std::string& key) const;
+    void removeObject(const std::string& key) const;
+
+  private:
+    explicit UserDefaults(URL fileURL) : fileURL_(std::move(fileURL)) {}
+
+    URL fileURL_;
+};
+
+} // namespace foundation
