@@ -45,9 +45,9 @@ struct Instant {
     constexpr Instant& operator+=(Duration by) { return *this = *this + by; }
 };
 
-/// The clock every delay of the system runs on: the monotonic system clock in the app, a
-/// virtual clock in tests. Virtual time stands still until `advance` moves it, and moving it
-/// runs the main-thread work that falls due, so delays are tested deterministically.
+/// The clock every delay of the system runs on: the monotonic system clock in the app (the
+/// default), a virtual clock in tests (see VirtualTimeScope). Virtual time stands still until `advance` moves
+/// it, and moving it runs the main-thread work that falls due, so delays are tested deterministically.
 ///
 /// Switching between the two modes keeps pending work's remaining delays: a timer due in two
 /// seconds is still due in two seconds on the new clock. Switch only while no other thread is

@@ -17,10 +17,13 @@ std::shared_ptr<Timer> Timer::scheduled(Duration interval, bool repeats, std::fu
 
 std::shared_ptr<Timer> Timer::scheduled(Duration interval, bool repeats, std::function<void(Timer&)> block) {
     auto timer = std::make_shared<Timer>(PrivateTag{}, interval, repeats, std::move(block));
+    // Locked: on a running loop the timer may fire on the main thread before this returns.
+    std::lock_guard lock(timer->mutex_);
     arm(timer, ContinuousClock::now() + timer->interval_);
     return timer;
 }
 
+// Called with the timer's lock held.
 void Timer::arm(const std::shared_ptr<Timer>& timer, Instant deadline) {
     // The scheduled work holds the timer, which is how the run loop keeps it alive.
     timer->pending_ = RunLoop::main().schedule(deadline, [timer, deadline] { fire(timer, deadline); });

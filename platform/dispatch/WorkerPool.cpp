@@ -75,6 +75,13 @@ std::optional<Instant> WorkerPool::nextDelayedDeadline() const {
     return delayed_.begin()->first.first;
 }
 
+void WorkerPool::discardDelayed() {
+    std::unique_lock lock(mutex_);
+    auto discarded = std::move(delayed_);
+    delayed_.clear();
+    lock.unlock();
+}
+
 void WorkerPool::shiftDeadlines(Duration shift) {
     {
         std::lock_guard lock(mutex_);
@@ -84,6 +91,17 @@ void WorkerPool::shiftDeadlines(Duration shift) {
         delayed_ = std::move(shifted);
     }
     condition_.notify_all();
+}
+
+bool WorkerPool::isIdleLocked() const {
+    return running_ == 0 &&
+           std::all_of(ready_.begin(), ready_.end(), [](const auto& level) { return level.empty(); });
+}
+
+bool WorkerPool::waitUntilIdle(Duration timeout) {
+    std::unique_lock lock(mutex_);
+    return idleCondition_.wait_for(lock, std::clamp(timeout, Duration::zero(), RunLoop::longestWait),
+                                   [this] { return isIdleLocked(); });
 }
 
 std::size_t WorkerPool::threadCount() const {
@@ -113,10 +131,13 @@ void WorkerPool::workerLoop() {
         if (realTime)
             releaseDueLocked(ContinuousClock::now());
         if (auto work = takeReadyLocked()) {
+            ++running_;
             lock.unlock();
             runWorkItem(*work, "a global queue");
             work.reset(); // destroy the captures before taking the lock again
             lock.lock();
+            if (--running_ == 0 && isIdleLocked())
+                idleCondition_.notify_all();
             continue;
         }
         if (realTime && !delayed_.empty()) {

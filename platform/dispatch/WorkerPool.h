@@ -33,8 +33,15 @@ class WorkerPool {
     /// Makes every delayed item due at `now` ready to run.
     void releaseDue(Instant now);
     std::optional<Instant> nextDelayedDeadline() const;
+    /// Drops delayed work that is not yet due (test fixtures use this between tests).
+    void discardDelayed();
     /// Moves every delayed deadline by `shift` (used when the clock changes mode).
     void shiftDeadlines(Duration shift);
+
+    /// Blocks until no submitted work is ready or running (delayed work that is not yet due
+    /// does not count), or until `timeout` passes on the system clock. Returns whether the pool
+    /// became idle. Lets tests wait for background work deterministically.
+    bool waitUntilIdle(Duration timeout);
 
     std::size_t threadCount() const;
     /// Whether the calling thread is one of the pool's workers.
@@ -55,9 +62,12 @@ class WorkerPool {
     void workerLoop();
     void releaseDueLocked(Instant now);
     std::optional<std::function<void()>> takeReadyLocked();
+    bool isIdleLocked() const;
 
     mutable std::mutex mutex_;
     std::condition_variable condition_;
+    std::condition_variable idleCondition_;
+    std::size_t running_ = 0;
     std::array<std::deque<std::function<void()>>, levelCount> ready_;
     std::map<std::pair<Instant, std::uint64_t>, Delayed> delayed_;
     std::uint64_t nextSequence_ = 0;

@@ -1,6 +1,7 @@
 #include "tests/dispatch/DispatchTestSupport.h"
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/WorkerPool.h"
 
 #include <cmath>
 #include <limits>
@@ -115,6 +116,25 @@ TEST_F(ClockTest, SwitchingModesKeepsRemainingDelays) {
     EXPECT_FALSE(ran);
     ContinuousClock::advance(100ms);
     EXPECT_TRUE(ran);
+}
+
+TEST(VirtualTimeScopeTest, DropsLeftoversAndReturnsToRealTime) {
+    bool ran = false;
+    {
+        VirtualTimeScope scope;
+        EXPECT_TRUE(ContinuousClock::isVirtual());
+        DispatchQueue::main().asyncAfter(1s, [&] { ran = true; });
+        DispatchQueue::global().asyncAfter(1s, [&] { ran = true; });
+    }
+    EXPECT_FALSE(ContinuousClock::isVirtual());
+    EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+    EXPECT_EQ(WorkerPool::shared().nextDelayedDeadline(), std::nullopt);
+    {
+        VirtualTimeScope scope;
+        EXPECT_EQ(ContinuousClock::now(), ContinuousClock::virtualStart);
+        ContinuousClock::advance(2s);
+    }
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

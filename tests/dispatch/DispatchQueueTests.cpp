@@ -107,6 +107,27 @@ TEST_F(DispatchQueueTest, GlobalAsyncAfterWaitsForVirtualTime) {
     EXPECT_EQ(future.get(), start() + 1s);
 }
 
+TEST_F(DispatchQueueTest, WaitingForTheGlobalQueuesCoversEveryLevelButNotFutureWork) {
+    std::atomic<int> done{0};
+    const QoS levels[] = {QoS::background, QoS::utility, QoS::defaultQoS, QoS::userInitiated,
+                          QoS::userInteractive};
+    for (int i = 0; i < 20; ++i) {
+        DispatchQueue::global(levels[i % 5]).async([&done] {
+            std::this_thread::sleep_for(1ms);
+            ++done;
+        });
+    }
+    auto delayedRan = std::make_shared<std::atomic<bool>>(false);
+    DispatchQueue::global().asyncAfter(1s, [delayedRan] { *delayedRan = true; });
+
+    ASSERT_TRUE(WorkerPool::shared().waitUntilIdle(10s));
+    EXPECT_EQ(done.load(), 20);
+    EXPECT_FALSE(delayedRan->load());
+    ContinuousClock::advance(1s);
+    ASSERT_TRUE(WorkerPool::shared().waitUntilIdle(10s));
+    EXPECT_TRUE(delayedRan->load());
+}
+
 TEST_F(DispatchQueueTest, GlobalAsyncAfterFiresOnRealTime) {
     ContinuousClock::useRealTime();
     auto ran = std::make_shared<std::promise<void>>();

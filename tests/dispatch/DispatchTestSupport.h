@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/VirtualTimeScope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,13 @@ namespace dispatch::testing {
 
 using namespace std::chrono_literals;
 
-/// Every dispatch test starts on a fresh virtual clock with an empty main schedule.
+/// Every dispatch test starts on a fresh virtual clock with nothing scheduled.
 class DispatchTest : public ::testing::Test {
   protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-
-    static void reset() {
-        RunLoop::main().clearIdleHandler();
-        ContinuousClock::useVirtualTime();
-        RunLoop::main().discardPending();
-    }
-
     static Instant start() { return ContinuousClock::virtualStart; }
+
+  private:
+    VirtualTimeScope virtualTime_;
 };
 
 /// Stops the main run loop after `limit` unless disarmed, so a faulty test fails instead of
