@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ostream>
 
 namespace dispatch {
 
@@ -42,6 +43,10 @@ Duration seconds(double value) {
 
 double toSeconds(Duration duration) {
     return static_cast<double>(duration.count()) / 1e9;
+}
+
+std::ostream& operator<<(std::ostream& out, Instant instant) {
+    return out << toSeconds(instant.sinceEpoch) << " s";
 }
 
 Instant ContinuousClock::now() {

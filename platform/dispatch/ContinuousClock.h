@@ -3,7 +3,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
-#include <limits>
+#include <iosfwd>
 
 namespace dispatch {
 
@@ -44,6 +44,9 @@ struct Instant {
     }
     constexpr Instant& operator+=(Duration by) { return *this = *this + by; }
 };
+
+/// Writes the instant as seconds since the clock's epoch, for test failures and logs.
+std::ostream& operator<<(std::ostream& out, Instant instant);
 
 /// The clock every delay of the system runs on: the monotonic system clock in the app (the
 /// default), a virtual clock in tests (see VirtualTimeScope). Virtual time stands still until `advance` moves

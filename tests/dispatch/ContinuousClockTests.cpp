@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 namespace dispatch::testing {
@@ -37,6 +38,9 @@ TEST(InstantTest, ArithmeticSaturatesInsteadOfOverflowing) {
     EXPECT_EQ(Instant::distantFuture() - Instant{Duration::min()}, Duration::max());
     EXPECT_EQ(Instant{5s} - Instant{2s}, 3s);
     EXPECT_LT(Instant{1s}, Instant{2s});
+    std::ostringstream text;
+    text << Instant{1500ms};
+    EXPECT_EQ(text.str(), "1.5 s");
 }
 
 TEST_F(ClockTest, VirtualTimeStandsStillUntilAdvanced) {
