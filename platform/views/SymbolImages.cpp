@@ -1,9 +1,11 @@
 #include "platform/views/SymbolImages.h"
 
+#include "platform/foundation/Log.h"
+
 #include <array>
-#include <iostream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 namespace ui {
@@ -159,7 +161,7 @@ void logUnknownSymbolOnce(std::string_view name) {
     std::lock_guard lock(mutex);
     if (logged.contains(name)) return;
     logged.emplace(name);
-    std::cerr << "No symbol named \"" << name << "\"; the image draws nothing.\n";
+    foundation::NSLog("No symbol named \"" + std::string(name) + "\"; the image draws nothing.");
 }
 
 } // namespace
