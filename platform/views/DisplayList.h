@@ -57,6 +57,8 @@ struct Bitmap {
 };
 using BitmapRef = std::shared_ptr<const Bitmap>;
 
+struct DisplayList;
+
 namespace dl {
 
 struct FillPath { Path path; Paint paint; bool evenOdd = false; };
@@ -79,7 +81,7 @@ struct PushLayer {
     Point shadowOffset;
 };
 /// Everything until the matching Pop is masked by the alpha of the commands in `mask`.
-struct PushMask { std::shared_ptr<const struct DisplayList> mask; };
+struct PushMask { std::shared_ptr<const DisplayList> mask; };
 struct Pop {};
 
 using Command = std::variant<FillPath, StrokePath, DrawText, DrawImage, DrawSymbol, PushClip, PushTransform,
