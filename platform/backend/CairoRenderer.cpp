@@ -1,0 +1,782 @@
+#include "platform/backend/CairoRenderer.h"
+
+#include "platform/backend/PangoTextEngine.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace backend {
+namespace {
+
+constexpr int maxImageSide = 32767; // Cairo's limit for image surfaces
+
+bool isFinite(ui::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+bool isFinite(const ui::Rect& r) {
+    return isFinite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
+// MARK: - Blur
+
+/// Widths of three successive box blurs that together approximate a gaussian of `sigma`.
+std::array<int, 3> boxRadiiForGaussian(double sigma) {
+    constexpr int passes = 3;
+    const double idealWidth = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = static_cast<int>(std::floor(idealWidth));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double idealLowerCount =
+        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
+    const int lowerCount = static_cast<int>(std::lround(idealLowerCount));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < passes; ++i)
+        radii[i] = ((i < lowerCount ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+/// One box blur of radius `r` along a line of `count` pixels, `step` bytes apart; outside the
+/// line is transparent.
+void boxBlurLine(uint8_t* line, int count, std::ptrdiff_t step, int r, std::vector<uint8_t>& scratch) {
+    if (r <= 0 || count <= 0)
+        return;
+    scratch.resize(static_cast<std::size_t>(count) * 4);
+    for (int i = 0; i < count; ++i)
+        std::copy_n(line + i * step, 4, &scratch[static_cast<std::size_t>(i) * 4]);
+    const int width = 2 * r + 1;
+    std::array<int, 4> sum{};
+    for (int i = 0; i <= std::min(r, count - 1); ++i)
+        for (int c = 0; c < 4; ++c)
+            sum[c] += scratch[static_cast<std::size_t>(i) * 4 + c];
+    for (int i = 0; i < count; ++i) {
+        uint8_t* out = line + i * step;
+        for (int c = 0; c < 4; ++c)
+            out[c] = static_cast<uint8_t>((sum[c] + width / 2) / width);
+        const int entering = i + r + 1, leaving = i - r;
+        for (int c = 0; c < 4; ++c) {
+            if (entering < count)
+                sum[c] += scratch[static_cast<std::size_t>(entering) * 4 + c];
+            if (leaving >= 0)
+                sum[c] -= scratch[static_cast<std::size_t>(leaving) * 4 + c];
+        }
+    }
+}
+
+/// Gaussian blur (three box passes each way) of a whole image surface, in place.
+void blurSurface(cairo_surface_t* surface, double sigma) {
+    if (sigma < 0.25 || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    cairo_surface_flush(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || width == 0 || height == 0)
+        return;
+    std::vector<uint8_t> scratch;
+    for (int r : boxRadiiForGaussian(sigma)) {
+        for (int y = 0; y < height; ++y)
+            boxBlurLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 4, r, scratch);
+        for (int x = 0; x < width; ++x)
+            boxBlurLine(data + x * 4, height, stride, r, scratch);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+/// A new surface with the size and device offset of `content`, holding its alpha tinted `color`.
+cairo_surface_t* shadowOf(cairo_surface_t* content, const ui::RGBA& color) {
+    cairo_surface_flush(content);
+    const int width = cairo_image_surface_get_width(content),
+              height = cairo_image_surface_get_height(content);
+    cairo_surface_t* shadow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(content, &ox, &oy);
+    cairo_surface_set_device_offset(shadow, ox, oy);
+    const uint8_t* source = cairo_image_surface_get_data(content);
+    uint8_t* target = cairo_image_surface_get_data(shadow);
+    if (!source || !target)
+        return shadow;
+    const int sourceStride = cairo_image_surface_get_stride(content),
+              targetStride = cairo_image_surface_get_stride(shadow);
+    const double alpha = std::clamp(color.alpha, 0.0, 1.0);
+    const auto channel = [&](double c) { return std::clamp(c, 0.0, 1.0) * alpha; };
+    const double r = channel(color.red), g = channel(color.green), b = channel(color.blue);
+    for (int y = 0; y < height; ++y) {
+        const auto* in =
+            reinterpret_cast<const uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourceStride);
+        auto* out = reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
+        for (int x = 0; x < width; ++x) {
+            const double coverage = (in[x] >> 24) / 255.0;
+            const auto component = [&](double c) {
+                return static_cast<uint32_t>(std::lround(c * coverage * 255));
+            };
+            out[x] = (component(alpha) << 24) | (component(r) << 16) | (component(g) << 8) | component(b);
+        }
+    }
+    cairo_surface_mark_dirty(shadow);
+    return shadow;
+}
+
+// MARK: - Bounds of commands, to size layer groups
+
+ui::Rect transformedBounds(const ui::Rect& r, const ui::AffineTransform& t) {
+    const std::array<ui::Point, 4> corners{t.apply(r.origin), t.apply({r.maxX(), r.minY()}),
+                                           t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const auto& p : corners) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ui::Rect outset(const ui::Rect& r, double by) {
+    return {r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by};
+}
+
+/// How far a layer's effects reach beyond its content, in the layer's points.
+double effectReach(const ui::dl::PushLayer& layer) {
+    double reach = 3 * std::max(0.0, layer.blurRadius);
+    if (layer.shadowColor)
+        reach += 3 * std::max(0.0, layer.shadowRadius) +
+                 std::max(std::abs(layer.shadowOffset.x), std::abs(layer.shadowOffset.y));
+    return std::isfinite(reach) ? reach : 0;
+}
+
+std::optional<ui::Rect> commandBounds(const ui::dl::Command& command) {
+    using namespace ui::dl;
+    if (const auto* fill = std::get_if<FillPath>(&command))
+        return fill->path.boundingRect();
+    if (const auto* stroke = std::get_if<StrokePath>(&command)) {
+        const double width = std::max(0.0, stroke->style.lineWidth);
+        const double joinReach =
+            stroke->style.lineJoin == ui::LineJoin::miter ? std::max(1.0, stroke->style.miterLimit) : 1.5;
+        return outset(stroke->path.boundingRect(), width * joinReach / 2 + 1);
+    }
+    if (const auto* text = std::get_if<DrawText>(&command)) {
+        if (!text->layout)
+            return std::nullopt;
+        // Ink may overhang the logical box (italics, accents): allow half the font size.
+        return outset({text->origin, text->layout->size}, text->layout->request.font.pointSize / 2);
+    }
+    if (const auto* image = std::get_if<DrawImage>(&command))
+        return image->rect;
+    if (const auto* symbol = std::get_if<DrawSymbol>(&command))
+        return outset(symbol->rect, symbol->pointSize);
+    return std::nullopt;
+}
+
+/// The bounds, in the coordinates in force at `begin`, of what commands [begin, end) draw.
+std::optional<ui::Rect> contentBounds(const std::vector<ui::dl::Command>& commands, std::size_t begin,
+                                      std::size_t end) {
+    struct Level {
+        ui::AffineTransform transform;
+        double reach = 0;
+    };
+    std::vector<Level> levels{{}};
+    std::optional<ui::Rect> bounds;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto& command = commands[i];
+        const Level current = levels.back();
+        if (const auto* t = std::get_if<ui::dl::PushTransform>(&command)) {
+            levels.push_back({current.transform.concat(t->transform), current.reach});
+        } else if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command)) {
+            levels.push_back({current.transform, current.reach + effectReach(*layer)});
+        } else if (std::holds_alternative<ui::dl::PushClip>(command) ||
+                   std::holds_alternative<ui::dl::PushMask>(command)) {
+            levels.push_back(current);
+        } else if (std::holds_alternative<ui::dl::Pop>(command)) {
+            if (levels.size() > 1)
+                levels.pop_back();
+        } else if (auto rect = commandBounds(command); rect && isFinite(*rect)) {
+            const ui::Rect drawn = transformedBounds(outset(*rect, current.reach), current.transform);
+            if (isFinite(drawn))
+                bounds = bounds ? bounds->unionWith(drawn) : drawn;
+        }
+    }
+    return bounds;
+}
+
+/// For every push, the index of the Pop that closes it (commands.size() when none does).
+std::vector<std::size_t> matchingPops(const std::vector<ui::dl::Command>& commands) {
+    std::vector<std::size_t> match(commands.size(), commands.size());
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto& c = commands[i];
+        if (std::holds_alternative<ui::dl::Pop>(c)) {
+            if (!open.empty()) {
+                match[open.back()] = i;
+                open.pop_back();
+            }
+        } else if (std::holds_alternative<ui::dl::PushClip>(c) ||
+                   std::holds_alternative<ui::dl::PushTransform>(c) ||
+                   std::holds_alternative<ui::dl::PushLayer>(c) ||
+                   std::holds_alternative<ui::dl::PushMask>(c)) {
+            open.push_back(i);
+        }
+    }
+    return match;
+}
+
+// MARK: - Drawing
+
+class Rasteriser {
+  public:
+    explicit Rasteriser(cairo_t* cr) : cr_(cr) {}
+
+    void run(const std::vector<ui::dl::Command>& commands) {
+        const auto pops = matchingPops(commands);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+                break;
+            const auto skipTo = visit(commands, i, pops[i]);
+            if (skipTo)
+                i = *skipTo;
+        }
+        while (!frames_.empty())
+            finishFrame();
+    }
+
+  private:
+    enum class FrameKind { state, layer, mask };
+    struct Frame {
+        FrameKind kind;
+        const ui::dl::PushLayer* layer = nullptr;
+        const ui::dl::PushMask* mask = nullptr;
+    };
+
+    /// Draws one command; returns the index to continue after when its subtree is skipped.
+    std::optional<std::size_t> visit(const std::vector<ui::dl::Command>& commands, std::size_t i,
+                                     std::size_t pop) {
+        using namespace ui::dl;
+        const Command& command = commands[i];
+        if (const auto* fill = std::get_if<FillPath>(&command)) {
+            drawFill(*fill);
+        } else if (const auto* stroke = std::get_if<StrokePath>(&command)) {
+            drawStroke(*stroke);
+        } else if (const auto* text = std::get_if<DrawText>(&command)) {
+            drawText(*text);
+        } else if (const auto* image = std::get_if<DrawImage>(&command)) {
+            drawImage(*image);
+        } else if (const auto* symbol = std::get_if<DrawSymbol>(&command)) {
+            drawSymbol(*symbol);
+        } else if (const auto* clip = std::get_if<PushClip>(&command)) {
+            cairo_save(cr_);
+            if (!appendPath(clip->path))
+                cairo_new_path(cr_); // an unusable clip shows nothing
+            cairo_clip(cr_);
+            frames_.push_back({FrameKind::state});
+        } else if (const auto* transform = std::get_if<PushTransform>(&command)) {
+            if (!isInvertible(transform->transform))
+                return pop; // scaled to nothing: nothing shows
+            cairo_save(cr_);
+            const auto& t = transform->transform;
+            const cairo_matrix_t matrix{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_transform(cr_, &matrix);
+            frames_.push_back({FrameKind::state});
+        } else if (const auto* layer = std::get_if<PushLayer>(&command)) {
+            return pushLayer(*layer, commands, i, pop);
+        } else if (const auto* mask = std::get_if<PushMask>(&command)) {
+            return pushMask(*mask, commands, i, pop);
+        } else if (std::holds_alternative<Pop>(command)) {
+            if (!frames_.empty())
+                finishFrame();
+        }
+        return std::nullopt;
+    }
+
+    // Paint
+
+    void setPaint(const ui::Paint& paint) {
+        if (const auto* color = std::get_if<ui::RGBA>(&paint)) {
+            setColor(*color);
+        } else if (const auto* gradient = std::get_if<ui::LinearGradientPaint>(&paint)) {
+            setGradient(*gradient);
+        } else if (const auto* material = std::get_if<ui::MaterialPaint>(&paint)) {
+            setColor(material->tint);
+        }
+    }
+
+    void setColor(const ui::RGBA& c) {
+        auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+        cairo_set_source_rgba(cr_, unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
+    }
+
+    void setGradient(const ui::LinearGradientPaint& gradient) {
+        if (gradient.stops.empty() || !isFinite(gradient.start) || !isFinite(gradient.end)) {
+            cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+            return;
+        }
+        cairo_pattern_t* pattern =
+            cairo_pattern_create_linear(gradient.start.x, gradient.start.y, gradient.end.x, gradient.end.y);
+        auto stops = gradient.stops;
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const auto& a, const auto& b) { return a.location < b.location; });
+        for (const auto& stop : stops) {
+            const auto& c = stop.color;
+            const double location = std::isfinite(stop.location) ? std::clamp(stop.location, 0.0, 1.0) : 0.0;
+            cairo_pattern_add_color_stop_rgba(pattern, location, c.red, c.green, c.blue,
+                                              std::clamp(c.alpha, 0.0, 1.0));
+        }
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr_, pattern);
+        cairo_pattern_destroy(pattern);
+    }
+
+    // Shapes
+
+    bool appendPath(const ui::Path& path) {
+        cairo_new_path(cr_);
+        for (const auto& e : path.elements())
+            if (!isFinite(e.p0) ||
+                (e.kind == ui::PathElement::Kind::cubic && (!isFinite(e.p1) || !isFinite(e.p2))))
+                return false;
+        for (const auto& e : path.elements()) {
+            switch (e.kind) {
+            case ui::PathElement::Kind::move:
+                cairo_move_to(cr_, e.p0.x, e.p0.y);
+                break;
+            case ui::PathElement::Kind::line:
+                cairo_line_to(cr_, e.p0.x, e.p0.y);
+                break;
+            case ui::PathElement::Kind::cubic:
+                cairo_curve_to(cr_, e.p0.x, e.p0.y, e.p1.x, e.p1.y, e.p2.x, e.p2.y);
+                break;
+            case ui::PathElement::Kind::close:
+                cairo_close_path(cr_);
+                break;
+            }
+        }
+        return true;
+    }
+
+    void drawFill(const ui::dl::FillPath& fill) {
+        if (fill.path.isEmpty())
+            return;
+        cairo_save(cr_);
+        cairo_set_fill_rule(cr_, fill.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        if (appendPath(fill.path)) {
+            if (const auto* material = std::get_if<ui::MaterialPaint>(&fill.paint)) {
+                cairo_clip(cr_);
+                if (material->blurRadius > 0)
+                    paintBlurredBackdrop(material->blurRadius);
+                setColor(material->tint);
+                cairo_paint(cr_);
+            } else {
+                setPaint(fill.paint);
+                cairo_fill(cr_);
+            }
+        }
+        cairo_restore(cr_);
+    }
+
+    void drawStroke(const ui::dl::StrokePath& stroke) {
+        const auto& style = stroke.style;
+        if (stroke.path.isEmpty() || !(style.lineWidth > 0) || !std::isfinite(style.lineWidth))
+            return;
+        cairo_save(cr_);
+        cairo_set_line_width(cr_, style.lineWidth);
+        cairo_set_line_cap(cr_, style.lineCap == ui::LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                                : style.lineCap == ui::LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                       : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr_, style.lineJoin == ui::LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                                 : style.lineJoin == ui::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                         : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr_, std::isfinite(style.miterLimit) ? std::max(1.0, style.miterLimit) : 10.0);
+        setDash(style);
+        setPaint(stroke.paint);
+        if (appendPath(stroke.path))
+            cairo_stroke(cr_);
+        cairo_restore(cr_);
+    }
+
+    void setDash(const ui::StrokeStyle& style) {
+        // Cairo refuses negative lengths and an all-zero pattern; such a dash draws solid.
+        const bool valid = !style.dash.empty() &&
+                           std::all_of(style.dash.begin(), style.dash.end(),
+                                       [](double d) { return d >= 0 && std::isfinite(d); }) &&
+                           std::any_of(style.dash.begin(), style.dash.end(), [](double d) { return d > 0; });
+        if (valid)
+            cairo_set_dash(cr_, style.dash.data(), static_cast<int>(style.dash.size()),
+                           std::isfinite(style.dashPhase) ? style.dashPhase : 0);
+    }
+
+    // Text and symbols
+
+    void drawText(const ui::dl::DrawText& text) {
+        if (!text.layout || !isFinite(text.origin))
+            return;
+        const PangoTextData* data = pangoTextData(*text.layout);
+        ui::TextLayoutRef remade;
+        if (!data) {
+            // Laid out by another engine (a test's, say): lay it out again to draw it.
+            remade = drawingEngine().layout(text.layout->request);
+            data = pangoTextData(*remade);
+        }
+        cairo_save(cr_);
+        setPaint(text.paint);
+        cairo_move_to(cr_, text.origin.x - data->offsetX, text.origin.y - data->offsetY);
+        pango_cairo_show_layout(cr_, data->layout);
+        cairo_restore(cr_);
+    }
+
+    void drawSymbol(const ui::dl::DrawSymbol& symbol) {
+        if (symbol.glyph.empty() || !isFinite(symbol.rect) || !(symbol.pointSize > 0))
+            return;
+        ui::TextRequest request;
+        request.text = symbol.glyph;
+        request.font.family = symbol.fontFamily;
+        request.font.pointSize = symbol.pointSize;
+        const auto layout = drawingEngine().layout(request);
+        const PangoTextData* data = pangoTextData(*layout);
+        // Centre the glyph's ink, which is what the eye lines up, in the rectangle.
+        PangoRectangle ink;
+        pango_layout_get_extents(data->layout, &ink, nullptr);
+        const double inkX = ink.x / double(PANGO_SCALE), inkY = ink.y / double(PANGO_SCALE);
+        const double inkWidth = ink.width / double(PANGO_SCALE), inkHeight = ink.height / double(PANGO_SCALE);
+        cairo_save(cr_);
+        setPaint(symbol.paint);
+        cairo_move_to(cr_, symbol.rect.midX() - inkX - inkWidth / 2,
+                      symbol.rect.midY() - inkY - inkHeight / 2);
+        pango_cairo_show_layout(cr_, data->layout);
+        cairo_restore(cr_);
+    }
+
+    /// Lays out texts the engine's own text engine did not, and symbol glyphs. Main thread only.
+    static PangoTextEngine& drawingEngine() {
+        static PangoTextEngine engine(256);
+        return engine;
+    }
+
+    // Images
+
+    void drawImage(const ui::dl::DrawImage& image) {
+        const auto& bitmap = image.bitmap;
+        if (!bitmap || bitmap->isEmpty() || !isFinite(image.rect) || image.rect.width() <= 0 ||
+            image.rect.height() <= 0)
+            return;
+        if (bitmap->pixels.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height)
+            return;
+        if (bitmap->width > maxImageSide || bitmap->height > maxImageSide)
+            return;
+        // Cairo only reads a source surface, so the const pixels are safe to lend it.
+        auto* pixels = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bitmap->pixels.data()));
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            pixels, CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height, bitmap->width * 4);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, image.rect.minX(), image.rect.minY(), image.rect.width(), image.rect.height());
+        cairo_clip(cr_);
+        cairo_translate(cr_, image.rect.minX(), image.rect.minY());
+        cairo_scale(cr_, image.rect.width() / bitmap->width, image.rect.height() / bitmap->height);
+        cairo_set_source_surface(cr_, surface, 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(cr_);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, image.interpolate ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_paint_with_alpha(cr_, std::clamp(std::isfinite(image.opacity) ? image.opacity : 1.0, 0.0, 1.0));
+        cairo_restore(cr_);
+        cairo_surface_destroy(surface);
+    }
+
+    // Layers and masks
+
+    std::optional<std::size_t> pushLayer(const ui::dl::PushLayer& layer,
+                                         const std::vector<ui::dl::Command>& commands, std::size_t i,
+                                         std::size_t pop) {
+        const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
+        if (opacity <= 0)
+            return pop;
+        const bool hasEffects = layer.blurRadius > 0 || layer.shadowColor;
+        if (opacity >= 1 && !hasEffects) {
+            // Compositing a plain group changes nothing; save the state for the Pop instead.
+            cairo_save(cr_);
+            frames_.push_back({FrameKind::state});
+            return std::nullopt;
+        }
+        const auto bounds = contentBounds(commands, i + 1, pop);
+        if (!bounds)
+            return pop;
+        beginGroup(outset(*bounds, effectReach(layer) + 1));
+        frames_.push_back({FrameKind::layer, &layer});
+        return std::nullopt;
+    }
+
+    std::optional<std::size_t> pushMask(const ui::dl::PushMask& mask,
+                                        const std::vector<ui::dl::Command>& commands, std::size_t i,
+                                        std::size_t pop) {
+        const auto bounds = contentBounds(commands, i + 1, pop);
+        if (!bounds || !mask.mask)
+            return pop;
+        beginGroup(outset(*bounds, 1));
+        frames_.push_back({FrameKind::mask, nullptr, &mask});
+        return std::nullopt;
+    }
+
+    /// Starts a group no larger than `bounds` (and the clip), so layers cost what they cover.
+    void beginGroup(const ui::Rect& bounds) {
+        cairo_save(cr_);
+        cairo_rectangle(cr_, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+        cairo_clip(cr_);
+        cairo_push_group(cr_);
+    }
+
+    void finishFrame() {
+        const Frame frame = frames_.back();
+        frames_.pop_back();
+        switch (frame.kind) {
+        case FrameKind::state:
+            cairo_restore(cr_);
+            break;
+        case FrameKind::layer:
+            finishLayer(*frame.layer);
+            break;
+        case FrameKind::mask:
+            finishMask(*frame.mask);
+            break;
+        }
+    }
+
+    void finishLayer(const ui::dl::PushLayer& layer) {
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_surface_t* surface = nullptr;
+        const bool isImage = cairo_pattern_get_surface(content, &surface) == CAIRO_STATUS_SUCCESS &&
+                             cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+        const double scale = deviceScale();
+        if (isImage && layer.blurRadius > 0)
+            blurSurface(surface, layer.blurRadius * scale);
+        cairo_surface_t* shadow = nullptr;
+        if (isImage && layer.shadowColor && isFinite(layer.shadowOffset)) {
+            shadow = shadowOf(surface, *layer.shadowColor);
+            blurSurface(shadow, std::max(0.0, layer.shadowRadius) * scale);
+        }
+        const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
+        // With a shadow, the two are combined first so the opacity applies to them as one.
+        const bool combine = shadow && opacity < 1;
+        if (combine)
+            cairo_push_group(cr_);
+        if (shadow) {
+            double dx = layer.shadowOffset.x, dy = layer.shadowOffset.y;
+            cairo_user_to_device_distance(cr_, &dx, &dy);
+            paintInDeviceSpace(shadow, dx, dy, 1);
+            cairo_surface_destroy(shadow);
+        }
+        cairo_set_source(cr_, content);
+        cairo_paint_with_alpha(cr_, combine ? 1 : opacity);
+        if (combine) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, opacity);
+        }
+        cairo_pattern_destroy(content);
+        cairo_restore(cr_); // the clip of beginGroup
+    }
+
+    void finishMask(const ui::dl::PushMask& mask) {
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_push_group(cr_);
+        Rasteriser(cr_).run(mask.mask->commands);
+        cairo_pattern_t* alpha = cairo_pop_group(cr_);
+        cairo_set_source(cr_, content);
+        cairo_mask(cr_, alpha);
+        cairo_pattern_destroy(alpha);
+        cairo_pattern_destroy(content);
+        cairo_restore(cr_);
+    }
+
+    /// Paints `surface` (whose device offset places it in the target's device space) moved by
+    /// (dx, dy) device pixels, through the current clip.
+    void paintInDeviceSpace(cairo_surface_t* surface, double dx, double dy, double alpha) {
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_source_surface(cr_, surface, dx, dy);
+        cairo_paint_with_alpha(cr_, alpha);
+        cairo_restore(cr_);
+    }
+
+    /// Blurs what is already drawn under the current clip and paints it back there: the
+    /// backdrop of a translucent material. Skipped when the target is not in memory.
+    void paintBlurredBackdrop(double radius) {
+        cairo_surface_t* target = cairo_get_group_target(cr_);
+        if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+            return;
+        const double sigma = radius * deviceScale();
+        const double margin = std::ceil(3 * sigma);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+        const ui::Rect clip = deviceBounds({x0, y0, x1 - x0, y1 - y0});
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        const ui::Rect targetArea{-ox, -oy, double(cairo_image_surface_get_width(target)),
+                                  double(cairo_image_surface_get_height(target))};
+        const auto area = outset(clip, margin).intersection(targetArea);
+        if (!area)
+            return;
+        const int left = int(std::floor(area->minX())), top = int(std::floor(area->minY()));
+        const int width = int(std::ceil(area->maxX())) - left, height = int(std::ceil(area->maxY())) - top;
+        cairo_surface_t* backdrop = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* copy = cairo_create(backdrop);
+        cairo_surface_flush(target);
+        cairo_set_source_surface(copy, target, -left, -top);
+        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(copy);
+        cairo_destroy(copy);
+        blurSurface(backdrop, sigma);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_source_surface(cr_, backdrop, left, top);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(backdrop);
+    }
+
+    ui::Rect deviceBounds(const ui::Rect& user) const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        return transformedBounds(user, {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+    }
+
+    /// Device pixels per user unit at the current transform.
+    double deviceScale() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        return std::isfinite(scale) && scale > 0 ? scale : 1;
+    }
+
+    static bool isInvertible(const ui::AffineTransform& t) {
+        const double determinant = t.a * t.d - t.b * t.c;
+        return std::isfinite(determinant) && std::abs(determinant) > 1e-12 && std::isfinite(t.tx) &&
+               std::isfinite(t.ty);
+    }
+
+    cairo_t* cr_;
+    std::vector<Frame> frames_;
+};
+
+int pixelLength(double points, double scale) {
+    const double pixels = std::ceil(points * scale - 1e-9);
+    return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, double(maxImageSide))) : 0;
+}
+
+} // namespace
+
+// MARK: - RasterImage
+
+RasterImage::RasterImage(int width, int height)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::clamp(width, 0, maxImageSide),
+                                          std::clamp(height, 0, maxImageSide))) {}
+
+RasterImage::RasterImage(RasterImage&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+
+RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
+    if (this != &other) {
+        if (surface_)
+            cairo_surface_destroy(surface_);
+        surface_ = std::exchange(other.surface_, nullptr);
+    }
+    return *this;
+}
+
+RasterImage::~RasterImage() {
+    if (surface_)
+        cairo_surface_destroy(surface_);
+}
+
+int RasterImage::width() const {
+    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int RasterImage::height() const {
+    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
+int RasterImage::stride() const {
+    return surface_ ? cairo_image_surface_get_stride(surface_) : 0;
+}
+
+const uint8_t* RasterImage::data() const {
+    if (!surface_)
+        return nullptr;
+    cairo_surface_flush(surface_);
+    return cairo_image_surface_get_data(surface_);
+}
+
+uint32_t RasterImage::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return 0;
+    return reinterpret_cast<const uint32_t*>(data() + static_cast<std::ptrdiff_t>(y) * stride())[x];
+}
+
+ui::RGBA RasterImage::color(int x, int y) const {
+    const uint32_t p = pixel(x, y);
+    const double alpha = (p >> 24) / 255.0;
+    if (alpha == 0)
+        return {0, 0, 0, 0};
+    auto component = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / alpha); };
+    return {component(16), component(8), component(0), alpha};
+}
+
+ui::Bitmap RasterImage::toBitmap() const {
+    ui::Bitmap bitmap;
+    bitmap.width = width();
+    bitmap.height = height();
+    bitmap.pixels.reserve(static_cast<std::size_t>(bitmap.width) * bitmap.height);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(data() + static_cast<std::ptrdiff_t>(y) * stride());
+        bitmap.pixels.insert(bitmap.pixels.end(), row, row + bitmap.width);
+    }
+    return bitmap;
+}
+
+bool RasterImage::writePNG(const std::filesystem::path& path) const {
+    if (!surface_)
+        return false;
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    if (cairo_surface_write_to_png(surface_, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+// MARK: - CairoRenderer
+
+void CairoRenderer::draw(cairo_t* cr, const ui::DisplayList& list) {
+    cairo_save(cr);
+    Rasteriser(cr).run(list.commands);
+    cairo_restore(cr);
+}
+
+RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, double scale,
+                                  std::optional<ui::RGBA> background) {
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    RasterImage image(pixelLength(size.width, scale), pixelLength(size.height, scale));
+    if (image.isEmpty())
+        return image;
+    cairo_t* cr = cairo_create(image.cairoSurface());
+    if (background) {
+        cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    draw(cr, list);
+    cairo_destroy(cr);
+    cairo_surface_flush(image.cairoSurface());
+    return image;
+}
+
+bool writePNG(const ui::DisplayList& list, ui::Size size, double scale, const std::filesystem::path& path) {
+    return CairoRenderer::render(list, size, scale).writePNG(path);
+}
+
+} // namespace backend

@@ -1,0 +1,332 @@
+#include "platform/backend/CairoRenderer.h"
+
+#include "platform/backend/PangoTextEngine.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using backend::CairoRenderer;
+using backend::RasterImage;
+namespace dl = ui::dl;
+
+namespace {
+
+constexpr ui::RGBA red{1, 0, 0, 1};
+constexpr ui::RGBA blue{0, 0, 1, 1};
+constexpr ui::RGBA black{0, 0, 0, 1};
+
+ui::DisplayList list(std::vector<dl::Command> commands) {
+    ui::DisplayList l;
+    l.commands = std::move(commands);
+    return l;
+}
+
+dl::FillPath fill(ui::Rect r, ui::Paint paint) {
+    return {ui::Path::rect(r), std::move(paint)};
+}
+
+::testing::AssertionResult colourNear(const RasterImage& image, int x, int y, ui::RGBA expected,
+                                      double tolerance = 0.02) {
+    const ui::RGBA c = image.color(x, y);
+    const bool near = std::abs(c.alpha - expected.alpha) <= tolerance &&
+                      (expected.alpha == 0 || (std::abs(c.red - expected.red) <= tolerance &&
+                                               std::abs(c.green - expected.green) <= tolerance &&
+                                               std::abs(c.blue - expected.blue) <= tolerance));
+    if (near)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is rgba(" << c.red << ", " << c.green << ", " << c.blue
+           << ", " << c.alpha << "), expected rgba(" << expected.red << ", " << expected.green << ", "
+           << expected.blue << ", " << expected.alpha << ")";
+}
+
+double alphaAt(const RasterImage& image, int x, int y) {
+    return image.color(x, y).alpha;
+}
+
+/// Centre of mass of the alpha of a region, in pixels.
+ui::Point inkCentre(const RasterImage& image) {
+    double sum = 0, sx = 0, sy = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double a = alphaAt(image, x, y);
+            sum += a, sx += a * (x + 0.5), sy += a * (y + 0.5);
+        }
+    return sum > 0 ? ui::Point{sx / sum, sy / sum} : ui::Point{-1, -1};
+}
+
+int countInk(const RasterImage& image, ui::Rect area) {
+    int count = 0;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+            count += alphaAt(image, x, y) > 0.1;
+    return count;
+}
+
+} // namespace
+
+TEST(CairoRenderer, FillsRectanglesAtEveryScale) {
+    const auto scene = list({fill({2, 2, 4, 4}, red)});
+    struct Case {
+        double scale;
+        int side, inside, outside;
+    };
+    for (const Case c : {Case{1, 10, 3, 1}, Case{2, 20, 5, 3}, Case{3, 30, 17, 19}}) {
+        const RasterImage image = CairoRenderer::render(scene, {10, 10}, c.scale);
+        ASSERT_EQ(image.width(), c.side);
+        ASSERT_EQ(image.height(), c.side);
+        EXPECT_TRUE(colourNear(image, c.inside, c.inside, red)) << c.scale;
+        EXPECT_TRUE(colourNear(image, c.outside, c.outside, {0, 0, 0, 0})) << c.scale;
+    }
+    // Fractional sizes round up to whole pixels; the background fills everything.
+    const RasterImage padded = CairoRenderer::render({}, {10.2, 5}, 2, blue);
+    EXPECT_EQ(padded.width(), 21);
+    EXPECT_TRUE(colourNear(padded, 20, 9, blue));
+}
+
+TEST(CairoRenderer, FollowsTheFillRule) {
+    ui::Path rings = ui::Path::rect({0, 0, 20, 20});
+    rings.addPath(ui::Path::rect({5, 5, 10, 10}));
+    const RasterImage winding = CairoRenderer::render(list({dl::FillPath{rings, red, false}}), {20, 20}, 1);
+    const RasterImage evenOdd = CairoRenderer::render(list({dl::FillPath{rings, red, true}}), {20, 20}, 1);
+    EXPECT_TRUE(colourNear(winding, 10, 10, red));
+    EXPECT_TRUE(colourNear(evenOdd, 10, 10, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(evenOdd, 2, 2, red));
+}
+
+TEST(CairoRenderer, ClipsUntilTheMatchingPop) {
+    const RasterImage image = CairoRenderer::render(list({
+                                                        dl::PushClip{ui::Path::rect({0, 0, 10, 20})},
+                                                        fill({0, 0, 20, 10}, red),
+                                                        dl::Pop{},
+                                                        fill({0, 10, 20, 10}, blue),
+                                                    }),
+                                                    {20, 20}, 2);
+    EXPECT_TRUE(colourNear(image, 5, 5, red));
+    EXPECT_TRUE(colourNear(image, 30, 5, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(image, 35, 30, blue));
+}
+
+TEST(CairoRenderer, CompositesAnOpacityLayerAsOne) {
+    const RasterImage image = CairoRenderer::render(list({
+                                                        dl::PushLayer{.opacity = 0.5},
+                                                        fill({0, 0, 15, 10}, red),
+                                                        fill({5, 0, 15, 10}, blue),
+                                                        dl::Pop{},
+                                                    }),
+                                                    {20, 10}, 1);
+    // Where they overlap only the blue shows, at half strength: not red seen through blue.
+    EXPECT_TRUE(colourNear(image, 10, 5, {0, 0, 1, 0.5}));
+    EXPECT_TRUE(colourNear(image, 2, 5, {1, 0, 0, 0.5}));
+}
+
+TEST(CairoRenderer, InterpolatesLinearGradientsBetweenTheirEndPoints) {
+    const ui::LinearGradientPaint gradient{{{red, 0}, {blue, 1}}, {10, 0}, {90, 0}};
+    const RasterImage image = CairoRenderer::render(list({fill({0, 0, 100, 4}, gradient)}), {100, 4}, 1);
+    EXPECT_TRUE(colourNear(image, 2, 2, red)); // padded before the start
+    EXPECT_TRUE(colourNear(image, 10, 2, red, 0.03));
+    EXPECT_TRUE(colourNear(image, 89, 2, blue, 0.03));
+    EXPECT_TRUE(colourNear(image, 97, 2, blue));
+    const ui::RGBA middle = image.color(50, 2);
+    EXPECT_NEAR(middle.red, 0.5, 0.05);
+    EXPECT_NEAR(middle.blue, 0.5, 0.05);
+}
+
+TEST(CairoRenderer, StrokesWithTheirWidthAndDashes) {
+    ui::Path line;
+    line.move({0, 10});
+    line.addLine({20, 10});
+    const RasterImage image = CairoRenderer::render(
+        list({dl::StrokePath{line, black, ui::StrokeStyle{.lineWidth = 4}}}), {20, 20}, 2);
+    // 4 points wide about y = 10: device rows 16 ... 23 at scale 2.
+    EXPECT_TRUE(colourNear(image, 10, 16, black));
+    EXPECT_TRUE(colourNear(image, 10, 23, black));
+    EXPECT_TRUE(colourNear(image, 10, 15, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(image, 10, 24, {0, 0, 0, 0}));
+
+    ui::StrokeStyle dashed{.lineWidth = 2};
+    dashed.dash = {5, 5};
+    const RasterImage dashes =
+        CairoRenderer::render(list({dl::StrokePath{line, black, dashed}}), {20, 20}, 1);
+    EXPECT_TRUE(colourNear(dashes, 2, 10, black));
+    EXPECT_TRUE(colourNear(dashes, 7, 10, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(dashes, 12, 10, black));
+}
+
+TEST(CairoRenderer, AppliesTransformsAndHidesDegenerateOnes) {
+    const RasterImage image = CairoRenderer::render(
+        list({
+            dl::PushTransform{
+                ui::AffineTransform::translation(10, 0).concat(ui::AffineTransform::scale(2, 1))},
+            fill({0, 0, 2, 5}, red), // lands at x 10 ... 14
+            dl::Pop{}, dl::PushTransform{ui::AffineTransform::scale(0, 1)},
+            fill({0, 0, 20, 20}, blue),           // scaled to nothing
+            dl::Pop{}, fill({0, 15, 5, 5}, blue), // still drawn after the degenerate transform
+        }),
+        {20, 20}, 1);
+    EXPECT_TRUE(colourNear(image, 13, 2, red));
+    EXPECT_TRUE(colourNear(image, 9, 2, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(image, 15, 2, {0, 0, 0, 0}));
+    EXPECT_TRUE(colourNear(image, 2, 17, blue));
+}
+
+TEST(CairoRenderer, DrawsShadowsAndBlursOfLayers) {
+    const RasterImage shadowed =
+        CairoRenderer::render(list({
+                                  dl::PushLayer{.shadowColor = black, .shadowOffset = {6, 6}},
+                                  fill({4, 4, 10, 10}, red),
+                                  dl::Pop{},
+                              }),
+                              {30, 30}, 2);
+    EXPECT_TRUE(colourNear(shadowed, 16, 16, red));   // the content on top
+    EXPECT_TRUE(colourNear(shadowed, 36, 36, black)); // its hard shadow below and to the right
+    EXPECT_TRUE(colourNear(shadowed, 6, 36, {0, 0, 0, 0}));
+
+    const RasterImage soft = CairoRenderer::render(list({
+                                                       dl::PushLayer{.shadowColor = black, .shadowRadius = 3},
+                                                       fill({10, 10, 10, 10}, red),
+                                                       dl::Pop{},
+                                                   }),
+                                                   {30, 30}, 1);
+    EXPECT_GT(alphaAt(soft, 22, 15), 0.05); // the blurred shadow reaches past the edge
+    EXPECT_LT(alphaAt(soft, 22, 15), 0.6);
+    EXPECT_LT(alphaAt(soft, 29, 15), 0.02);
+
+    const RasterImage blurred = CairoRenderer::render(list({
+                                                          dl::PushLayer{.blurRadius = 2},
+                                                          fill({10, 0, 20, 10}, red),
+                                                          dl::Pop{},
+                                                      }),
+                                                      {30, 10}, 1);
+    EXPECT_NEAR(alphaAt(blurred, 10, 5), 0.5, 0.1); // the edge becomes a ramp
+    EXPECT_GT(alphaAt(blurred, 8, 5), 0.05);
+    EXPECT_GT(alphaAt(blurred, 15, 5), 0.9);
+}
+
+TEST(CairoRenderer, MasksByTheAlphaOfTheMaskList) {
+    auto mask = std::make_shared<ui::DisplayList>(list({fill({0, 0, 10, 10}, ui::RGBA{0, 0, 0, 0.5})}));
+    const RasterImage image =
+        CairoRenderer::render(list({dl::PushMask{mask}, fill({0, 0, 20, 10}, red), dl::Pop{}}), {20, 10}, 1);
+    EXPECT_TRUE(colourNear(image, 5, 5, {1, 0, 0, 0.5}));
+    EXPECT_TRUE(colourNear(image, 15, 5, {0, 0, 0, 0}));
+}
+
+TEST(CairoRenderer, DrawsBitmapsScaledIntoTheirRectangle) {
+    auto bitmap = std::make_shared<ui::Bitmap>();
+    bitmap->width = bitmap->height = 2;
+    bitmap->pixels = {0xffff0000, 0xff0000ff, 0xff0000ff, 0x80800000}; // red, blue / blue, half red
+    const RasterImage image =
+        CairoRenderer::render(list({dl::DrawImage{bitmap, {0, 0, 10, 10}, 1, false},
+                                    dl::DrawImage{bitmap, {10, 0, 10, 10}, 0.5, false}}),
+                              {20, 10}, 1);
+    EXPECT_TRUE(colourNear(image, 2, 2, red));
+    EXPECT_TRUE(colourNear(image, 7, 2, blue));
+    EXPECT_TRUE(colourNear(image, 7, 7, {1, 0, 0, 0.5}));
+    EXPECT_TRUE(colourNear(image, 12, 2, {1, 0, 0, 0.5}));
+
+    auto bad = std::make_shared<ui::Bitmap>();
+    bad->width = bad->height = 100; // no pixels behind the size: not drawn
+    const RasterImage none = CairoRenderer::render(list({dl::DrawImage{bad, {0, 0, 10, 10}}}), {10, 10}, 1);
+    EXPECT_TRUE(colourNear(none, 5, 5, {0, 0, 0, 0}));
+}
+
+TEST(CairoRenderer, DrawsTextInsideItsLayoutBox) {
+    backend::PangoTextEngine engine;
+    ui::TextRequest request;
+    request.text = "Hello";
+    const auto layout = engine.layout(request);
+    const ui::Point origin{10, 5};
+    for (double scale : {1.0, 2.0}) {
+        const RasterImage image =
+            CairoRenderer::render(list({dl::DrawText{layout, origin, black}}), {80, 30}, scale);
+        const ui::Rect box{origin.x * scale, origin.y * scale, layout->size.width * scale,
+                           layout->size.height * scale};
+        const int inside = countInk(image, box);
+        EXPECT_GT(inside, 20 * scale * scale);
+        EXPECT_EQ(countInk(image, {0, 0, double(image.width()), double(image.height())}), inside) << scale;
+    }
+
+    // A layout from another text engine carries no Pango data; it is laid out again to draw.
+    auto foreign = std::make_shared<ui::TextLayout>(*layout);
+    foreign->backendData = nullptr;
+    const RasterImage redrawn =
+        CairoRenderer::render(list({dl::DrawText{foreign, origin, black}}), {80, 30}, 1);
+    const RasterImage original =
+        CairoRenderer::render(list({dl::DrawText{layout, origin, black}}), {80, 30}, 1);
+    EXPECT_EQ(redrawn.toBitmap().pixels, original.toBitmap().pixels);
+}
+
+TEST(CairoRenderer, CentresSymbolGlyphsInTheirRectangle) {
+    const ui::Rect rect{8, 4, 24, 24};
+    const RasterImage image = CairoRenderer::render(
+        list({dl::DrawSymbol{"settings", "Material Icons", 20, rect, black}}), {40, 32}, 2);
+    const ui::Point centre = inkCentre(image);
+    EXPECT_NEAR(centre.x, rect.midX() * 2, 2.0);
+    EXPECT_NEAR(centre.y, rect.midY() * 2, 2.0);
+    const int ink = countInk(image, {0, 0, 80, 64});
+    EXPECT_GT(ink, 200);  // a whole gear, not a single ligature letter row
+    EXPECT_LT(ink, 1600); // and not the word "settings" in a fallback font spilling out
+}
+
+TEST(CairoRenderer, BlursTheBackdropOfMaterials) {
+    std::vector<dl::Command> stripes;
+    for (int x = 0; x < 40; x += 4)
+        stripes.push_back(fill({double(x), 0, 2, 20}, black));
+    const RasterImage sharp = CairoRenderer::render(list(stripes), {40, 20}, 1);
+    stripes.push_back(fill({0, 0, 40, 20}, ui::MaterialPaint{{1, 1, 1, 0.2}, 4}));
+    const RasterImage frosted = CairoRenderer::render(list(stripes), {40, 20}, 1);
+    EXPECT_GT(alphaAt(sharp, 20, 10) - alphaAt(sharp, 22, 10), 0.9);
+    // Behind the material the stripes melt into an even grey under the white tint.
+    EXPECT_NEAR(frosted.color(20, 10).red, frosted.color(22, 10).red, 0.05);
+    EXPECT_GT(frosted.color(20, 10).red, 0.3);
+    EXPECT_LT(frosted.color(20, 10).red, 0.8);
+}
+
+TEST(CairoRenderer, ToleratesMalformedLists) {
+    ui::Path broken;
+    broken.move({0, 0});
+    broken.addLine({std::nan(""), 5});
+    ui::StrokeStyle badStyle{.lineWidth = -3, .miterLimit = -1};
+    badStyle.dash = {-1, 0};
+    auto emptyMask = std::make_shared<ui::DisplayList>();
+    const RasterImage image = CairoRenderer::render(
+        list({
+            dl::Pop{}, // a pop without a push is ignored
+            dl::FillPath{broken, red}, dl::StrokePath{ui::Path::rect({1, 1, 5, 5}), red, badStyle},
+            dl::DrawText{nullptr, {0, 0}, red}, dl::DrawImage{nullptr, {0, 0, 5, 5}},
+            dl::DrawSymbol{"", "Material Icons", 12, {0, 0, 5, 5}, red},
+            dl::PushLayer{.opacity = std::nan(""), .blurRadius = -4}, dl::PushMask{emptyMask},
+            fill({0, 0, 10, 10}, ui::LinearGradientPaint{}), dl::Pop{}, dl::PushClip{broken},
+            fill({0, 0, 10, 10}, red), // clipped away entirely
+            dl::Pop{}, dl::PushTransform{{std::nan(""), 0, 0, 1, 0, 0}}, fill({0, 0, 10, 10}, red), dl::Pop{},
+            fill({6, 6, 4, 4}, blue), dl::PushClip{ui::Path::rect({0, 0, 1, 1})}, // never popped
+        }),
+        {10, 10}, 1);
+    EXPECT_TRUE(colourNear(image, 8, 8, blue));
+    EXPECT_TRUE(colourNear(image, 3, 8, {0, 0, 0, 0}));
+    EXPECT_TRUE(CairoRenderer::render(list({fill({0, 0, 1, 1}, red)}), {0, 10}, 2).isEmpty());
+    EXPECT_TRUE(CairoRenderer::render({}, {ui::infinity, 10}, 2).isEmpty());
+    EXPECT_EQ(CairoRenderer::render({}, {1e9, 1}, 2).width(), 32767);
+}
+
+TEST(CairoRenderer, WritesPNGFiles) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("renderer-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "window.png";
+    ASSERT_TRUE(backend::writePNG(list({fill({0, 0, 5, 10}, red)}), {10, 10}, 2, path));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(read), 20);
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(read) +
+                                                        10 * cairo_image_surface_get_stride(read));
+    EXPECT_EQ(row[2], 0xffff0000u);
+    EXPECT_EQ(row[15], 0u);
+    cairo_surface_destroy(read);
+    EXPECT_FALSE(backend::writePNG({}, {10, 10}, 1, folder / "missing" / "x.png"));
+    std::filesystem::remove_all(folder);
+}
