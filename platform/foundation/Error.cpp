@@ -37,8 +37,9 @@ std::string readDescription(int code, const std::string& name) {
 std::string copyOrMoveDescription(const char* verb, int code, const std::string& name,
                                   const std::string& folder) {
     switch (code) {
-    case ENOENT:
-        return "The file " + name + " couldn\u2019t be opened because there is no such file.";
+    case ENOENT: // the source was found, so the destination folder is what is missing
+        return name + " couldn\u2019t be " + verb + " to " + folder +
+               " because the folder doesn\u2019t exist.";
     case EEXIST:
         return name + " couldn\u2019t be " + verb + " to " + folder +
                " because an item with the same name already exists.";

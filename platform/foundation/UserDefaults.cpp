@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -122,7 +123,9 @@ bool writeAll(int fd, const char* data, size_t size) {
 // file is renamed aside instead.
 bool keepCorruptCopy(const std::string& path) {
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        std::string copy = path + ".corrupt" + (attempt == 1 ? "" : " " + std::to_string(attempt));
+        std::string copy = path + ".corrupt";
+        if (attempt > 1)
+            copy.append(" ").append(std::to_string(attempt));
         if (link(path.c_str(), copy.c_str()) == 0)
             return true;
         if (errno == EEXIST)
@@ -260,15 +263,21 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::str
     if (!node || plist_get_node_type(node) != PLIST_ARRAY)
         return std::nullopt;
     std::vector<std::string> strings;
-    uint32_t count = plist_array_get_size(node);
-    strings.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        auto element = stringValue(plist_array_get_item(node, i));
+    strings.reserve(plist_array_get_size(node));
+    // Walk the array with an iterator: fetching elements by index costs a scan each.
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    std::unique_ptr<void, void (*)(void*)> ownedIterator(iterator, std::free);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        if (!item)
+            return strings;
+        auto element = stringValue(item);
         if (!element)
             return std::nullopt;
         strings.push_back(std::move(*element));
     }
-    return strings;
 }
 
 bool UserDefaults::hasValue(const std::string& key) const {

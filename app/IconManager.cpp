@@ -1,0 +1,255 @@
+#include "app/IconManager.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/StringOrder.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace app {
+
+using foundation::DirectoryEntry;
+using foundation::Error;
+using foundation::FileManager;
+using foundation::URL;
+
+namespace {
+
+std::string asciiLowercased(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// An icon is a ".icns" file in any letter case. Only regular files (or links to them) count:
+// a folder named like an icon is neither listed nor ever handed to a removal.
+bool isIconFile(const DirectoryEntry& entry) {
+    return entry.isRegularFile && asciiLowercased(entry.url.pathExtension()) == "icns";
+}
+
+bool isShippedIcon(const DirectoryEntry& entry) {
+    return isIconFile(entry) &&
+           asciiLowercased(entry.url.lastPathComponent()).find("appicon") == std::string::npos;
+}
+
+// A name in the destination folder that the extension never takes for an icon.
+URL temporaryURLIn(const URL& folder) {
+    return folder.appendingPathComponent(".tarnu-import-" + foundation::UUID().uuidString() + ".tmp");
+}
+
+// Copies `source` into `folder` under a temporary name, then moves it to a name from
+// `nextTarget` without replacing anything, so no reader ever sees a half-written icon under
+// an icon name. When a name is taken in between, `nextTarget` is asked again; when it has no
+// other name the copy is discarded and false returned. Errors are described as a copy of
+// `source` into `folder`.
+bool placeCopy(const URL& source, const URL& folder, const std::function<std::optional<URL>()>& nextTarget) {
+    FileManager& files = FileManager::defaultManager();
+    URL temporary = temporaryURLIn(folder);
+    files.copyItem(source, temporary);
+    auto discardTemporary = [&] {
+        try {
+            files.removeItem(temporary);
+        } catch (const Error&) {
+        }
+    };
+    for (;;) {
+        std::optional<URL> target = nextTarget();
+        if (!target) {
+            discardTemporary();
+            return false;
+        }
+        try {
+            files.moveItem(temporary, *target);
+            return true;
+        } catch (const Error& error) {
+            if (error.code() == EEXIST)
+                continue;
+            discardTemporary();
+            throw Error::fileOperation(foundation::FileOperation::copy, error.code(), source.path(),
+                                       folder.path());
+        }
+    }
+}
+
+void sortBySavedOrder(std::vector<IconItem>& items, const std::vector<std::string>& savedOrder) {
+    std::unordered_map<std::string, std::int64_t> firstIndex;
+    for (std::size_t i = 0; i < savedOrder.size(); ++i)
+        firstIndex.emplace(foundation::canonicalForm(savedOrder[i]), static_cast<std::int64_t>(i));
+    std::vector<std::pair<std::int64_t, IconItem>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) {
+        auto found = firstIndex.find(foundation::canonicalForm(item.displayName()));
+        keyed.emplace_back(found == firstIndex.end() ? std::numeric_limits<std::int64_t>::max()
+                                                     : found->second,
+                           std::move(item));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    items.clear();
+    for (auto& [index, item] : keyed)
+        items.push_back(std::move(item));
+}
+
+void sortByName(std::vector<IconItem>& items) {
+    std::vector<std::pair<std::string, IconItem>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items)
+        keyed.emplace_back(foundation::canonicalForm(item.displayName()), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    items.clear();
+    for (auto& [name, item] : keyed)
+        items.push_back(std::move(item));
+}
+
+} // namespace
+
+IconManager::IconManager() {
+    loadIcons();
+}
+
+void IconManager::setIcons(std::vector<IconItem> icons) {
+    publish(std::move(icons));
+}
+
+void IconManager::onIconsWillChange(std::function<void()> observer) {
+    willChangeObservers_.push_back(std::move(observer));
+}
+
+void IconManager::publish(std::vector<IconItem> icons) {
+    for (const auto& observer : willChangeObservers_)
+        observer();
+    icons_ = std::move(icons);
+}
+
+std::optional<URL> IconManager::iconsDirectory() const {
+    FileManager& files = FileManager::defaultManager();
+    auto container = files.containerURL(appGroupIdentifier);
+    if (!container) {
+        foundation::print("No se pudo acceder al App Group container");
+        return std::nullopt;
+    }
+    URL folder = container->appendingPathComponent("Icons");
+    if (!files.fileExists(folder.path())) {
+        try {
+            files.createDirectory(folder, true);
+        } catch (const Error&) {
+            // The copy below reports the problem if the folder is really unusable.
+        }
+        copyShippedIcons(folder);
+    }
+    return folder;
+}
+
+void IconManager::copyShippedIcons(const URL& destination) const {
+    const auto& resources = foundation::Bundle::main().resourceURL();
+    if (!resources)
+        return;
+    FileManager& files = FileManager::defaultManager();
+    try {
+        for (const DirectoryEntry& entry : files.contentsOfDirectory(*resources)) {
+            if (!isShippedIcon(entry))
+                continue;
+            URL target = destination.appendingPathComponent(entry.url.lastPathComponent());
+            if (files.fileExists(target.path()))
+                continue;
+            // A file that appears under the same name meanwhile counts as already there.
+            bool offered = false;
+            placeCopy(entry.url, destination, [&]() -> std::optional<URL> {
+                if (std::exchange(offered, true))
+                    return std::nullopt;
+                return target;
+            });
+        }
+    } catch (const Error& error) {
+        foundation::print("Error copiando iconos del bundle: " + error.localizedDescription());
+        return;
+    }
+    foundation::print("Iconos del bundle copiados al App Group container");
+}
+
+void IconManager::loadIcons() {
+    auto folder = iconsDirectory();
+    if (!folder) {
+        foundation::print("No se encontr\u00F3 la carpeta de iconos");
+        return;
+    }
+    std::vector<DirectoryEntry> entries;
+    try {
+        entries = FileManager::defaultManager().contentsOfDirectory(*folder);
+    } catch (const Error& error) {
+        foundation::print("Error cargando iconos: " + error.localizedDescription());
+        return;
+    }
+    std::vector<IconItem> items;
+    items.reserve(entries.size());
+    for (auto& entry : entries)
+        if (isIconFile(entry))
+            items.emplace_back(std::move(entry.url));
+
+    auto suite = foundation::UserDefaults::suite(appGroupIdentifier);
+    auto savedOrder = suite ? suite->stringArray(iconOrderKey) : std::nullopt;
+    if (savedOrder)
+        sortBySavedOrder(items, *savedOrder);
+    else
+        sortByName(items);
+    publish(std::move(items));
+}
+
+void IconManager::saveOrder() const {
+    std::vector<std::string> names;
+    names.reserve(icons_.size());
+    for (const auto& icon : icons_)
+        names.push_back(icon.displayName());
+    if (auto suite = foundation::UserDefaults::suite(appGroupIdentifier))
+        suite->set(names, iconOrderKey);
+}
+
+void IconManager::addIcon(const URL& source) {
+    auto folder = iconsDirectory();
+    if (!folder)
+        return;
+    FileManager& files = FileManager::defaultManager();
+    const std::string name = IconItem::iconDisplayName(source);
+    auto numbered = [&](int counter) {
+        return folder->appendingPathComponent(name + " " + std::to_string(counter) + ".icns");
+    };
+    // The source's own name first, then "<name> 2.icns", "<name> 3.icns", … until one is free.
+    URL candidate = folder->appendingPathComponent(source.lastPathComponent());
+    int counter = 1;
+    auto nextFreeName = [&]() -> std::optional<URL> {
+        while (files.fileExists(candidate.path()))
+            candidate = numbered(++counter);
+        URL chosen = candidate;
+        candidate = numbered(++counter); // in case `chosen` is taken before the copy lands
+        return chosen;
+    };
+    try {
+        placeCopy(source, *folder, nextFreeName);
+    } catch (const Error& error) {
+        foundation::print("Error a\u00F1adiendo icono: " + error.localizedDescription());
+        return;
+    }
+    loadIcons();
+}
+
+void IconManager::deleteIcon(const IconItem& icon) {
+    try {
+        FileManager::defaultManager().removeItem(icon.url);
+    } catch (const Error& error) {
+        foundation::print("Error eliminando icono: " + error.localizedDescription());
+        return;
+    }
+    loadIcons();
+}
+
+} // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/IconItem.h"
+#include "platform/foundation/URL.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The icon library: the ".icns" files in the "Icons" folder of the App Group container that
+// the application shares with its Finder extension, and their order, saved in the group's
+// defaults suite. Lives on the main thread. Failures are printed as one line each and never
+// thrown.
+class IconManager {
+  public:
+    static constexpr const char* appGroupIdentifier = "group.pelmo.folder";
+
+    // Starts empty, then loads the library (which may create the folder and fill it with the
+    // shipped icons).
+    IconManager();
+
+    const std::vector<IconItem>& icons() const { return icons_; }
+    // Replaces the list as a whole, as the Icons screen does after a drag; announced like a load.
+    void setIcons(std::vector<IconItem> icons);
+    // Called before every change of `icons`. Stands in for the observable-object announcement
+    // until the declarative engine provides one.
+    void onIconsWillChange(std::function<void()> observer);
+
+    // The user-defaults key of the saved order.
+    const std::string iconOrderKey = "tarnu_icon_order";
+
+    // The Icons folder, evaluated anew at every access. Creates the folder and copies the
+    // shipped icons into it whenever it is missing; absent without a container.
+    std::optional<foundation::URL> iconsDirectory() const;
+    // Replaces `icons` by the folder's icons, in saved order or else by name.
+    void loadIcons();
+    // Writes the display names of `icons`, in list order, as the saved order.
+    void saveOrder() const;
+    // Copies `source` into the folder under a free name ("Blue 2.icns", "Blue 3.icns", …),
+    // then reloads.
+    void addIcon(const foundation::URL& source);
+    // Removes the icon's file, then reloads. The saved order keeps its name.
+    void deleteIcon(const IconItem& icon);
+    // Copies the shipped icons (the resource ".icns" files whose name does not contain
+    // "appicon") that are not yet in `destination`.
+    void copyShippedIcons(const foundation::URL& destination) const;
+
+  private:
+    void publish(std::vector<IconItem> icons);
+
+    std::vector<IconItem> icons_;
+    std::vector<std::function<void()>> willChangeObservers_;
+};
+
+} // namespace app
