@@ -1,0 +1,29 @@
+#include "platform/appkit/Backend.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/HeadlessBackend.h"
+#include "platform/appkit/Window.h"
+
+namespace appkit {
+
+namespace {
+std::shared_ptr<Backend>& installed() {
+    static std::shared_ptr<Backend> backend = std::make_shared<HeadlessBackend>();
+    return backend;
+}
+} // namespace
+
+void setBackend(std::shared_ptr<Backend> backend) {
+    if (!backend)
+        backend = std::make_shared<HeadlessBackend>();
+    installed() = std::move(backend);
+    Screen::setScreens(installed()->screens());
+    for (const auto& window : Application::shared().windows())
+        window->resetPresenter();
+}
+
+Backend& currentBackend() {
+    return *installed();
+}
+
+} // namespace appkit
