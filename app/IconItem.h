@@ -21,7 +21,11 @@ struct IconItem {
     // file name without its extension ("Blue Folder.icns" is "Blue Folder").
     std::string displayName() const { return iconDisplayName(url); }
     static std::string iconDisplayName(const foundation::URL& url) {
-        return url.deletingPathExtension().lastPathComponent();
+        // The same as url.deletingPathExtension().lastPathComponent(), without the copies.
+        std::string name = url.lastPathComponent();
+        if (std::string extension = url.pathExtension(); !extension.empty())
+            name.resize(name.size() - extension.size() - 1);
+        return name;
     }
 
     bool operator==(const IconItem& other) const = default;

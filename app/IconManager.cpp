@@ -80,35 +80,44 @@ bool placeCopy(const URL& source, const URL& folder, const std::function<std::op
     }
 }
 
-void sortBySavedOrder(std::vector<IconItem>& items, const std::vector<std::string>& savedOrder) {
-    std::unordered_map<std::string, std::int64_t> firstIndex;
-    for (std::size_t i = 0; i < savedOrder.size(); ++i)
-        firstIndex.emplace(foundation::canonicalForm(savedOrder[i]), static_cast<std::int64_t>(i));
-    std::vector<std::pair<std::int64_t, IconItem>> keyed;
-    keyed.reserve(items.size());
-    for (auto& item : items) {
-        auto found = firstIndex.find(foundation::canonicalForm(item.displayName()));
-        keyed.emplace_back(found == firstIndex.end() ? std::numeric_limits<std::int64_t>::max()
-                                                     : found->second,
-                           std::move(item));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    items.clear();
-    for (auto& [index, item] : keyed)
-        items.push_back(std::move(item));
+// Stable sort of `items` by `keys` (one per item). Indices are sorted rather than the items,
+// which are large to move.
+template <typename Key> void stableSortByKeys(std::vector<IconItem>& items, const std::vector<Key>& keys) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<IconItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
 }
 
+// An item goes before another when its name comes earlier in the saved order; names the
+// order does not hold come last. A name the order lists twice counts at its first place.
+void sortBySavedOrder(std::vector<IconItem>& items, const std::vector<std::string>& savedOrder) {
+    std::unordered_map<std::string, std::int64_t> firstIndex;
+    firstIndex.reserve(savedOrder.size());
+    for (std::size_t i = 0; i < savedOrder.size(); ++i)
+        firstIndex.emplace(foundation::canonicalForm(savedOrder[i]), static_cast<std::int64_t>(i));
+    std::vector<std::int64_t> keys;
+    keys.reserve(items.size());
+    for (const auto& item : items) {
+        auto found = firstIndex.find(foundation::canonicalForm(item.displayName()));
+        keys.push_back(found == firstIndex.end() ? std::numeric_limits<std::int64_t>::max() : found->second);
+    }
+    stableSortByKeys(items, keys);
+}
+
+// By display name in the platform's plain string order (canonical forms compared as bytes).
 void sortByName(std::vector<IconItem>& items) {
-    std::vector<std::pair<std::string, IconItem>> keyed;
-    keyed.reserve(items.size());
-    for (auto& item : items)
-        keyed.emplace_back(foundation::canonicalForm(item.displayName()), std::move(item));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    items.clear();
-    for (auto& [name, item] : keyed)
-        items.push_back(std::move(item));
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const auto& item : items)
+        keys.push_back(foundation::canonicalForm(item.displayName()));
+    stableSortByKeys(items, keys);
 }
 
 } // namespace

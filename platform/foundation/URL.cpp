@@ -174,12 +174,11 @@ std::string URL::absoluteString() const {
 }
 
 std::string URL::lastPathComponent() const {
+    // The path keeps no trailing slash except for the root, so the name follows the last one.
     if (path_.empty() || path_ == "/")
         return path_;
-    std::string trimmed = path_;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    return trimmed.substr(trimmed.rfind('/') + 1);
+    auto slash = path_.rfind('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
 std::string URL::pathExtension() const {

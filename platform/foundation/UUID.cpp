@@ -1,5 +1,8 @@
 #include "platform/foundation/UUID.h"
 
+#include <atomic>
+#include <mutex>
+#include <pthread.h>
 #include <random>
 #include <sys/random.h>
 #include <unistd.h>
@@ -8,12 +11,22 @@ namespace foundation {
 
 namespace {
 
-// A fast generator per thread, seeded from the kernel. It is reseeded when the process id
-// changes, so a forked child never repeats its parent's identifiers.
+// Counts forks; a child process bumps it so every thread of it reseeds before its next
+// identifier and never repeats its parent's sequence.
+std::atomic<unsigned> forkGeneration = 1;
+
+void countFork() {
+    forkGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A fast generator per thread, seeded from the kernel.
 std::mt19937_64& generator() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, countFork); });
     thread_local std::mt19937_64 engine;
-    thread_local pid_t seededFor = 0;
-    if (seededFor != getpid()) {
+    thread_local unsigned seededGeneration = 0;
+    unsigned generation = forkGeneration.load(std::memory_order_relaxed);
+    if (seededGeneration != generation) {
         std::uint64_t seed[4] = {};
         if (getrandom(seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) {
             std::random_device device;
@@ -22,7 +35,7 @@ std::mt19937_64& generator() {
         }
         std::seed_seq sequence{seed[0], seed[1], seed[2], seed[3]};
         engine.seed(sequence);
-        seededFor = getpid();
+        seededGeneration = generation;
     }
     return engine;
 }
