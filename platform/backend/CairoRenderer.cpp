@@ -706,6 +706,18 @@ const uint8_t* RasterImage::data() const {
     return cairo_image_surface_get_data(surface_);
 }
 
+uint8_t* RasterImage::mutableData() {
+    if (!surface_)
+        return nullptr;
+    cairo_surface_flush(surface_);
+    return cairo_image_surface_get_data(surface_);
+}
+
+void RasterImage::markDirty() {
+    if (surface_)
+        cairo_surface_mark_dirty(surface_);
+}
+
 uint32_t RasterImage::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return 0;

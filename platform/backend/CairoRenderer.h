@@ -30,6 +30,10 @@ class RasterImage {
     /// The rows of pixels, `stride()` bytes apart.
     const uint8_t* data() const;
 
+    /// The rows for writing; call `markDirty()` when done so Cairo sees the change.
+    uint8_t* mutableData();
+    void markDirty();
+
     /// Premultiplied 0xAARRGGBB; transparent outside the image.
     uint32_t pixel(int x, int y) const;
     /// The colour at a pixel with its alpha divided out, components in 0 ... 1.

@@ -1,0 +1,584 @@
+#include "platform/backend/SdlBackend.h"
+
+#include "platform/backend/Screenshot.h"
+#include "platform/dispatch/RunLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace backend {
+namespace {
+
+// Virtual key codes of the platform, by key position on an ANSI keyboard.
+constexpr std::pair<SDL_Scancode, uint16_t> keyCodeTable[]{
+    {SDL_SCANCODE_A, 0x00},
+    {SDL_SCANCODE_S, 0x01},
+    {SDL_SCANCODE_D, 0x02},
+    {SDL_SCANCODE_F, 0x03},
+    {SDL_SCANCODE_H, 0x04},
+    {SDL_SCANCODE_G, 0x05},
+    {SDL_SCANCODE_Z, 0x06},
+    {SDL_SCANCODE_X, 0x07},
+    {SDL_SCANCODE_C, 0x08},
+    {SDL_SCANCODE_V, 0x09},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x0A},
+    {SDL_SCANCODE_B, 0x0B},
+    {SDL_SCANCODE_Q, 0x0C},
+    {SDL_SCANCODE_W, 0x0D},
+    {SDL_SCANCODE_E, 0x0E},
+    {SDL_SCANCODE_R, 0x0F},
+    {SDL_SCANCODE_Y, 0x10},
+    {SDL_SCANCODE_T, 0x11},
+    {SDL_SCANCODE_1, 0x12},
+    {SDL_SCANCODE_2, 0x13},
+    {SDL_SCANCODE_3, 0x14},
+    {SDL_SCANCODE_4, 0x15},
+    {SDL_SCANCODE_6, 0x16},
+    {SDL_SCANCODE_5, 0x17},
+    {SDL_SCANCODE_EQUALS, 0x18},
+    {SDL_SCANCODE_9, 0x19},
+    {SDL_SCANCODE_7, 0x1A},
+    {SDL_SCANCODE_MINUS, 0x1B},
+    {SDL_SCANCODE_8, 0x1C},
+    {SDL_SCANCODE_0, 0x1D},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1E},
+    {SDL_SCANCODE_O, 0x1F},
+    {SDL_SCANCODE_U, 0x20},
+    {SDL_SCANCODE_LEFTBRACKET, 0x21},
+    {SDL_SCANCODE_I, 0x22},
+    {SDL_SCANCODE_P, 0x23},
+    {SDL_SCANCODE_RETURN, 0x24},
+    {SDL_SCANCODE_L, 0x25},
+    {SDL_SCANCODE_J, 0x26},
+    {SDL_SCANCODE_APOSTROPHE, 0x27},
+    {SDL_SCANCODE_K, 0x28},
+    {SDL_SCANCODE_SEMICOLON, 0x29},
+    {SDL_SCANCODE_BACKSLASH, 0x2A},
+    {SDL_SCANCODE_NONUSHASH, 0x2A},
+    {SDL_SCANCODE_COMMA, 0x2B},
+    {SDL_SCANCODE_SLASH, 0x2C},
+    {SDL_SCANCODE_N, 0x2D},
+    {SDL_SCANCODE_M, 0x2E},
+    {SDL_SCANCODE_PERIOD, 0x2F},
+    {SDL_SCANCODE_TAB, 0x30},
+    {SDL_SCANCODE_SPACE, 0x31},
+    {SDL_SCANCODE_GRAVE, 0x32},
+    {SDL_SCANCODE_BACKSPACE, 0x33},
+    {SDL_SCANCODE_ESCAPE, 0x35},
+    {SDL_SCANCODE_RCTRL, 0x36},
+    {SDL_SCANCODE_LCTRL, 0x37},
+    {SDL_SCANCODE_LSHIFT, 0x38},
+    {SDL_SCANCODE_CAPSLOCK, 0x39},
+    {SDL_SCANCODE_LALT, 0x3A},
+    {SDL_SCANCODE_LGUI, 0x3B},
+    {SDL_SCANCODE_RSHIFT, 0x3C},
+    {SDL_SCANCODE_RALT, 0x3D},
+    {SDL_SCANCODE_RGUI, 0x3E},
+    {SDL_SCANCODE_F17, 0x40},
+    {SDL_SCANCODE_KP_PERIOD, 0x41},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x43},
+    {SDL_SCANCODE_KP_PLUS, 0x45},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x47},
+    {SDL_SCANCODE_VOLUMEUP, 0x48},
+    {SDL_SCANCODE_VOLUMEDOWN, 0x49},
+    {SDL_SCANCODE_MUTE, 0x4A},
+    {SDL_SCANCODE_KP_DIVIDE, 0x4B},
+    {SDL_SCANCODE_KP_ENTER, 0x4C},
+    {SDL_SCANCODE_KP_MINUS, 0x4E},
+    {SDL_SCANCODE_F18, 0x4F},
+    {SDL_SCANCODE_F19, 0x50},
+    {SDL_SCANCODE_KP_EQUALS, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_1, 0x53},
+    {SDL_SCANCODE_KP_2, 0x54},
+    {SDL_SCANCODE_KP_3, 0x55},
+    {SDL_SCANCODE_KP_4, 0x56},
+    {SDL_SCANCODE_KP_5, 0x57},
+    {SDL_SCANCODE_KP_6, 0x58},
+    {SDL_SCANCODE_KP_7, 0x59},
+    {SDL_SCANCODE_F20, 0x5A},
+    {SDL_SCANCODE_KP_8, 0x5B},
+    {SDL_SCANCODE_KP_9, 0x5C},
+    {SDL_SCANCODE_F5, 0x60},
+    {SDL_SCANCODE_F6, 0x61},
+    {SDL_SCANCODE_F7, 0x62},
+    {SDL_SCANCODE_F3, 0x63},
+    {SDL_SCANCODE_F8, 0x64},
+    {SDL_SCANCODE_F9, 0x65},
+    {SDL_SCANCODE_F11, 0x67},
+    {SDL_SCANCODE_F13, 0x69},
+    {SDL_SCANCODE_F16, 0x6A},
+    {SDL_SCANCODE_F14, 0x6B},
+    {SDL_SCANCODE_F10, 0x6D},
+    {SDL_SCANCODE_APPLICATION, 0x6E},
+    {SDL_SCANCODE_F12, 0x6F},
+    {SDL_SCANCODE_F15, 0x71},
+    {SDL_SCANCODE_HELP, 0x72},
+    {SDL_SCANCODE_INSERT, 0x72},
+    {SDL_SCANCODE_HOME, 0x73},
+    {SDL_SCANCODE_PAGEUP, 0x74},
+    {SDL_SCANCODE_DELETE, 0x75},
+    {SDL_SCANCODE_F4, 0x76},
+    {SDL_SCANCODE_END, 0x77},
+    {SDL_SCANCODE_F2, 0x78},
+    {SDL_SCANCODE_PAGEDOWN, 0x79},
+    {SDL_SCANCODE_F1, 0x7A},
+    {SDL_SCANCODE_LEFT, 0x7B},
+    {SDL_SCANCODE_RIGHT, 0x7C},
+    {SDL_SCANCODE_DOWN, 0x7D},
+    {SDL_SCANCODE_UP, 0x7E},
+};
+
+// The platform's characters for keys that type none (private-use function-key characters).
+constexpr std::pair<SDL_Keycode, char32_t> functionKeyCharacters[]{
+    {SDLK_UP, 0xF700},     {SDLK_DOWN, 0xF701},     {SDLK_LEFT, 0xF702},        {SDLK_RIGHT, 0xF703},
+    {SDLK_F1, 0xF704},     {SDLK_F2, 0xF705},       {SDLK_F3, 0xF706},          {SDLK_F4, 0xF707},
+    {SDLK_F5, 0xF708},     {SDLK_F6, 0xF709},       {SDLK_F7, 0xF70A},          {SDLK_F8, 0xF70B},
+    {SDLK_F9, 0xF70C},     {SDLK_F10, 0xF70D},      {SDLK_F11, 0xF70E},         {SDLK_F12, 0xF70F},
+    {SDLK_F13, 0xF710},    {SDLK_F14, 0xF711},      {SDLK_F15, 0xF712},         {SDLK_F16, 0xF713},
+    {SDLK_F17, 0xF714},    {SDLK_F18, 0xF715},      {SDLK_F19, 0xF716},         {SDLK_F20, 0xF717},
+    {SDLK_INSERT, 0xF727}, {SDLK_DELETE, 0xF728},   {SDLK_HOME, 0xF729},        {SDLK_END, 0xF72B},
+    {SDLK_PAGEUP, 0xF72C}, {SDLK_PAGEDOWN, 0xF72D}, {SDLK_PRINTSCREEN, 0xF72E}, {SDLK_SCROLLLOCK, 0xF72F},
+    {SDLK_PAUSE, 0xF730},  {SDLK_MENU, 0xF735},     {SDLK_HELP, 0xF746},        {SDLK_RETURN, U'\r'},
+    {SDLK_KP_ENTER, 0x03}, {SDLK_TAB, U'\t'},       {SDLK_ESCAPE, 0x1B},        {SDLK_BACKSPACE, 0x7F},
+};
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::atomic<bool> videoStarted{false};
+std::atomic<uint32_t> wakeEventType{0};
+
+PointerButton pointerButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return PointerButton::left;
+    case SDL_BUTTON_RIGHT:
+        return PointerButton::right;
+    case SDL_BUTTON_MIDDLE:
+        return PointerButton::middle;
+    default:
+        return PointerButton::other;
+    }
+}
+
+PointerButton heldButton(uint32_t state) {
+    if (state & SDL_BUTTON_LMASK)
+        return PointerButton::left;
+    if (state & SDL_BUTTON_RMASK)
+        return PointerButton::right;
+    if (state & SDL_BUTTON_MMASK)
+        return PointerButton::middle;
+    return state ? PointerButton::other : PointerButton::none;
+}
+
+Event baseEvent(EventType type, uint32_t windowID, uint32_t timestamp) {
+    Event e;
+    e.type = type;
+    e.windowID = windowID;
+    e.timestamp = timestamp / 1000.0;
+    e.modifierFlags = macModifierFlags(SDL_GetModState());
+    return e;
+}
+
+std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale) {
+    auto make = [&](EventType type) { return baseEvent(type, w.windowID, w.timestamp); };
+    switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return make(EventType::windowClose);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return make(EventType::windowFocusGained);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return make(EventType::windowFocusLost);
+    case SDL_WINDOWEVENT_EXPOSED:
+        return make(EventType::windowExposed);
+    case SDL_WINDOWEVENT_ENTER:
+        return make(EventType::pointerEntered);
+    case SDL_WINDOWEVENT_LEAVE:
+        return make(EventType::pointerExited);
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        Event e = make(EventType::windowResized);
+        e.size = {w.data1 / scale, w.data2 / scale};
+        return e;
+    }
+    case SDL_WINDOWEVENT_MOVED: {
+        Event e = make(EventType::windowMoved);
+        e.position = {w.data1 / scale, w.data2 / scale};
+        return e;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int pixels(double points, double scale) {
+    return static_cast<int>(std::lround(points * scale));
+}
+
+} // namespace
+
+// MARK: - Key mapping
+
+std::optional<uint16_t> macKeyCode(int sdlScancode) {
+    for (const auto& [scancode, code] : keyCodeTable)
+        if (scancode == sdlScancode)
+            return code;
+    return std::nullopt;
+}
+
+uint64_t macModifierFlags(unsigned sdlKeymod) {
+    uint64_t flags = 0;
+    if (sdlKeymod & KMOD_SHIFT)
+        flags |= ModifierFlags::shift;
+    if (sdlKeymod & KMOD_CTRL)
+        flags |= ModifierFlags::command;
+    if (sdlKeymod & KMOD_ALT)
+        flags |= ModifierFlags::option;
+    if (sdlKeymod & KMOD_GUI)
+        flags |= ModifierFlags::control;
+    if (sdlKeymod & KMOD_CAPS)
+        flags |= ModifierFlags::capsLock;
+    return flags;
+}
+
+std::string keyCharacters(int32_t sdlKeycode) {
+    for (const auto& [keycode, character] : functionKeyCharacters)
+        if (keycode == sdlKeycode)
+            return utf8(character);
+    // Other keycodes below SDLK_SCANCODE_MASK are the Unicode character the key types.
+    if (sdlKeycode >= 0x20 && sdlKeycode != 0x7F && sdlKeycode < 0x110000 &&
+        !(sdlKeycode & SDLK_SCANCODE_MASK))
+        return utf8(static_cast<char32_t>(sdlKeycode));
+    return {};
+}
+
+std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
+    if (!(scale > 0))
+        scale = 1;
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        const auto& m = event.motion;
+        if (m.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
+        Event e = baseEvent(EventType::pointerMoved, m.windowID, m.timestamp);
+        e.location = {m.x / scale, m.y / scale};
+        e.button = heldButton(m.state);
+        return e;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const auto& b = event.button;
+        if (b.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
+        Event e = baseEvent(event.type == SDL_MOUSEBUTTONDOWN ? EventType::pointerDown : EventType::pointerUp,
+                            b.windowID, b.timestamp);
+        e.location = {b.x / scale, b.y / scale};
+        e.button = pointerButton(b.button);
+        e.clickCount = std::max<int>(1, b.clicks);
+        return e;
+    }
+    case SDL_MOUSEWHEEL: {
+        const auto& w = event.wheel;
+        if (w.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
+        Event e = baseEvent(EventType::wheel, w.windowID, w.timestamp);
+        const double flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        // SDL's x grows to the right; the platform's horizontal delta grows toward the leading edge.
+        e.deltaX = -w.preciseX * flip;
+        e.deltaY = w.preciseY * flip;
+        e.location = {w.mouseX / scale, w.mouseY / scale};
+        return e;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const auto& k = event.key;
+        Event e = baseEvent(event.type == SDL_KEYDOWN ? EventType::keyDown : EventType::keyUp, k.windowID,
+                            k.timestamp);
+        e.keyCode = macKeyCode(k.keysym.scancode).value_or(unknownKeyCode);
+        e.sdlKeycode = k.keysym.sym;
+        e.isRepeat = k.repeat != 0;
+        e.modifierFlags = macModifierFlags(k.keysym.mod);
+        if (k.keysym.scancode >= SDL_SCANCODE_KP_DIVIDE && k.keysym.scancode <= SDL_SCANCODE_KP_PERIOD)
+            e.modifierFlags |= ModifierFlags::numericPad;
+        e.characters = keyCharacters(k.keysym.sym);
+        return e;
+    }
+    case SDL_TEXTINPUT: {
+        Event e = baseEvent(EventType::textInput, event.text.windowID, event.text.timestamp);
+        e.characters = std::string(event.text.text, strnlen(event.text.text, sizeof event.text.text));
+        return e;
+    }
+    case SDL_WINDOWEVENT:
+        return translateWindowEvent(event.window, scale);
+    case SDL_QUIT:
+        return baseEvent(EventType::quit, 0, event.quit.timestamp);
+    default:
+        return std::nullopt;
+    }
+}
+
+// MARK: - Displays and the event loop
+
+bool videoAvailable() {
+    static const bool available = [] {
+        // Keep the default signal behaviour: a terminated app ends instead of queueing a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        wakeEventType = SDL_RegisterEvents(1);
+        videoStarted = true;
+        return true;
+    }();
+    return available;
+}
+
+double displayScale() {
+    static const double scale = [] {
+        const char* configured = std::getenv("TARNU_SCALE");
+        if (!configured)
+            return 1.0;
+        char* end = nullptr;
+        const double value = std::strtod(configured, &end);
+        return end != configured && value >= 1 && value <= 4 ? value : 1.0;
+    }();
+    return scale;
+}
+
+std::vector<DisplayInfo> displays() {
+    std::vector<DisplayInfo> result;
+    if (!videoAvailable())
+        return result;
+    const double scale = displayScale();
+    auto points = [&](const SDL_Rect& r) {
+        return ui::Rect{r.x / scale, r.y / scale, r.w / scale, r.h / scale};
+    };
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{}, usable{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0)
+            usable = bounds;
+        result.push_back({points(bounds), points(usable)});
+    }
+    return result;
+}
+
+std::vector<Event> pollEvents(dispatch::Duration maxWait) {
+    std::vector<Event> events;
+    if (!videoAvailable())
+        return events;
+    const double scale = displayScale();
+    auto take = [&](const SDL_Event& e) {
+        if (e.type == wakeEventType)
+            return;
+        if (auto translated = translateEvent(e, scale))
+            events.push_back(std::move(*translated));
+    };
+    const auto milliseconds =
+        std::chrono::ceil<std::chrono::milliseconds>(std::max(maxWait, dispatch::Duration::zero()));
+    const int timeout =
+        static_cast<int>(std::min<int64_t>(milliseconds.count(), std::numeric_limits<int>::max()));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+        take(e);
+        while (SDL_PollEvent(&e))
+            take(e);
+    }
+    return events;
+}
+
+void wakeEventWait() {
+    if (!videoStarted)
+        return;
+    SDL_Event wake{};
+    wake.type = wakeEventType;
+    SDL_PushEvent(&wake);
+}
+
+void installRunLoopIntegration(std::function<void(const Event&)> handler) {
+    dispatch::RunLoop::main().setIdleHandler(
+        [handler = std::move(handler)](dispatch::Duration maxWait) {
+            for (const Event& e : pollEvents(maxWait))
+                handler(e);
+        },
+        [] { wakeEventWait(); });
+}
+
+// MARK: - Windows
+
+struct HitTestBridge {
+    static SDL_HitTestResult hitTest(SDL_Window*, const SDL_Point* area, void* data) {
+        const auto* window = static_cast<const NativeWindow*>(data);
+        if (!window->hitTest_)
+            return SDL_HITTEST_NORMAL;
+        const ui::Point point{area->x / window->scale_, area->y / window->scale_};
+        return window->hitTest_(point) == HitTestResult::draggable ? SDL_HITTEST_DRAGGABLE
+                                                                   : SDL_HITTEST_NORMAL;
+    }
+};
+
+std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options) {
+    if (!videoAvailable())
+        return nullptr;
+    static int created = 0;
+    std::unique_ptr<NativeWindow> window(new NativeWindow);
+    window->scale_ = displayScale();
+    const double s = window->scale_;
+    uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.borderless)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (options.alwaysOnTop)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.utility)
+        flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    const auto& f = options.frame;
+    window->window_ =
+        SDL_CreateWindow(options.title.c_str(), pixels(f.minX(), s), pixels(f.minY(), s),
+                         std::max(1, pixels(f.width(), s)), std::max(1, pixels(f.height(), s)), flags);
+    if (!window->window_)
+        return nullptr;
+    // The software renderer draws into the window's own surface, which reads back reliably.
+    window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!window->renderer_)
+        window->renderer_ = SDL_CreateRenderer(window->window_, -1, 0);
+    if (!window->renderer_)
+        return nullptr;
+    window->id_ = SDL_GetWindowID(window->window_);
+    window->serial_ = ++created;
+    return window;
+}
+
+NativeWindow::~NativeWindow() {
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+void NativeWindow::setFrame(const ui::Rect& frame) {
+    SDL_SetWindowPosition(window_, pixels(frame.minX(), scale_), pixels(frame.minY(), scale_));
+    SDL_SetWindowSize(window_, std::max(1, pixels(frame.width(), scale_)),
+                      std::max(1, pixels(frame.height(), scale_)));
+}
+
+ui::Rect NativeWindow::frame() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return {x / scale_, y / scale_, w / scale_, h / scale_};
+}
+
+void NativeWindow::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void NativeWindow::setMinimumSize(ui::Size size) {
+    SDL_SetWindowMinimumSize(window_, std::max(1, pixels(size.width, scale_)),
+                             std::max(1, pixels(size.height, scale_)));
+}
+
+void NativeWindow::show() {
+    SDL_ShowWindow(window_);
+}
+void NativeWindow::hide() {
+    SDL_HideWindow(window_);
+}
+bool NativeWindow::isVisible() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
+}
+
+void NativeWindow::raise() {
+    SDL_RaiseWindow(window_);
+}
+
+void NativeWindow::setAlwaysOnTop(bool onTop) {
+    SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
+}
+void NativeWindow::setBorderless(bool borderless) {
+    SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+}
+void NativeWindow::setResizable(bool resizable) {
+    SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void NativeWindow::setOpacity(double opacity) {
+    SDL_SetWindowOpacity(window_,
+                         static_cast<float>(std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0));
+}
+
+void NativeWindow::setHitTest(std::function<HitTestResult(ui::Point)> hitTest) {
+    hitTest_ = std::move(hitTest);
+    SDL_SetWindowHitTest(window_, hitTest_ ? &HitTestBridge::hitTest : nullptr, this);
+}
+
+bool NativeWindow::present(const RasterImage& image) {
+    if (image.isEmpty())
+        return false;
+    if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        // Cairo's ARGB32 is native-endian 0xAARRGGBB words, which is SDL's ARGB8888.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     image.width(), image.height());
+        if (!texture_)
+            return false;
+        textureWidth_ = image.width();
+        textureHeight_ = image.height();
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride()) != 0)
+        return false;
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    if (const auto path = screenshotPath(serial_))
+        image.writePNG(*path);
+    return true;
+}
+
+RasterImage NativeWindow::capture() const {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        return {};
+    RasterImage image(width, height);
+    if (image.isEmpty())
+        return image;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.mutableData(),
+                             image.stride()) != 0)
+        return {};
+    image.markDirty();
+    return image;
+}
+
+} // namespace backend

@@ -1,0 +1,198 @@
+#pragma once
+// Real windows and input through SDL2 (X11, and Xvfb in tests). A window shows rasterised
+// images; input arrives as neutral backend events carrying the platform's key codes and
+// modifier flags, so the window layer never sees SDL.
+//
+// Scale: X11 reports no pixel density, so windows draw at scale 1. Setting TARNU_SCALE=2 makes
+// every window render at 2x into a window twice its size in pixels (and the screen half its size
+// in points), to see and test high-density drawing under Xvfb. TARNU_SCREENSHOT=<path> writes each
+// presented frame of the first window to <path> (others to <stem>-2<ext>, <stem>-3<ext>, ...).
+#include "platform/backend/CairoRenderer.h"
+#include "platform/dispatch/ContinuousClock.h"
+#include "platform/views/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace backend {
+
+// MARK: - Events
+
+/// The platform's modifier flags.
+namespace ModifierFlags {
+inline constexpr uint64_t capsLock = 1 << 16;
+inline constexpr uint64_t shift = 1 << 17;
+inline constexpr uint64_t control = 1 << 18;
+inline constexpr uint64_t option = 1 << 19;
+inline constexpr uint64_t command = 1 << 20;
+inline constexpr uint64_t numericPad = 1 << 21;
+inline constexpr uint64_t function = 1 << 23;
+} // namespace ModifierFlags
+
+enum class EventType {
+    pointerMoved,
+    pointerDown,
+    pointerUp,
+    pointerEntered,
+    pointerExited,
+    wheel,
+    keyDown,
+    keyUp,
+    textInput,
+    windowClose,
+    windowFocusGained,
+    windowFocusLost,
+    windowResized,
+    windowMoved,
+    windowExposed,
+    quit,
+};
+
+enum class PointerButton { none, left, right, middle, other };
+
+struct Event {
+    EventType type = EventType::pointerMoved;
+    uint32_t windowID = 0; // NativeWindow::id(); 0 for events of no window
+    double timestamp = 0;  // seconds since the backend started
+    uint64_t modifierFlags = 0;
+
+    ui::Point location; // pointer and wheel events: in the window, in points
+    PointerButton button = PointerButton::none;
+    int clickCount = 0; // 1 for a single click, 2 for a double click, ...
+
+    /// Wheel: like the platform's scrolling deltas, positive y scrolls toward the top of the
+    /// content and positive x toward its leading edge. In lines unless `hasPreciseDeltas`
+    /// (then in points, from a touchpad).
+    double deltaX = 0, deltaY = 0;
+    bool hasPreciseDeltas = false;
+
+    uint16_t keyCode = 0; // key events: the platform's virtual key code (unknownKeyCode if none)
+    int32_t sdlKeycode = 0;
+    bool isRepeat = false;
+    /// Key events: the key's characters ignoring modifiers ("a", "\r", an arrow's function-key
+    /// character); text input: the typed text with its shift and compose state applied. UTF-8.
+    std::string characters;
+
+    ui::Size size;      // windowResized: the new content size in points
+    ui::Point position; // windowMoved: the new top-left corner on the screen, in points
+};
+
+inline constexpr uint16_t unknownKeyCode = 0xffff;
+
+/// The platform's virtual key code for an SDL scancode (key position on an ANSI keyboard);
+/// nullopt for keys the platform has no code for.
+std::optional<uint16_t> macKeyCode(int sdlScancode);
+
+/// The platform's modifier flags for SDL's key modifier state. Ctrl is the platform's Command
+/// (so Ctrl+C copies), Alt is Option, Shift is Shift, and the Super ("Windows") key stands in
+/// for the platform's Control, which keeps control-click reachable. Caps lock and the numeric
+/// pad's num lock are passed as caps lock and nothing.
+uint64_t macModifierFlags(unsigned sdlKeymod);
+
+/// The characters of a key ignoring modifiers: the keycode's character for printable keys,
+/// "\r", "\t", "\x1b", "\x7f" for Return, Tab, Escape and Backspace, and the platform's
+/// function-key characters (U+F700 ...) for arrows, function keys and the navigation block.
+std::string keyCharacters(int32_t sdlKeycode);
+
+/// Translates one SDL event; nullopt for events the window layer does not use. Points are the
+/// event's pixels divided by `scale`.
+std::optional<Event> translateEvent(const SDL_Event& event, double scale);
+
+// MARK: - Displays and the event loop
+
+/// Starts SDL's video subsystem once; false when there is no display to talk to.
+bool videoAvailable();
+
+/// TARNU_SCALE when set to a number from 1 to 4, else 1.
+double displayScale();
+
+struct DisplayInfo {
+    ui::Rect frame;       // in points, top-left origin, the first display at (0, 0)
+    ui::Rect usableFrame; // less panels and docks
+};
+std::vector<DisplayInfo> displays();
+
+/// Waits at most `maxWait` for events, then returns them and everything else pending.
+/// Main thread only.
+std::vector<Event> pollEvents(dispatch::Duration maxWait);
+
+/// Makes a `pollEvents` waiting on the main thread return early. Any thread.
+void wakeEventWait();
+
+/// Makes the main run loop wait in `pollEvents` when it is idle, passing each event to
+/// `handler` on the main thread.
+void installRunLoopIntegration(std::function<void(const Event&)> handler);
+
+// MARK: - Windows
+
+struct WindowOptions {
+    ui::Rect frame{100, 100, 400, 300}; // content rectangle on the screen, in points
+    std::string title;
+    bool borderless = false;
+    bool alwaysOnTop = false;
+    bool resizable = false;
+    bool utility = false; // kept off the task bar (panels, pop-ups)
+};
+
+/// Where a window's own drawing lets the pointer move the window (title bars, backgrounds
+/// that move the window).
+enum class HitTestResult { normal, draggable };
+
+class NativeWindow {
+  public:
+    /// A hidden window; nullptr when there is no display or SDL refuses.
+    static std::unique_ptr<NativeWindow> create(const WindowOptions& options);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    uint32_t id() const { return id_; }
+    double scale() const { return scale_; }
+
+    void setFrame(const ui::Rect& frame);
+    /// The content rectangle as the window system has it now, in points.
+    ui::Rect frame() const;
+    void setTitle(const std::string& title);
+    void setMinimumSize(ui::Size size);
+    void show();
+    void hide();
+    bool isVisible() const;
+    /// Brings the window to the front and asks for keyboard focus.
+    void raise();
+    void setAlwaysOnTop(bool onTop);
+    void setBorderless(bool borderless);
+    void setResizable(bool resizable);
+    void setOpacity(double opacity);
+    void setHitTest(std::function<HitTestResult(ui::Point)> hitTest);
+
+    /// Shows `image` as the window's content, stretched to the window if its size differs
+    /// (it should be the frame's size times `scale()`). The image is drawn opaque: render it
+    /// over the window's background colour.
+    bool present(const RasterImage& image);
+    /// What the window shows now, read back from the window system.
+    RasterImage capture() const;
+
+  private:
+    NativeWindow() = default;
+    friend struct HitTestBridge;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    uint32_t id_ = 0;
+    double scale_ = 1;
+    int serial_ = 0; // creation order, for screenshot names
+    std::function<HitTestResult(ui::Point)> hitTest_;
+};
+
+} // namespace backend
