@@ -28,7 +28,8 @@ function(tarnu_tests layer)
   add_executable(${layer}_tests ${sources})
   target_link_libraries(${layer}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${layer}_tests PRIVATE TARNU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARNU_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${layer}_tests PROPERTIES LABELS ${layer} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${layer}
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # tarnu_benchmark(<name> LIBS <libs...>): bench/<name>.cpp as a Google Benchmark program.

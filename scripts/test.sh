@@ -7,7 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNU_SANITIZE=ON -DTARNU_BENCHMARKS=OFF
 cmake --build "$build" -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$(nproc)" --timeout 300
