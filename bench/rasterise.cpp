@@ -95,6 +95,25 @@ void rasteriseSettingsWindow(benchmark::State& state) {
 }
 BENCHMARK(rasteriseSettingsWindow)->Unit(benchmark::kMillisecond);
 
+/// A window of icons: 40 bitmaps of 512 pixels drawn at 64 points, as the icon library shows them.
+void rasteriseIconGrid(benchmark::State& state) {
+    auto bitmap = std::make_shared<ui::Bitmap>();
+    bitmap->width = bitmap->height = 512;
+    bitmap->pixels.resize(512 * 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            bitmap->pixels[static_cast<std::size_t>(y) * 512 + x] =
+                0xff000000u | (uint32_t(x / 2) << 16) | uint32_t(y / 2);
+    ui::DisplayList list;
+    for (int i = 0; i < 40; ++i)
+        list.add(dl::DrawImage{bitmap, {10.0 + (i % 8) * 80, 10.0 + (i / 8) * 90, 64, 64}});
+    for (auto _ : state) {
+        backend::RasterImage image = backend::CairoRenderer::render(list, {650, 500}, 2);
+        benchmark::DoNotOptimize(image.data());
+    }
+}
+BENCHMARK(rasteriseIconGrid)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -53,6 +53,8 @@ class CairoRenderer {
   public:
     /// Draws `list` into `cr`, whose current transform maps logical points to device pixels.
     /// Unbalanced pushes and pops are tolerated; degenerate transforms hide their content.
+    /// Main thread: texts and symbols are laid out with Pango through the main-thread engine.
+    /// Bitmaps drawn much smaller than their size are filtered once and kept (64 MB at most).
     static void draw(cairo_t* cr, const ui::DisplayList& list);
 
     /// Rasterises `list` into a new image of `size` points at `scale` pixels per point (the

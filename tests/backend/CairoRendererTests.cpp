@@ -233,6 +233,35 @@ TEST(CairoRenderer, DrawsBitmapsScaledIntoTheirRectangle) {
     EXPECT_TRUE(colourNear(none, 5, 5, {0, 0, 0, 0}));
 }
 
+TEST(CairoRenderer, FiltersBitmapsDrawnMuchSmallerAndForgetsThemWhenFreed) {
+    auto solid = [](uint32_t pixel) {
+        auto bitmap = std::make_shared<ui::Bitmap>();
+        bitmap->width = bitmap->height = 256;
+        bitmap->pixels.assign(256 * 256, pixel);
+        return bitmap;
+    };
+    auto bitmap = solid(0xffff0000);
+    auto drawn = [&] {
+        return CairoRenderer::render(list({dl::DrawImage{bitmap, {0, 0, 16, 16}}}), {16, 16}, 2);
+    };
+    EXPECT_TRUE(colourNear(drawn(), 10, 10, red));
+    EXPECT_TRUE(colourNear(drawn(), 10, 10, red)); // from the cache of filtered bitmaps
+    // A new bitmap, quite possibly at the freed one's address, is not mistaken for it.
+    bitmap.reset();
+    bitmap = solid(0xff0000ff);
+    EXPECT_TRUE(colourNear(drawn(), 10, 10, blue));
+
+    // One-pixel stripes drawn at an eighth of their size average out to grey instead of aliasing.
+    auto stripes = solid(0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            stripes->pixels[y * 256 + x] = x % 2 ? 0xffffffff : 0xff000000;
+    const RasterImage small =
+        CairoRenderer::render(list({dl::DrawImage{stripes, {0, 0, 32, 32}}}), {32, 32}, 1);
+    for (int x : {3, 4, 5})
+        EXPECT_TRUE(colourNear(small, x, 10, {0.5, 0.5, 0.5, 1}, 0.1)) << x;
+}
+
 TEST(CairoRenderer, DrawsTextInsideItsLayoutBox) {
     backend::PangoTextEngine engine;
     ui::TextRequest request;
