@@ -83,7 +83,7 @@ class PlatformView : public Responder {
     void setFrameSize(Size size) { setFrame({frame_.origin, size}); }
     Rect bounds() const { return {boundsOrigin_, frame_.size}; }
     /// Moves the visible part of the content (scrolling); the size follows the frame.
-    void setBoundsOrigin(Point origin);
+    virtual void setBoundsOrigin(Point origin);
     virtual bool isFlipped() const { return false; }
     AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
