@@ -1,0 +1,44 @@
+#pragma once
+// Leaf views that measure and draw themselves (text, images, shapes, colours, spacers). See the
+// example in View.h.
+#include "platform/views/Element.h"
+#include "platform/views/View.h"
+
+namespace ui {
+
+/// What a leaf may read while it measures itself.
+class LeafContext {
+public:
+    explicit LeafContext(const Element& element) : element_(element) {}
+    const EnvironmentValues& environment() const { return element_.environment(); }
+    CGFloat displayScale() const { return element_.environment()[env::displayScale]; }
+    const Element& element() const { return element_; }
+
+private:
+    const Element& element_;
+};
+
+class Primitive : public ViewNode {
+public:
+    using ViewNode::draw;
+    using ViewNode::sizeThatFits;
+
+    /// The size for a proposal; the engine caches answers per proposal.
+    virtual Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const = 0;
+    /// Draws into `frame` (window coordinates); `dc.environment()` has the styles.
+    virtual void draw(DrawContext& dc, Rect frame) const {
+        (void)dc;
+        (void)frame;
+    }
+    /// Whether a pointer at `point` (window coordinates) hits the leaf.
+    virtual bool hitTest(Point point, Rect frame) const { return frame.contains(point); }
+
+    Size sizeThatFits(Element& element, ProposedSize proposal) const final {
+        return sizeThatFits(proposal, LeafContext(element));
+    }
+    void place(Element&, Rect) const final {}
+    void draw(const Element& element, DrawContext& dc) const final { draw(dc, element.frame()); }
+    bool hitTestSelf(const Element& element, Point point) const final { return hitTest(point, element.frame()); }
+};
+
+} // namespace ui
