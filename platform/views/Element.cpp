@@ -224,12 +224,14 @@ void Element::drawChildren(DrawContext& dc) const {
 }
 
 bool Element::hitTest(Point point, std::vector<Element*>& path) const {
-    if (node_->hitTestsChildren(*this, point))
+    if (node_->hitTestsChildren(*this, point)) {
+        const Point childPoint = node_->childHitTestPoint(*this, point);
         for (auto it = children_.rbegin(); it != children_.rend(); ++it)
-            if ((*it)->hitTest(point, path)) {
+            if ((*it)->hitTest(childPoint, path)) {
                 path.push_back(const_cast<Element*>(this));
                 return true;
             }
+    }
     if (node_->hitTestSelf(*this, point)) {
         path.push_back(const_cast<Element*>(this));
         return true;

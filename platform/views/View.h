@@ -165,6 +165,8 @@ public:
     virtual bool hitTestSelf(const Element&, Point) const { return false; }
     /// Whether the children are searched at `point` (clips and disabled hit-testing say no).
     virtual bool hitTestsChildren(const Element&, Point) const { return true; }
+    /// The point the children are hit-tested at (transform effects map it back).
+    virtual Point childHitTestPoint(const Element&, Point point) const { return point; }
     /// The handler this node attaches to its element, created once per element and updated on
     /// each rebuild with this node's closures.
     virtual std::shared_ptr<InputHandler> makeHandler() const { return nullptr; }
