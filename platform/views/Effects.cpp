@@ -55,6 +55,7 @@ public:
         drawInside(element, dc, dl::PushClip{path(frame)});
         dc.visibleRect = savedVisible;
     }
+    bool clipsChildren() const override { return true; }
     bool hitTestsChildren(const Element& element, Point p) const override {
         return shape_ ? shape_->path(element.frame()).contains(p) : element.frame().contains(p);
     }

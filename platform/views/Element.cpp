@@ -204,6 +204,16 @@ void Element::place(Rect bounds) {
     node_->place(*this, bounds);
 }
 
+Rect Element::visibleRect() const {
+    Rect visible = host_ ? host_->bounds() : Rect{-1e9, -1e9, 2e9, 2e9};
+    for (const Element* e = parent_; e; e = e->parent_)
+        if (e->node_ && e->node_->clipsChildren()) {
+            auto inside = visible.intersection(e->frame_);
+            visible = inside ? *inside : Rect{e->frame_.origin, Size{0, 0}};
+        }
+    return visible;
+}
+
 bool Element::isSpacer() const {
     for (const Element* e = this; e; e = e->children_.size() == 1 ? e->children_[0].get() : nullptr)
         if (e->node_ && e->node_->isSpacer()) return true;

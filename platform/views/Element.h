@@ -100,6 +100,9 @@ public:
     CGFloat layoutPriority() const { return node_->layoutPriority(*this); }
     /// Whether the view is a Spacer (seen through modifiers and composites).
     bool isSpacer() const;
+    /// The part of the window where this element can show: the window intersected with every
+    /// clipping ancestor's frame.
+    Rect visibleRect() const;
     /// Window-coordinate safe rectangle for this element's subtree.
     const Rect& safeRect() const { return safeRect_; }
     void setSafeRect(const Rect& r) { safeRect_ = r; }
@@ -113,15 +116,18 @@ public:
     const std::shared_ptr<InputHandler>& handlerRef() const { return handler_; }
 
     // ---- per-element data of the node (composite state, scroll offset, ...) --------------------
+    /// One value per type, created on first use and kept while the element lives.
     template <class T> T& data() {
-        if (!data_ || dataType_ != std::type_index(typeid(T))) {
-            data_ = std::make_shared<T>();
-            dataType_ = typeid(T);
-        }
-        return *static_cast<T*>(data_.get());
+        if (T* existing = findData<T>()) return *existing;
+        auto created = std::make_shared<T>();
+        T& result = *created;
+        data_.emplace_back(std::type_index(typeid(T)), std::move(created));
+        return result;
     }
     template <class T> T* findData() const {
-        return data_ && dataType_ == std::type_index(typeid(T)) ? static_cast<T*>(data_.get()) : nullptr;
+        for (const auto& [type, value] : data_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(value.get());
+        return nullptr;
     }
 
     /// An indented outline of the subtree, for test failures.
@@ -143,8 +149,7 @@ private:
     EnvironmentValues environment_;
     TraitValues traits_;
     std::vector<ElementRef> children_;
-    std::shared_ptr<void> data_;
-    std::type_index dataType_ = typeid(void);
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> data_;
     std::shared_ptr<InputHandler> handler_;
 
     bool mounted_ = true;

@@ -121,16 +121,11 @@ public:
         const Rect window = element.host() ? element.host()->bounds() : bounds;
         constexpr CGFloat touching = 0.5;
         CGFloat x0 = bounds.minX(), y0 = bounds.minY(), x1 = bounds.maxX(), y1 = bounds.maxY();
-        Rect newSafe = safe;
         if (edges_.contains(Edge::top) && y0 <= safe.minY() + touching) y0 = std::min(y0, window.minY());
         if (edges_.contains(Edge::leading) && x0 <= safe.minX() + touching) x0 = std::min(x0, window.minX());
         if (edges_.contains(Edge::bottom) && y1 >= safe.maxY() - touching) y1 = std::max(y1, window.maxY());
         if (edges_.contains(Edge::trailing) && x1 >= safe.maxX() - touching) x1 = std::max(x1, window.maxX());
-        if (edges_.contains(Edge::top)) newSafe = Rect{newSafe.minX(), window.minY(), newSafe.width(), newSafe.maxY() - window.minY()};
-        if (edges_.contains(Edge::leading)) newSafe = Rect{window.minX(), newSafe.minY(), newSafe.maxX() - window.minX(), newSafe.height()};
-        if (edges_.contains(Edge::bottom)) newSafe = Rect{newSafe.minX(), newSafe.minY(), newSafe.width(), window.maxY() - newSafe.minY()};
-        if (edges_.contains(Edge::trailing)) newSafe = Rect{newSafe.minX(), newSafe.minY(), window.maxX() - newSafe.minX(), newSafe.height()};
-        element.setSafeRect(newSafe);
+        // The safe rectangle stays: what lies outside it is still unsafe for the content.
         const Rect expanded{x0, y0, x1 - x0, y1 - y0};
         const Size size = child->sizeThatFits(ProposedSize(expanded.size));
         child->place(Rect{expanded.origin, size});

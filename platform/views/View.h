@@ -165,6 +165,8 @@ public:
     virtual bool hitTestSelf(const Element&, Point) const { return false; }
     /// Whether the children are searched at `point` (clips and disabled hit-testing say no).
     virtual bool hitTestsChildren(const Element&, Point) const { return true; }
+    /// Whether the node clips its children to its frame (lazy containers build only what shows).
+    virtual bool clipsChildren() const { return false; }
     /// The point the children are hit-tested at (transform effects map it back).
     virtual Point childHitTestPoint(const Element&, Point point) const { return point; }
     /// The handler this node attaches to its element, created once per element and updated on

@@ -97,6 +97,10 @@ void ViewHost::addLayoutObserver(Element& element) {
     layoutObservers_.push_back(element.weak_from_this());
 }
 
+void ViewHost::invalidateAfterLayout(Element& element) {
+    invalidatedInLayout_.push_back(element.weak_from_this());
+}
+
 void ViewHost::update() {
     if (inUpdate_) return; // a write during the update already asked for another pass
     inUpdate_ = true;
@@ -153,6 +157,13 @@ void ViewHost::layoutPhase() {
     root_element_->place(Rect{safe.minX() + (safe.width() - size.width) / 2,
                               safe.minY() + (safe.height() - size.height) / 2, size.width, size.height});
     inLayout_ = false;
+    auto invalidated = std::move(invalidatedInLayout_);
+    invalidatedInLayout_.clear();
+    for (auto& w : invalidated)
+        if (auto e = w.lock(); e && e->isMounted()) {
+            e->invalidateLayout();
+            updateRequested_ = true;
+        }
 }
 
 void ViewHost::afterLayoutPhase() {
@@ -198,6 +209,13 @@ Size ViewHost::sizeThatFits(ProposedSize proposal) {
 
 namespace {
 bool enabled(const Element& e) { return e.environment()[env::isEnabled]; }
+
+void collectHandlersContaining(Element* e, Point p, std::vector<Element*>& out) {
+    if (e->handler() && e->frame().contains(p)) out.push_back(e);
+    if (!e->node().hitTestsChildren(*e, p)) return;
+    const Point childPoint = e->node().childHitTestPoint(*e, p);
+    for (const auto& c : e->children()) collectHandlersContaining(c.get(), childPoint, out);
+}
 } // namespace
 
 std::vector<Element*> ViewHost::hitTest(Point point) const {
@@ -263,10 +281,17 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
         updateHover(event, hitTest(event.location));
         return handled;
     }
-    case Kind::scroll:
-        for (Element* e : hitTest(event.location))
-            if (e->handler() && enabled(*e) && e->handler()->scrollWheel(event, *e)) return true;
+    case Kind::scroll: {
+        // Scrolling goes to the innermost scroll container under the pointer, even over its
+        // empty space, which takes no clicks.
+        std::vector<Element*> candidates;
+        if (root_element_) collectHandlersContaining(root_element_.get(), event.location, candidates);
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Element* a, const Element* b) { return a->depth() > b->depth(); });
+        for (Element* e : candidates)
+            if (enabled(*e) && e->handler()->scrollWheel(event, *e)) return true;
         return false;
+    }
     }
     return false;
 }

@@ -75,6 +75,9 @@ public:
     void enqueueAction(std::function<void()> action);
     /// Elements whose node wants `afterLayout` calls (preference and geometry observers).
     void addLayoutObserver(Element& element);
+    /// For a container that found, while placing, that its size differs from what it answered
+    /// (a lazy container that built new rows): its ancestors lay out again in another pass.
+    void invalidateAfterLayout(Element& element);
     /// Rectangle of the whole window in window coordinates.
     Rect bounds() const { return {0, 0, size_.width, size_.height}; }
     /// True while the layout phase runs (children built during layout don't dirty ancestors).
@@ -113,6 +116,7 @@ private:
     std::vector<std::weak_ptr<Element>> dirty_;
     std::vector<std::function<void()>> actions_;
     std::vector<std::weak_ptr<Element>> layoutObservers_;
+    std::vector<std::weak_ptr<Element>> invalidatedInLayout_;
 
     DisplayList displayList_;
     bool needsDisplay_ = true;

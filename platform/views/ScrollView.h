@@ -1,0 +1,43 @@
+#pragma once
+// ScrollView: shows its content through a viewport on one or both axes, scrolled by wheel and
+// trackpad events. The content is proposed unspecified lengths along the scrolling axes.
+//
+//     ui::ScrollView({.axes = ui::ScrollAxes::verticalOnly(), .showsIndicators = false}, content)
+#include "platform/views/Element.h"
+#include "platform/views/View.h"
+
+namespace ui {
+
+struct ScrollAxes {
+    bool horizontal = false, vertical = true;
+    static constexpr ScrollAxes verticalOnly() { return {false, true}; }
+    static constexpr ScrollAxes horizontalOnly() { return {true, false}; }
+    static constexpr ScrollAxes both() { return {true, true}; }
+    friend constexpr bool operator==(ScrollAxes, ScrollAxes) = default;
+};
+
+struct ScrollViewOptions {
+    ScrollAxes axes{};
+    bool showsIndicators = true;
+};
+
+/// Scroll position kept per scroll view identity.
+struct ScrollState {
+    Point offset;      // how far the content is scrolled (non-negative)
+    Size contentSize;  // the content's size at the last layout
+    Size viewportSize; // the scroll view's size at the last layout
+    Point maximumOffset() const {
+        return {std::max<CGFloat>(0, contentSize.width - viewportSize.width),
+                std::max<CGFloat>(0, contentSize.height - viewportSize.height)};
+    }
+};
+
+View ScrollView(View content);
+View ScrollView(ScrollViewOptions options, View content);
+
+/// The scroll state of the scroll view element `element` (null when it is not one).
+ScrollState* scrollStateOf(Element& element);
+/// Scrolls a scroll view element to `offset` (clamped) and schedules a layout.
+void scrollTo(Element& scrollView, Point offset);
+
+} // namespace ui
