@@ -127,17 +127,7 @@ IconManager::IconManager() {
 }
 
 void IconManager::setIcons(std::vector<IconItem> icons) {
-    publish(std::move(icons));
-}
-
-void IconManager::onIconsWillChange(std::function<void()> observer) {
-    willChangeObservers_.push_back(std::move(observer));
-}
-
-void IconManager::publish(std::vector<IconItem> icons) {
-    for (const auto& observer : willChangeObservers_)
-        observer();
-    icons_ = std::move(icons);
+    publish(icons_, std::move(icons));
 }
 
 std::optional<URL> IconManager::iconsDirectory() const {
@@ -211,7 +201,7 @@ void IconManager::loadIcons() {
         sortBySavedOrder(items, *savedOrder);
     else
         sortByName(items);
-    publish(std::move(items));
+    publish(icons_, std::move(items));
 }
 
 void IconManager::saveOrder() const {

@@ -2,8 +2,8 @@
 
 #include "app/IconItem.h"
 #include "platform/foundation/URL.h"
+#include "platform/views/ObservableObject.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +13,8 @@ namespace app {
 // The icon library: the ".icns" files in the "Icons" folder of the App Group container that
 // the application shares with its Finder extension, and their order, saved in the group's
 // defaults suite. Lives on the main thread. Failures are printed as one line each and never
-// thrown.
-class IconManager {
+// thrown. Views that watch it are told before every change of `icons`.
+class IconManager : public ui::ObservableObject {
   public:
     static constexpr const char* appGroupIdentifier = "group.pelmo.folder";
 
@@ -25,9 +25,6 @@ class IconManager {
     const std::vector<IconItem>& icons() const { return icons_; }
     // Replaces the list as a whole, as the Icons screen does after a drag; announced like a load.
     void setIcons(std::vector<IconItem> icons);
-    // Called before every change of `icons`. Stands in for the observable-object announcement
-    // until the declarative engine provides one.
-    void onIconsWillChange(std::function<void()> observer);
 
     // The user-defaults key of the saved order.
     const std::string iconOrderKey = "tarnu_icon_order";
@@ -49,10 +46,7 @@ class IconManager {
     void copyShippedIcons(const foundation::URL& destination) const;
 
   private:
-    void publish(std::vector<IconItem> icons);
-
     std::vector<IconItem> icons_;
-    std::vector<std::function<void()>> willChangeObservers_;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/services/Updater.h"
+#include "platform/views/ObservableObject.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ const foundation::URL& updateFeedURL();
 // Owns the updater for the life of the process. Its construction creates the updater without
 // starting it, gives it the feed address, and only then starts it. The More screen asks it
 // for update checks (`updater->checkForUpdates()`).
-class UpdaterController {
+class UpdaterController : public ui::ObservableObject {
   public:
     UpdaterController();
     UpdaterController(const UpdaterController&) = delete;

@@ -250,7 +250,7 @@ TEST_F(IconLibraryTest, eachAddReloadsWithFreshIdentifiers) {
     addFile("a.icns");
     IconManager manager;
     int announcements = 0;
-    manager.onIconsWillChange([&] { ++announcements; });
+    auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     std::set<std::string> identifiersOfA{manager.icons().front().id.uuidString()};
     for (const char* name : {"x.icns", "y.icns", "z.icns"}) {
         writeFile(temp.path() / "chosen" / name, name);
@@ -270,7 +270,7 @@ TEST_F(IconLibraryTest, savedOrderFollowsTheListAndIsReadBack) {
     auto reordered = manager.icons();
     std::rotate(reordered.begin(), reordered.begin() + 2, reordered.end()); // c, a, b
     int announcements = 0;
-    manager.onIconsWillChange([&] { ++announcements; });
+    auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     manager.setIcons(reordered);
     manager.saveOrder();
     EXPECT_EQ(announcements, 1);
@@ -300,7 +300,7 @@ TEST_F(IconLibraryTest, failedLoadKeepsTheListAsItWas) {
     fs::remove_all(icons());
     writeFile(icons(), "a file where the folder was");
     int announcements = 0;
-    manager.onIconsWillChange([&] { ++announcements; });
+    auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     testsupport::OutputCapture out(STDOUT_FILENO);
     manager.loadIcons();
     EXPECT_EQ(out.stop(),
@@ -313,7 +313,7 @@ TEST_F(IconLibraryTest, failedLoadKeepsTheListAsItWas) {
 TEST_F(IconLibraryTest, failedAddOrDeletePrintsAndDoesNotReload) {
     IconManager manager;
     int announcements = 0;
-    manager.onIconsWillChange([&] { ++announcements; });
+    auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     testsupport::OutputCapture out(STDOUT_FILENO);
     manager.addIcon(URL::fileURLWithPath(temp / "Missing.icns"));
     IconItem blue = manager.icons().front();
