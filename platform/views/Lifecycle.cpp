@@ -4,6 +4,8 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewHost.h"
 
+#include "platform/dispatch/Task.h"
+
 namespace ui {
 
 namespace {
@@ -95,6 +97,46 @@ struct ChangeState {
     std::shared_ptr<const void> value;
 };
 
+struct TaskState {
+    std::optional<dispatch::Task> task;
+    AnyHashable id;
+    bool started = false;
+};
+
+/// Starts its work as a main-actor task after the view appears; cancels it when the view
+/// disappears or the id changes.
+class TaskNode final : public ModifierNode {
+public:
+    TaskNode(View content, AnyHashable id, std::function<void()> action)
+        : ModifierNode(std::move(content)), id_(std::move(id)), action_(std::move(action)) {}
+    void build(Element& element) const override {
+        ModifierNode::build(element);
+        auto& state = element.data<TaskState>();
+        if (state.started && state.id == id_) return;
+        if (state.task) state.task->cancel();
+        state.started = true;
+        state.id = id_;
+        ViewHost* host = element.host();
+        if (!host) return;
+        std::weak_ptr<Element> weak = element.weak_from_this();
+        auto action = action_;
+        host->enqueueAction([weak, action] {
+            auto e = weak.lock();
+            if (!e || !e->isMounted()) return;
+            e->data<TaskState>().task = dispatch::Task::main(action);
+        });
+    }
+    void unmount(Element& element) const override {
+        if (auto* state = element.findData<TaskState>(); state && state->task) state->task->cancel();
+    }
+    bool isEquivalent(const ViewNode& previous) const override { return dynamic_cast<const TaskNode*>(&previous); }
+    std::string debugName() const override { return "task"; }
+
+private:
+    AnyHashable id_;
+    std::function<void()> action_;
+};
+
 } // namespace
 
 namespace detail {
@@ -147,6 +189,10 @@ View ViewModifiers::onAppear(std::function<void()> action) const {
 }
 View ViewModifiers::onDisappear(std::function<void()> action) const {
     return View::make<OnDisappearNode>(asView(), std::move(action));
+}
+View ViewModifiers::task(std::function<void()> action) const { return task(AnyHashable(), std::move(action)); }
+View ViewModifiers::task(AnyHashable id, std::function<void()> action) const {
+    return View::make<TaskNode>(asView(), std::move(id), std::move(action));
 }
 View ViewModifiers::onSizeChange(std::function<void(Size)> action) const {
     return View::make<GeometryObserverNode>(asView(), std::move(action), nullptr);

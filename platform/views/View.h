@@ -78,6 +78,7 @@
 // View::make<FooNode>(asView(), ...); }`.
 #include "platform/views/Alignment.h"
 #include "platform/views/AnyHashable.h"
+#include "platform/views/Binding.h"
 #include "platform/views/Environment.h"
 #include "platform/views/Preference.h"
 #include "platform/views/Traits.h"
@@ -286,10 +287,20 @@ public:
     template <class T> View onChange(const T& value, std::function<void(const T&, const T&)> action,
                                      bool initial = false) const;
     template <class T> View onChange(const T& value, std::function<void()> action, bool initial = false) const;
+    /// Main-actor work started when the view appears and cancelled when it disappears (it sees
+    /// `dispatch::Task::current()->isCancelled()`); with an id, restarted when the id changes.
+    View task(std::function<void()> action) const;
+    View task(AnyHashable id, std::function<void()> action) const;
 
     // ---- input -------------------------------------------------------------------------------
+    /// Key presses that reach this view (it or a view inside it has focus).
     View onKeyPress(std::function<KeyPressResult(const KeyPress&)> action) const;
+    /// Makes the view able to take keyboard focus by a click.
     View focusable(bool isFocusable = true) const;
+    /// Ties the view's focus to a Boolean: true focuses it, losing focus writes false.
+    View focused(Binding<bool> isFocused) const;
+    /// Ties the view's focus to an optional value: it has focus while the binding holds `value`.
+    template <class T> View focused(Binding<std::optional<T>> focus, T value) const;
 
     // ---- animation ---------------------------------------------------------------------------
     View animation(const Animation& animation, AnyHashable value) const;

@@ -245,7 +245,7 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
     using Kind = PointerEvent::Kind;
     switch (event.kind) {
     case Kind::moved:
-        updateHover(event, hitTest(event.location));
+        updateHover(event, hoverCandidates(event.location));
         return !hovered_.empty();
     case Kind::exited:
         updateHover(event, {});
@@ -278,7 +278,7 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
             e->handler()->pointerUp(event, *e);
             handled = true;
         }
-        updateHover(event, hitTest(event.location));
+        updateHover(event, hoverCandidates(event.location));
         return handled;
     }
     case Kind::scroll: {
@@ -296,8 +296,25 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
     return false;
 }
 
+std::vector<Element*> ViewHost::hoverCandidates(Point point) const {
+    // Hover tracks frames, as tracking areas do, not only the drawn parts.
+    std::vector<Element*> candidates;
+    if (root_element_) collectHandlersContaining(root_element_.get(), point, candidates);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Element* a, const Element* b) { return a->depth() > b->depth(); });
+    return candidates;
+}
+
 bool ViewHost::sendKeyEvent(const KeyEvent& event) {
-    for (Element* e = focusedElement(); e; e = e->parent())
+    Element* focused = focusedElement();
+    if (!focused) return false;
+    // The focused view is the chain of modifiers around one content: key handlers anywhere in
+    // that chain see the key first (innermost first), then those of the enclosing views.
+    std::vector<Element*> chain{focused};
+    while (chain.back()->children().size() == 1) chain.push_back(chain.back()->child());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->handler() && enabled(**it) && (*it)->handler()->keyEvent(event, **it)) return true;
+    for (Element* e = focused->parent(); e; e = e->parent())
         if (e->handler() && enabled(*e) && e->handler()->keyEvent(event, *e)) return true;
     return false;
 }

@@ -97,6 +97,7 @@ private:
     void afterLayoutPhase();
     void runActions();
     void updateHover(const PointerEvent& event, const std::vector<Element*>& path);
+    std::vector<Element*> hoverCandidates(Point point) const;
 
     View root_;
     ElementRef root_element_;

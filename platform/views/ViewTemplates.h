@@ -139,4 +139,12 @@ template <class T> View ViewModifiers::onChange(const T& value, std::function<vo
         value, [action = std::move(action)](const T&, const T&) { action(); }, initial);
 }
 
+template <class T> View ViewModifiers::focused(Binding<std::optional<T>> focus, T value) const {
+    return focused(Binding<bool>([focus, value] { return focus.get() == value; },
+                                 [focus, value](bool isFocused) {
+                                     if (isFocused) focus.set(value);
+                                     else if (focus.get() == value) focus.set(std::nullopt);
+                                 }));
+}
+
 } // namespace ui
