@@ -9,9 +9,12 @@
 
 namespace ui {
 
+/// Font weights, lightest first (also `Font::Weight`).
+enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+
 class Font {
 public:
-    enum class Weight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+    using Weight = FontWeight;
     enum class Design { standard, serif, rounded, monospaced };
     enum class TextStyle {
         largeTitle,

@@ -123,7 +123,8 @@ std::optional<Table> loadTable(const std::string& path) {
 
 // ---- formatting ----
 
-std::string describe(const FormatArgument& a) {
+std::string describe(const FormatArgument& argument) {
+    const FormatArgument::Value& a = argument.value();
     if (const auto* i = std::get_if<long long>(&a)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&a)) {
         std::ostringstream out;
@@ -133,7 +134,8 @@ std::string describe(const FormatArgument& a) {
     return std::get<std::string>(a);
 }
 
-std::string formatFloat(const FormatArgument& a, int precision) {
+std::string formatFloat(const FormatArgument& argument, int precision) {
+    const FormatArgument::Value& a = argument.value();
     double value = 0;
     if (const auto* i = std::get_if<long long>(&a)) value = double(*i);
     else if (const auto* d = std::get_if<double>(&a)) value = *d;
@@ -143,9 +145,9 @@ std::string formatFloat(const FormatArgument& a, int precision) {
     return buffer;
 }
 
-std::string formatInteger(const FormatArgument& a) {
-    if (const auto* d = std::get_if<double>(&a)) return std::to_string(static_cast<long long>(*d));
-    return describe(a);
+std::string formatInteger(const FormatArgument& argument) {
+    if (const auto* d = std::get_if<double>(&argument.value())) return std::to_string(static_cast<long long>(*d));
+    return describe(argument);
 }
 
 } // namespace

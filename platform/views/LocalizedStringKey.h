@@ -12,6 +12,7 @@
 //
 // Escapes inside quotes: \" \\ \n \t \r and \Uxxxx. A file that does not parse is ignored as a
 // whole (logged once) and every key shows itself.
+#include <concepts>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,8 +22,22 @@
 
 namespace ui {
 
-/// A value interpolated into a localised string.
-using FormatArgument = std::variant<long long, double, std::string>;
+/// A value interpolated into a localised string: an integer, a floating-point number or text.
+class FormatArgument {
+public:
+    using Value = std::variant<long long, double, std::string>;
+    template <std::integral I> FormatArgument(I value) : value_(static_cast<long long>(value)) {}
+    template <std::floating_point F> FormatArgument(F value) : value_(static_cast<double>(value)) {}
+    FormatArgument(std::string text) : value_(std::move(text)) {}
+    FormatArgument(std::string_view text) : value_(std::string(text)) {}
+    FormatArgument(const char* text) : value_(std::string(text)) {}
+
+    const Value& value() const { return value_; }
+    friend bool operator==(const FormatArgument&, const FormatArgument&) = default;
+
+private:
+    Value value_;
+};
 
 class LocalizedStringKey {
 public:

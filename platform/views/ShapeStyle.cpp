@@ -109,9 +109,18 @@ AnyShapeStyle absoluteStyle(const AnyShapeStyle& style, const StyleEnvironment& 
 
 std::vector<AnyShapeStyle> foregroundPalette(const std::vector<AnyShapeStyle>& levels,
                                              const StyleEnvironment& environment) {
+    // Only references to the foreground are fixed here; the tint and the background stay
+    // relative and resolve where the style is drawn.
     std::vector<AnyShapeStyle> palette;
     palette.reserve(levels.size());
-    for (const AnyShapeStyle& level : levels) palette.push_back(absoluteStyle(level, environment));
+    for (const AnyShapeStyle& level : levels) {
+        const auto& s = level.storage();
+        if (std::holds_alternative<HierarchicalShapeStyle>(s) || std::holds_alternative<ForegroundStyle>(s)) {
+            palette.push_back(absoluteStyle(level, environment));
+        } else {
+            palette.push_back(level);
+        }
+    }
     return palette;
 }
 

@@ -138,8 +138,8 @@ private:
 /// The surrounding styles a shape style resolves against.
 struct StyleEnvironment {
     ColorEnvironment colors;
-    /// The foreground style's levels as set with `foregroundStyle(a, b, c)`, already free of
-    /// relative styles; empty means the label colours.
+    /// The foreground style's levels as set with `foregroundStyle(a, b, c)`, free of references
+    /// to the foreground itself (see `foregroundPalette`); empty means the label colours.
     std::vector<AnyShapeStyle> foreground;
     /// Set with `backgroundStyle`; none means the window background colour.
     std::optional<AnyShapeStyle> background;
@@ -150,7 +150,8 @@ struct StyleEnvironment {
 /// its meaning when stored in a child environment (`foregroundStyle(.secondary)`).
 AnyShapeStyle absoluteStyle(const AnyShapeStyle& style, const StyleEnvironment& environment);
 
-/// The foreground palette after `foregroundStyle(levels...)` is applied inside `environment`.
+/// The foreground palette after `foregroundStyle(levels...)` is applied inside `environment`:
+/// hierarchical levels and the foreground style are replaced by what they stand for there.
 std::vector<AnyShapeStyle> foregroundPalette(const std::vector<AnyShapeStyle>& levels,
                                              const StyleEnvironment& environment);
 

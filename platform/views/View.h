@@ -113,6 +113,17 @@ class FocusBinding;
 class Font;
 class Color;
 class AnyShapeStyle;
+enum class FontWeight;
+enum class TextAlignment;
+enum class TruncationMode;
+enum class TextCase;
+enum class ImageScale;
+enum class SymbolRenderingMode;
+struct HoverPhase;
+class DragGesture;
+class AnyButtonStyle;
+class AnyToggleStyle;
+struct KeyboardShortcut;
 
 using ViewNodeRef = std::shared_ptr<const ViewNode>;
 
@@ -317,6 +328,21 @@ public:
     View onTapGesture(int count, std::function<void()> action) const;
     View onHover(std::function<void(bool)> action) const;
     View help(const std::string& text) const;
+    View fontWeight(FontWeight weight) const;
+    View backgroundStyle(const AnyShapeStyle& style) const;
+    View lineLimit(std::optional<int> limit) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+    View truncationMode(TruncationMode mode) const;
+    View textCase(std::optional<TextCase> textCase) const;
+    View imageScale(ImageScale scale) const;
+    View symbolRenderingMode(SymbolRenderingMode mode) const;
+    View onContinuousHover(std::function<void(const HoverPhase&)> action) const;
+    View gesture(const DragGesture& gesture) const;
+    View buttonStyle(const AnyButtonStyle& style) const;
+    View toggleStyle(const AnyToggleStyle& style) const;
+    View labelsHidden() const;
+    View keyboardShortcut(const KeyboardShortcut& shortcut) const;
+    View controlSize(ControlSize size) const;
 
 protected:
     explicit ViewModifiers(MakeView makeView) : makeView_(makeView) {}
@@ -345,6 +371,9 @@ public:
     template <class V>
         requires(std::derived_from<V, ViewModifiers> && !std::same_as<V, View>)
     View(const V& v) : View(v.view()) {}
+    /// A colour or a shape style as a view fills its frame (defined in ShapeView.cpp).
+    View(const Color& color);
+    View(const AnyShapeStyle& style);
 
     template <class Node, class... Args> static View make(Args&&... args) {
         return View(std::make_shared<const Node>(std::forward<Args>(args)...));

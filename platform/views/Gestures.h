@@ -1,0 +1,65 @@
+#pragma once
+// Pointer gestures on any view: taps (single and multiple clicks), hover (entered/exited and
+// continuous, with the location in the view's own coordinates), drags with a minimum distance,
+// and the help tooltip text. Each is a modifier node with an input handler; the engine routes
+// pointer events to it by hit-testing its content.
+//
+//     row.onTapGesture([=] { select(); })
+//     tile.onHover([=](bool inside) { hovering.set(inside); })
+//     knob.gesture(ui::DragGesture{.minimumDistance = 0}
+//                      .onChanged([=](const ui::DragGesture::Value& v) { offset.set(v.translation); })
+//                      .onEnded([=](const ui::DragGesture::Value&) { offset.set({}); }))
+#include "platform/views/Input.h"
+#include "platform/views/View.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+/// Where the pointer is over a view that tracks continuous hover.
+struct HoverPhase {
+    enum class Kind { active, ended };
+    Kind kind = Kind::ended;
+    Point location; // in the view's own coordinates, for `active`
+    static HoverPhase active(Point location) { return {Kind::active, location}; }
+    static HoverPhase ended() { return {Kind::ended, {}}; }
+    bool isActive() const { return kind == Kind::active; }
+    friend bool operator==(const HoverPhase&, const HoverPhase&) = default;
+};
+
+class DragGesture {
+public:
+    /// The state of a drag, in the dragged view's own coordinates.
+    struct Value {
+        Point location;
+        Point startLocation;
+        Size translation;
+        /// Where the drag would end if the pointer kept its current velocity and slowed down.
+        Size predictedEndTranslation;
+        Point predictedEndLocation;
+        double time = 0; // seconds, from the event
+    };
+
+    /// How far the pointer must move before the drag begins (points).
+    CGFloat minimumDistance = 10;
+    std::function<void(const Value&)> changed;
+    std::function<void(const Value&)> ended;
+
+    DragGesture onChanged(std::function<void(const Value&)> action) const {
+        DragGesture g = *this;
+        g.changed = std::move(action);
+        return g;
+    }
+    DragGesture onEnded(std::function<void(const Value&)> action) const {
+        DragGesture g = *this;
+        g.ended = std::move(action);
+        return g;
+    }
+};
+
+/// The help text set on the element's view or the nearest view around it, if any.
+std::optional<std::string> helpText(const Element& element);
+
+} // namespace ui
