@@ -2,6 +2,9 @@
 // The control size the kit's row layout gives its content; `automatic` leaves the choice to
 // each control. Coded as the name of its case.
 #include "platform/foundation/Coder.h"
+#include "platform/views/Environment.h"
+
+#include <optional>
 
 enum class TrellisComposeControlSize { automatic, extraLarge, large, regular, small, mini };
 
@@ -16,3 +19,7 @@ template <> struct foundation::RawStringEnum<TrellisComposeControlSize> {
         std::pair{TrellisComposeControlSize::mini, std::string_view("mini")},
     };
 };
+
+/// The platform control size of `size`: none for `automatic` (each user supplies its own), the
+/// size of the same name otherwise.
+std::optional<ui::ControlSize> platformControlSize(TrellisComposeControlSize size);

@@ -233,6 +233,17 @@ TEST(SettingsValueCoding, StringValuedEnumerationsCodeAsTheirRawStrings) {
     expectRawStrings<TrellisSheetPresentationAlignment>({"centered", "origin"});
 }
 
+TEST(SettingsValueCoding, ComposeControlSizeMapsToThePlatformSizeOfTheSameName) {
+    using S = TrellisComposeControlSize;
+    using P = ui::ControlSize;
+    const std::vector<std::pair<S, std::optional<P>>> cases{
+        {S::automatic, std::nullopt}, {S::extraLarge, P::extraLarge}, {S::large, P::large},
+        {S::regular, P::regular},     {S::small, P::small},           {S::mini, P::mini},
+    };
+    for (const auto& [size, platform] : cases)
+        EXPECT_EQ(platformControlSize(size), platform);
+}
+
 TEST(SettingsValueCoding, EqualityAndHashingFollowTheCaseAndPayload) {
     EXPECT_NE(TrellisSectionLayout::section(), TrellisSectionLayout::stacked(0));
     EXPECT_NE(TrellisPaneLayout::stacked(15), TrellisPaneLayout::stacked(16));
