@@ -184,8 +184,14 @@ private:
 } // namespace
 
 std::optional<std::string> helpText(const Element& element) {
+    auto helpOf = [](const Element& e) -> const HelpNode* { return dynamic_cast<const HelpNode*>(&e.node()); };
+    // The modifiers wrapped inside this view (a chain of single children) ...
+    for (const Element* e = &element; e && e->children().size() == 1; e = e->child()) {
+        if (const HelpNode* help = helpOf(*e->child())) return help->helpText();
+    }
+    // ... then this view and the views around it.
     for (const Element* e = &element; e; e = e->parent()) {
-        if (const auto* help = dynamic_cast<const HelpNode*>(&e->node())) return help->helpText();
+        if (const HelpNode* help = helpOf(*e)) return help->helpText();
     }
     return std::nullopt;
 }

@@ -59,7 +59,8 @@ public:
     }
 };
 
-/// The help text set on the element's view or the nearest view around it, if any.
+/// The help text of an element: set on its view (or a modifier inside it), or on the nearest
+/// view around it.
 std::optional<std::string> helpText(const Element& element);
 
 } // namespace ui

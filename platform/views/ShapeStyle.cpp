@@ -28,6 +28,11 @@ AnyShapeStyle tintStyle(const StyleEnvironment& environment) {
     return tint ? AnyShapeStyle(Color(*tint)) : AnyShapeStyle(Color::accentColor());
 }
 
+StyleEnvironment withoutPalette(StyleEnvironment environment) {
+    environment.foreground.clear();
+    return environment;
+}
+
 Point pointIn(const Rect& bounds, UnitPoint p) {
     return {bounds.minX() + p.x * bounds.width(), bounds.minY() + p.y * bounds.height()};
 }
@@ -91,8 +96,14 @@ bool AnyShapeStyle::isRelative() const {
 AnyShapeStyle absoluteStyle(const AnyShapeStyle& style, const StyleEnvironment& environment) {
     const AnyShapeStyle base = std::visit(
         Overloaded{
-            [&](const HierarchicalShapeStyle& h) { return hierarchyLevel(h.level, environment); },
-            [&](const ForegroundStyle&) { return hierarchyLevel(0, environment); },
+            // A palette entry may itself be relative (the tint): resolve it once more, against
+            // an environment without the palette so the lookup cannot repeat.
+            [&](const HierarchicalShapeStyle& h) {
+                return absoluteStyle(hierarchyLevel(h.level, environment), withoutPalette(environment));
+            },
+            [&](const ForegroundStyle&) {
+                return absoluteStyle(hierarchyLevel(0, environment), withoutPalette(environment));
+            },
             [&](const TintShapeStyle&) { return tintStyle(environment); },
             [&](const SelectionShapeStyle&) { return tintStyle(environment); },
             [&](const BackgroundStyle&) {
