@@ -168,8 +168,20 @@ void PlatformView::moveToWindow(Window* window) {
     }
 }
 
+namespace {
+int appearanceBatchDepth = 0;
+}
+
+void PlatformView::beginAppearanceBatch() {
+    ++appearanceBatchDepth;
+}
+
+void PlatformView::endAppearanceBatch() {
+    appearanceBatchDepth = std::max(0, appearanceBatchDepth - 1);
+}
+
 void PlatformView::updateControllerAppearance() {
-    if (!viewController_)
+    if (!viewController_ || appearanceBatchDepth > 0)
         return;
     const bool onScreen = window_ && window_->isVisible() && window_->contentView() &&
                           isDescendantOf(window_->contentView().get());

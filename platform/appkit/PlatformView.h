@@ -161,6 +161,12 @@ class PlatformView : public Responder {
     virtual void frameDidChange(Rect oldFrame) { (void)oldFrame; }
 
   protected:
+    /// Between these calls view controllers are not told of appearance changes; a batch of
+    /// tree changes ends with `updateAppearanceInSubtree` on its root.
+    static void beginAppearanceBatch();
+    static void endAppearanceBatch();
+    void updateAppearanceInSubtree();
+
     /// Size changes of this view move and stretch the subviews by their autoresizing masks.
     virtual void resizeSubviewsWithOldSize(Size oldSize);
 
@@ -177,7 +183,6 @@ class PlatformView : public Responder {
     void detachFromSuperview();
     void attach(std::shared_ptr<PlatformView>& view, std::size_t index);
     void updateControllerAppearance();
-    void updateAppearanceInSubtree();
 
     PlatformView* superview_ = nullptr;
     std::vector<std::shared_ptr<PlatformView>> subviews_;

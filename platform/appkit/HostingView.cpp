@@ -1,0 +1,369 @@
+#include "platform/appkit/HostingView.h"
+
+#include "platform/appkit/PlatformViewRepresentable.h"
+#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace appkit {
+
+namespace {
+
+std::map<const ui::ViewHost*, HostingView*>& hostingViews() {
+    static std::map<const ui::ViewHost*, HostingView*> views;
+    return views;
+}
+
+ui::ModifierFlags modifiers(const Event& event) {
+    return {static_cast<unsigned>(
+        event.modifierFlags().intersection(EventModifierFlags::deviceIndependentFlagsMask()).rawValue)};
+}
+
+ui::ScrollPhase scrollPhase(const Event& event) {
+    if (event.momentumPhase() != EventPhase::none())
+        return ui::ScrollPhase::momentum;
+    const EventPhase phase = event.phase();
+    if (phase.contains(EventPhase::began()) || phase.contains(EventPhase::mayBegin()))
+        return ui::ScrollPhase::began;
+    if (phase.contains(EventPhase::ended()) || phase.contains(EventPhase::cancelled()))
+        return ui::ScrollPhase::ended;
+    if (phase.contains(EventPhase::changed()) || phase.contains(EventPhase::stationary()))
+        return ui::ScrollPhase::changed;
+    return ui::ScrollPhase::none;
+}
+
+void collectRepresentedViews(const ui::Element& element, std::vector<std::shared_ptr<PlatformView>>& out) {
+    if (auto view = representedView(element))
+        out.push_back(std::move(view));
+    for (const auto& child : element.children())
+        collectRepresentedViews(*child, out);
+}
+
+bool subtreeNeedsDisplay(const PlatformView& view) {
+    if (view.needsDisplay())
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& child) { return subtreeNeedsDisplay(*child); });
+}
+
+bool sameSize(ui::Size a, ui::Size b) {
+    return std::abs(a.width - b.width) < 0.5 && std::abs(a.height - b.height) < 0.5;
+}
+
+} // namespace
+
+HostingView::HostingView(ui::View rootView) : host_(std::make_unique<ui::ViewHost>(std::move(rootView))) {
+    hostingViews()[host_.get()] = this;
+    configureHost();
+}
+
+HostingView::~HostingView() {
+    hostingViews().erase(host_.get());
+    // Dismantle hosted representables while this view still exists to receive their removal.
+    host_.reset();
+}
+
+HostingView* HostingView::forHost(const ui::ViewHost* host) {
+    auto found = hostingViews().find(host);
+    return found == hostingViews().end() ? nullptr : found->second;
+}
+
+void HostingView::configureHost() {
+    host_->setUpdateScheduler([this] { requestUpdate(); });
+    host_->setDisplayCallback([this] { setNeedsDisplay(true); });
+}
+
+void HostingView::setRootView(ui::View rootView) {
+    host_->setRoot(std::move(rootView));
+    requestUpdate();
+}
+
+void HostingView::setSizingOptions(HostingSizingOptions options) {
+    sizingOptions_ = options;
+    setNeedsLayout(true);
+}
+
+void HostingView::setEnvironment(ui::EnvironmentValues environment) {
+    environment_ = std::move(environment);
+    host_->setBaseEnvironment(environment_);
+    requestUpdate();
+}
+
+ViewController& HostingView::rootController() {
+    if (ViewController* owner = viewController())
+        return *owner;
+    if (!implicitController_)
+        implicitController_ = std::make_shared<ViewController>();
+    return *implicitController_;
+}
+
+void HostingView::requestUpdate() {
+    setNeedsLayout(true);
+    if (!updating_)
+        scheduleOffscreenLayout(); // during a layout, the layout itself looks again when it ends
+}
+
+void HostingView::scheduleOffscreenLayout() {
+    if (window() && window()->isVisible())
+        return; // the window's next display pass lays this view out
+    // Off screen nobody runs display passes: update on the main queue instead.
+    std::weak_ptr<HostingView> weak = sharedAs<HostingView>();
+    dispatch::DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock())
+            self->layoutSubtreeIfNeeded();
+    });
+}
+
+Size HostingView::sizeThatFits(ui::ProposedSize proposal) {
+    return host_->sizeThatFits(proposal);
+}
+
+Size HostingView::fittingSize() const {
+    return host_->sizeThatFits(ui::ProposedSize::unspecified());
+}
+
+void HostingView::updateIfNeeded() {
+    if (needsLayout())
+        layoutSubtreeIfNeeded();
+    else
+        host_->updateIfNeeded();
+}
+
+bool HostingView::isWindowContentView() const {
+    return window() && window()->contentView().get() == this;
+}
+
+void HostingView::layout() {
+    if (updating_)
+        return;
+    updating_ = true;
+    host_->setSize(bounds().size);
+    ui::EdgeInsets safeArea;
+    if (isWindowContentView() && window()->styleMask().contains(WindowStyleMask::fullSizeContentView()))
+        safeArea.top = window()->titlebarHeight();
+    host_->setSafeAreaInsets(safeArea);
+    host_->setDisplayScale(window() ? window()->backingScaleFactor() : 2);
+    host_->setAppearsActive(!window() || window()->isKeyWindow() || window()->isMainWindow());
+    if (representedViewsNeedDisplay()) {
+        // A hosted platform view changed: the engine draws it again with the next update.
+        for (const auto& child : subviews())
+            child->markSubtreeDisplayed();
+        host_->update();
+    } else {
+        host_->updateIfNeeded();
+    }
+    syncRepresentedViews();
+    updating_ = false;
+    if (isWindowContentView()) {
+        const Size before = bounds().size;
+        sizeWindowFromContent();
+        if (!sameSize(before, bounds().size)) {
+            updating_ = true;
+            host_->setSize(bounds().size);
+            host_->updateIfNeeded();
+            syncRepresentedViews();
+            updating_ = false;
+        }
+    }
+    setNeedsDisplay(true);
+    if (needsLayout())
+        scheduleOffscreenLayout();
+}
+
+void HostingView::sizeWindowFromContent() {
+    Window* w = window();
+    if (!w)
+        return;
+    Size minimum{0, 0};
+    Size maximum{ui::infinity, ui::infinity};
+    if (sizingOptions_.contains(HostingSizingOptions::minSize()))
+        minimum = host_->sizeThatFits(ui::ProposedSize::zero());
+    if (sizingOptions_.contains(HostingSizingOptions::maxSize()))
+        maximum = host_->sizeThatFits(ui::ProposedSize::infinity());
+    maximum = {std::max(maximum.width, minimum.width), std::max(maximum.height, minimum.height)};
+    if (sizingOptions_.contains(HostingSizingOptions::minSize()) && !sameSize(w->contentMinSize(), minimum))
+        w->setContentMinSize(minimum);
+    if (sizingOptions_.contains(HostingSizingOptions::maxSize()) && w->contentMaxSize() != maximum)
+        w->setContentMaxSize(maximum);
+
+    const Size current = w->contentRectForFrameRect(w->frame()).size;
+    Size target = current;
+    // A window that has no size yet takes the content's ideal size.
+    if (!windowSized_ && (current.width <= 0 || current.height <= 0) &&
+        sizingOptions_.contains(HostingSizingOptions::intrinsicContentSize()))
+        target = host_->sizeThatFits(ui::ProposedSize::unspecified());
+    windowSized_ = true;
+    target.width = std::clamp(target.width, minimum.width, maximum.width);
+    target.height = std::clamp(target.height, minimum.height, maximum.height);
+    if (!std::isfinite(target.width) || !std::isfinite(target.height))
+        return;
+    if (!sameSize(target, current))
+        w->setContentSize(target);
+}
+
+void HostingView::syncRepresentedViews() {
+    std::vector<std::shared_ptr<PlatformView>> ordered;
+    if (ui::Element* root = host_->rootElement())
+        collectRepresentedViews(*root, ordered);
+    // Subviews that are not represented (added by hand) stay behind the represented ones.
+    std::vector<std::shared_ptr<PlatformView>> wanted;
+    for (const auto& child : subviews())
+        if (std::find(ordered.begin(), ordered.end(), child) == ordered.end())
+            wanted.push_back(child);
+    wanted.insert(wanted.end(), ordered.begin(), ordered.end());
+    if (wanted == subviews())
+        return;
+    // Every view is in place before any hosted controller is told that it appeared, so that
+    // what it looks for in the tree is already there.
+    beginAppearanceBatch();
+    setSubviews(wanted);
+    endAppearanceBatch();
+    updateAppearanceInSubtree();
+}
+
+bool HostingView::representedViewsNeedDisplay() const {
+    return std::any_of(subviews().begin(), subviews().end(),
+                       [](const auto& child) { return subtreeNeedsDisplay(*child); });
+}
+
+void HostingView::drawHierarchy(ui::DisplayList& list, Point origin) const {
+    if (isHidden())
+        return;
+    // Hosted platform views are drawn by the engine where they stand in the view tree.
+    const ui::DisplayList& content = host_->displayList();
+    list.add(ui::dl::PushTransform{ui::AffineTransform::translation(origin.x, origin.y)});
+    const bool layered = alphaValue() < 1;
+    if (layered)
+        list.add(ui::dl::PushLayer{.opacity = alphaValue()});
+    list.commands.insert(list.commands.end(), content.commands.begin(), content.commands.end());
+    if (layered)
+        list.add(ui::dl::Pop{});
+    list.add(ui::dl::Pop{});
+}
+
+PlatformView* HostingView::hitTest(Point pointInSuperview) {
+    if (isHidden())
+        return nullptr;
+    const Point local = convertPointFromView(pointInSuperview, superview());
+    if (!bounds().contains(local))
+        return nullptr;
+    const std::vector<ui::Element*> path = host_->hitTest(local);
+    if (!path.empty()) {
+        if (auto represented = representedView(*path.front()))
+            if (PlatformView* hit = represented->hitTest(local))
+                return hit;
+    }
+    return this;
+}
+
+// MARK: Events
+
+bool HostingView::sendPointer(const Event& event, ui::PointerEvent::Kind kind, ui::PointerButton button) {
+    ui::PointerEvent pointer;
+    pointer.kind = kind;
+    pointer.location = convertPointFromView(event.locationInWindow(), nullptr);
+    pointer.button = button;
+    pointer.clickCount = event.clickCount();
+    pointer.modifiers = modifiers(event);
+    pointer.timestamp = event.timestamp();
+    if (event.type() == EventType::scrollWheel) {
+        const CGFloat factor = event.hasPreciseScrollingDeltas() ? 1 : ScrollView::lineScroll;
+        pointer.scrollDelta = {event.scrollingDeltaX() * factor, event.scrollingDeltaY() * factor};
+        pointer.hasPreciseScrollingDeltas = event.hasPreciseScrollingDeltas();
+        pointer.phase = scrollPhase(event);
+    }
+    auto keep = sharedAs<HostingView>();
+    return host_->sendPointerEvent(pointer);
+}
+
+bool HostingView::sendKey(const Event& event, ui::KeyEvent::Kind kind) {
+    ui::KeyEvent key;
+    key.kind = kind;
+    key.keyCode = event.keyCode();
+    key.characters = event.characters();
+    key.charactersIgnoringModifiers = event.charactersIgnoringModifiers();
+    key.modifiers = modifiers(event);
+    key.isRepeat = event.isARepeat();
+    key.timestamp = event.timestamp();
+    auto keep = sharedAs<HostingView>();
+    return host_->sendKeyEvent(key);
+}
+
+void HostingView::mouseDown(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::down, ui::PointerButton::left))
+        PlatformView::mouseDown(event);
+}
+
+void HostingView::mouseDragged(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::dragged, ui::PointerButton::left))
+        PlatformView::mouseDragged(event);
+}
+
+void HostingView::mouseUp(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::up, ui::PointerButton::left))
+        PlatformView::mouseUp(event);
+}
+
+void HostingView::rightMouseDown(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::down, ui::PointerButton::right))
+        PlatformView::rightMouseDown(event);
+}
+
+void HostingView::rightMouseUp(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::up, ui::PointerButton::right))
+        PlatformView::rightMouseUp(event);
+}
+
+void HostingView::mouseMoved(const Event& event) {
+    sendPointer(event, ui::PointerEvent::Kind::moved, ui::PointerButton::left);
+}
+
+void HostingView::mouseExited(const Event& event) {
+    sendPointer(event, ui::PointerEvent::Kind::exited, ui::PointerButton::left);
+}
+
+void HostingView::scrollWheel(const Event& event) {
+    if (!sendPointer(event, ui::PointerEvent::Kind::scroll, ui::PointerButton::left))
+        PlatformView::scrollWheel(event);
+}
+
+void HostingView::keyDown(const Event& event) {
+    if (!sendKey(event, ui::KeyEvent::Kind::down))
+        PlatformView::keyDown(event);
+}
+
+void HostingView::keyUp(const Event& event) {
+    if (!sendKey(event, ui::KeyEvent::Kind::up))
+        PlatformView::keyUp(event);
+}
+
+void HostingView::flagsChanged(const Event& event) {
+    if (!sendKey(event, ui::KeyEvent::Kind::flagsChanged))
+        PlatformView::flagsChanged(event);
+}
+
+// MARK: Window
+
+void HostingView::viewDidMoveToWindow() {
+    windowObservers_.clear();
+    if (Window* w = window()) {
+        auto& center = NotificationCenter::defaultCenter();
+        for (const auto& name : {Window::didBecomeKeyNotification, Window::didResignKeyNotification,
+                                 Window::didBecomeMainNotification, Window::didResignMainNotification})
+            windowObservers_.push_back(
+                center.addObserver(name, w, [this](const Notification&) { requestUpdate(); }));
+    }
+    requestUpdate();
+}
+
+void HostingView::frameDidChange(Rect oldFrame) {
+    if (oldFrame.size != frame().size)
+        setNeedsLayout(true);
+}
+
+} // namespace appkit

@@ -1,0 +1,54 @@
+#pragma once
+// The scene of one window: a single-instance window with a title, an identifier, a default
+// size, a style and a resizability, whose content is a declarative view in a hosting view.
+// Asking for the window again brings the same one.
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/Window.h"
+#include "platform/views/LocalizedStringKey.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace appkit {
+
+enum class WindowStyle { automatic, titleBar, hiddenTitleBar, plain };
+/// How the content's sizes limit the window: `contentSize` takes the content's minimum and
+/// maximum, `contentMinSize` only its minimum, `automatic` behaves as `contentMinSize`.
+enum class WindowResizability { automatic, contentSize, contentMinSize };
+
+class WindowScene {
+  public:
+    WindowScene(ui::LocalizedStringKey title, std::string identifier, std::function<ui::View()> content);
+
+    WindowScene& windowStyle(WindowStyle style);
+    WindowScene& windowResizability(WindowResizability resizability);
+    WindowScene& defaultSize(Size size);
+
+    const std::string& identifier() const { return identifier_; }
+    const std::string& title() const { return title_; }
+    WindowStyle style() const { return style_; }
+    WindowResizability resizability() const { return resizability_; }
+
+    /// Makes the window (once), sizes it (its default size within the content's limits),
+    /// centres it, and brings it to the front as the key window.
+    std::shared_ptr<Window> open();
+    /// The window, once made.
+    std::shared_ptr<Window> window() const { return window_; }
+    std::shared_ptr<HostingView> hostingView() const { return hostingView_; }
+
+  private:
+    std::shared_ptr<Window> makeWindow();
+
+    std::string title_;
+    std::string identifier_;
+    std::function<ui::View()> content_;
+    WindowStyle style_ = WindowStyle::automatic;
+    WindowResizability resizability_ = WindowResizability::automatic;
+    std::optional<Size> defaultSize_;
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<HostingView> hostingView_;
+};
+
+} // namespace appkit

@@ -1,0 +1,284 @@
+#include "AppKitFixture.h"
+
+#include "platform/appkit/HeadlessBackend.h"
+#include "platform/appkit/HostingController.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/PlatformViewRepresentable.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/WindowScene.h"
+#include "platform/views/Input.h"
+#include "platform/views/Primitive.h"
+#include "platform/views/Stack.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace appkit;
+
+namespace {
+
+/// A leaf of a fixed size, or one that takes the whole proposal; counts presses it receives.
+class Box final : public ui::Primitive {
+  public:
+    Box(std::optional<ui::Size> fixed, int* presses) : fixed_(fixed), presses_(presses) {}
+    ui::Size sizeThatFits(ui::ProposedSize proposal, const ui::LeafContext&) const override {
+        return fixed_ ? *fixed_ : proposal.replacingUnspecified({10, 10});
+    }
+    void draw(ui::DrawContext& dc, ui::Rect frame) const override {
+        dc.add(ui::dl::FillPath{ui::Path::rect(frame), ui::RGBA{0, 0, 1, 1}});
+    }
+    std::shared_ptr<ui::InputHandler> makeHandler() const override {
+        struct Presses : ui::InputHandler {
+            int* count = nullptr;
+            bool pointerDown(const ui::PointerEvent&, ui::Element&) override {
+                if (!count)
+                    return false;
+                ++*count;
+                return true;
+            }
+        };
+        auto handler = std::make_shared<Presses>();
+        handler->count = presses_;
+        return handler;
+    }
+    void updateHandler(ui::InputHandler&) const override {}
+
+  private:
+    std::optional<ui::Size> fixed_;
+    int* presses_;
+};
+
+ui::View box(std::optional<ui::Size> fixed = std::nullopt, int* presses = nullptr) {
+    return ui::View::make<Box>(fixed, presses);
+}
+
+/// Records the calls a representable receives, in order.
+struct Journal {
+    std::vector<std::string> calls;
+};
+
+struct RecordingCoordinator {
+    int updates = 0;
+};
+
+class Recorded final : public PlatformViewRepresentable<Recorded, PlatformView, RecordingCoordinator> {
+  public:
+    Recorded(std::shared_ptr<Journal> journal, std::string name, int value)
+        : journal_(std::move(journal)), name_(std::move(name)), value_(value) {}
+
+    std::shared_ptr<RecordingCoordinator> makeCoordinator() const {
+        journal_->calls.push_back(name_ + ":makeCoordinator");
+        return std::make_shared<RecordingCoordinator>();
+    }
+    std::shared_ptr<PlatformView> makePlatformView(Context& context) const {
+        journal_->calls.push_back(name_ + ":make");
+        EXPECT_EQ(context.coordinator.updates, 0);
+        auto view = std::make_shared<PlatformView>();
+        view->setIdentifier(name_);
+        return view;
+    }
+    void updatePlatformView(PlatformView& view, Context& context) const {
+        ++context.coordinator.updates;
+        view.setTag(value_);
+        journal_->calls.push_back(name_ + ":update " + std::to_string(value_));
+    }
+    static void dismantlePlatformView(PlatformView& view, RecordingCoordinator& coordinator) {
+        dismantled().push_back(view.identifier() + " after " + std::to_string(coordinator.updates));
+    }
+    static std::vector<std::string>& dismantled() {
+        static std::vector<std::string> list;
+        return list;
+    }
+
+  private:
+    std::shared_ptr<Journal> journal_;
+    std::string name_;
+    int value_;
+};
+
+/// A hosted view controller that looks, when it appears, for its sibling's view in the tree.
+class LookingController final : public ViewController {
+  public:
+    explicit LookingController(std::vector<std::string>* log) : log_(log) {}
+    void viewDidLoad() override { log_->push_back("didLoad"); }
+    void viewDidAppear() override {
+        PlatformView* host = view()->superview();
+        bool siblingThere = false;
+        if (host)
+            for (const auto& v : host->subviews())
+                siblingThere = siblingThere || v->identifier() == "after";
+        log_->push_back(std::string("didAppear sibling ") + (siblingThere ? "present" : "missing"));
+    }
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+class HostedController final
+    : public PlatformViewControllerRepresentable<HostedController, LookingController> {
+  public:
+    explicit HostedController(std::vector<std::string>* log) : log_(log) {}
+    std::shared_ptr<LookingController> makePlatformViewController(Context&) const {
+        return std::make_shared<LookingController>(log_);
+    }
+    void updatePlatformViewController(LookingController&, Context&) const {}
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+class HostingTest : public AppKitTest {
+  protected:
+    std::shared_ptr<Window> windowWith(ui::View content, Rect contentRect = {0, 0, 0, 0}) {
+        auto window =
+            std::make_shared<Window>(contentRect, WindowStyleMask::titled() | WindowStyleMask::closable() |
+                                                      WindowStyleMask::fullSizeContentView());
+        hosting = std::make_shared<HostingView>(std::move(content));
+        window->setContentView(hosting);
+        return window;
+    }
+    std::shared_ptr<HostingView> hosting;
+};
+
+} // namespace
+
+TEST_F(HostingTest, FixedContentSizesTheWindowAndItsLimits) {
+    auto window = windowWith(box(ui::Size{200, 100}));
+    window->displayIfNeeded();
+    EXPECT_EQ(window->contentRectForFrameRect(window->frame()).size, (Size{200, 100}));
+    EXPECT_EQ(window->contentMinSize(), (Size{200, 100}));
+    EXPECT_EQ(window->contentMaxSize(), (Size{200, 100}));
+    EXPECT_EQ(hosting->frame().size, (Size{200, 100}));
+    EXPECT_EQ(hosting->fittingSize(), (Size{200, 100}));
+}
+
+TEST_F(HostingTest, SceneOpensAtItsDefaultSizeWithinTheContentsMinimum) {
+    WindowScene scene("Folder", "main", [] { return box().frame({.minWidth = 600, .minHeight = 450}); });
+    scene.windowResizability(WindowResizability::contentSize)
+        .windowStyle(WindowStyle::hiddenTitleBar)
+        .defaultSize({650, 500});
+    auto window = scene.open();
+    EXPECT_EQ(window->frame().size, (Size{650, 500}));
+    EXPECT_EQ(window->contentMinSize(), (Size{600, 450}));
+    EXPECT_EQ(window->contentMaxSize().width, ui::infinity);
+    EXPECT_TRUE(window->titlebarAppearsTransparent());
+    EXPECT_EQ(window->titleVisibility(), WindowTitleVisibility::hidden);
+    EXPECT_TRUE(window->styleMask().contains(WindowStyleMask::fullSizeContentView()));
+    EXPECT_EQ(window->identifier(), "main");
+    EXPECT_EQ(window->title(), "Folder");
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(scene.open(), window); // one window only
+    // A default size below the content's minimum grows to it.
+    WindowScene small("Small", "small", [] { return box().frame({.minWidth = 600, .minHeight = 450}); });
+    small.defaultSize({100, 100});
+    EXPECT_EQ(small.open()->frame().size, (Size{600, 450 + Window::standardTitlebarHeight}));
+}
+
+TEST_F(HostingTest, ContentIsDrawnIntoTheWindowsPresentedDrawing) {
+    auto window = windowWith(box(ui::Size{40, 30}));
+    window->makeKeyAndOrderFront();
+    drain();
+    auto* presenter = dynamic_cast<HeadlessPresenter*>(window->presenter());
+    ASSERT_NE(presenter, nullptr);
+    bool blueFill = false;
+    for (const auto& command : presenter->lastDisplayList().commands)
+        if (auto fill = std::get_if<ui::dl::FillPath>(&command))
+            if (auto color = std::get_if<ui::RGBA>(&fill->paint))
+                blueFill = blueFill || *color == ui::RGBA{0, 0, 1, 1};
+    EXPECT_TRUE(blueFill);
+}
+
+TEST_F(HostingTest, RepresentablesAreMadeOnceUpdatedAndDismantled) {
+    auto journal = std::make_shared<Journal>();
+    Recorded::dismantled().clear();
+    auto content = [&](int value, bool withSecond) {
+        ui::ViewList children{Recorded(journal, "first", value).frame(50, 20)};
+        children.push_back(box(ui::Size{10, 10}));
+        if (withSecond)
+            children.push_back(Recorded(journal, "second", value * 10).frame(30, 20));
+        return ui::HStack({.spacing = 0}, children);
+    };
+    auto window = windowWith(content(1, true), {0, 0, 200, 100});
+    hosting->setSizingOptions(HostingSizingOptions::none()); // keep the window at 200 by 100
+    window->makeKeyAndOrderFront();
+    drain();
+    // Each is made once, after its coordinator, and updated after it was made.
+    auto count = [&](const std::string& call) {
+        return std::count(journal->calls.begin(), journal->calls.end(), call);
+    };
+    ASSERT_GE(journal->calls.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(journal->calls.begin(), journal->calls.begin() + 3),
+              (std::vector<std::string>{"first:makeCoordinator", "first:make", "first:update 1"}));
+    EXPECT_EQ(count("first:make"), 1);
+    EXPECT_EQ(count("second:make"), 1);
+    EXPECT_EQ(count("second:makeCoordinator"), 1);
+    // The platform views are subviews of the hosting view, in the order of the view tree.
+    ASSERT_EQ(hosting->subviews().size(), 2u);
+    const auto first = hosting->subviews()[0];
+    EXPECT_EQ(first->identifier(), "first");
+    EXPECT_EQ(hosting->subviews()[1]->identifier(), "second");
+    EXPECT_TRUE(first->isDescendantOf(window->contentView().get()));
+    EXPECT_EQ(first->window(), window.get());
+    EXPECT_EQ(first->tag(), 1);
+    // Laid out where the engine put it: the stack of 90 by 20 centred below the 28-point title bar.
+    EXPECT_EQ(first->frame(), (Rect{55, 54, 50, 20}));
+    // A click over a represented view reaches that platform view.
+    const Rect inWindow = first->convertRectToView(first->bounds(), nullptr);
+    EXPECT_EQ(hosting->hitTest({inWindow.midX(), inWindow.midY()}), first.get());
+    EXPECT_EQ(hosting->hitTest({5, 5}), hosting.get());
+
+    journal->calls.clear();
+    hosting->setRootView(content(2, false));
+    drain();
+    EXPECT_EQ(count("first:make"), 0);
+    EXPECT_EQ(journal->calls.back(), "first:update 2");
+    ASSERT_EQ(Recorded::dismantled().size(), 1u);
+    EXPECT_EQ(Recorded::dismantled()[0].rfind("second after ", 0), 0u);
+    ASSERT_EQ(hosting->subviews().size(), 1u);
+    EXPECT_EQ(hosting->subviews()[0], first);
+    EXPECT_EQ(first->tag(), 2);
+    window->close();
+}
+
+TEST_F(HostingTest, HostedControllersAppearOnceTheirSiblingsAreInTheTree) {
+    std::vector<std::string> log;
+    auto journal = std::make_shared<Journal>();
+    auto controller = std::make_shared<HostingController>(
+        ui::HStack({HostedController(&log).frame(10, 10), box(ui::Size{20, 20}),
+                    Recorded(journal, "after", 0).frame(10, 10)}));
+    auto window = std::make_shared<Window>(Rect{0, 0, 0, 0}, WindowStyleMask::titled());
+    window->setContentViewController(controller);
+    window->makeKeyAndOrderFront();
+    drain();
+    EXPECT_EQ(log, (std::vector<std::string>{"didLoad", "didAppear sibling present"}));
+    ASSERT_EQ(controller->children().size(), 1u);
+    EXPECT_NE(dynamic_cast<LookingController*>(controller->children()[0].get()), nullptr);
+    EXPECT_EQ(controller->children()[0]->view()->superview(), controller->view().get());
+    window->close();
+    EXPECT_FALSE(controller->children()[0]->isAppeared());
+}
+
+TEST_F(HostingTest, UnhandledPressesGoOnToTheWindow) {
+    int presses = 0;
+    auto window =
+        windowWith(ui::HStack({.spacing = 0}, {box(ui::Size{100, 100}, &presses), box(ui::Size{100, 100})}),
+                   {0, 0, 200, 100});
+    window->setMovableByWindowBackground(true);
+    window->makeKeyAndOrderFront();
+    drain();
+    auto press = [&](Point at) {
+        Application::shared().sendEvent(
+            Event::mouseEvent({.type = EventType::leftMouseDown, .location = at, .window = window}));
+        Application::shared().sendEvent(
+            Event::mouseEvent({.type = EventType::leftMouseUp, .location = at, .window = window}));
+    };
+    press({50, 50});
+    EXPECT_EQ(presses, 1);
+    auto* presenter = dynamic_cast<HeadlessPresenter*>(window->presenter());
+    EXPECT_EQ(presenter->dragCount(), 0);
+    press({150, 50}); // nothing there takes it: the window is dragged by its background
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(presenter->dragCount(), 1);
+    window->close();
+}
