@@ -332,9 +332,6 @@ void Application::stop() {
 
 void Application::terminate() {
     NotificationCenter::defaultCenter().post(willTerminateNotification, this);
-    auto handlers = terminateHandlers_;
-    for (auto& handler : handlers)
-        handler();
     stop();
 }
 

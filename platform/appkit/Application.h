@@ -50,11 +50,8 @@ class Application : public Responder {
     void run();
     bool isRunning() const { return running_; }
     void stop();
-    /// Tells observers and the terminate handlers, then ends `run`.
+    /// Posts `willTerminateNotification`, then ends `run`.
     void terminate();
-    void addTerminateHandler(std::function<void()> handler) {
-        terminateHandlers_.push_back(std::move(handler));
-    }
 
     /// Lays out and presents every visible window whose content changed. Views schedule it
     /// on the main queue when they need drawing.
@@ -86,7 +83,6 @@ class Application : public Responder {
     Window* mainWindow_ = nullptr;
     Window* keyBeforeDeactivation_ = nullptr;
     std::optional<Event> currentEvent_;
-    std::vector<std::function<void()>> terminateHandlers_;
     bool active_ = true;
     bool running_ = false;
     std::weak_ptr<int> displayTicket_;
