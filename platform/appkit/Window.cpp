@@ -779,6 +779,9 @@ void Window::sendEvent(const Event& event) {
         if (!target)
             target = hitTestContent(location);
         mouseDownView_ = target ? target->sharedView() : nullptr;
+        // A click gives keyboard focus to the view clicked, when it takes it.
+        if (target && target != firstResponder_ && target->acceptsFirstResponder())
+            makeFirstResponder(target);
         offerToRecognizers(target, event);
         target ? target->dispatchEvent(event) : dispatchEvent(event);
         return;

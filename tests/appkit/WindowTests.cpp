@@ -547,3 +547,25 @@ TEST_F(WindowTest, ScreensComeFromTheBackendOrDefault) {
     window->center();
     EXPECT_EQ(window->frame().midX(), 1920 + 640);
 }
+
+TEST_F(WindowTest, ClickingAViewThatTakesFocusMakesItFirstResponder) {
+    struct Field : PlatformView {
+        using PlatformView::PlatformView;
+        bool acceptsFirstResponder() const override { return true; }
+    };
+    auto window = makeWindow({0, 0, 200, 100}, WindowStyleMask::titled());
+    auto left = std::make_shared<Field>(Rect{0, 0, 100, 100});
+    auto right = std::make_shared<PlatformView>(Rect{100, 0, 100, 100});
+    window->contentView()->addSubview(left);
+    window->contentView()->addSubview(right);
+    window->makeKeyAndOrderFront();
+    EXPECT_EQ(window->firstResponder(), window.get());
+    Application::shared().sendEvent(
+        Event::mouseEvent({.type = EventType::leftMouseDown, .location = {50, 50}, .window = window}));
+    EXPECT_EQ(window->firstResponder(), left.get());
+    Application::shared().sendEvent(
+        Event::mouseEvent({.type = EventType::leftMouseDown, .location = {150, 50}, .window = window}));
+    EXPECT_EQ(window->firstResponder(), left.get()); // a view that takes no focus leaves it where it is
+    left->removeFromSuperview();
+    EXPECT_EQ(window->firstResponder(), window.get()); // a view that leaves the window gives focus back
+}
