@@ -15,7 +15,7 @@ struct SystemColorValues {
 constexpr RGBA rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0, 1}; }
 
 // The platform's system colours in sRGB, light and dark appearance, in `Color::System` order.
-constexpr std::array<SystemColorValues, 13> kSystemColors{{
+constexpr std::array<SystemColorValues, 13> systemColors{{
     {rgb(255, 59, 48), rgb(255, 69, 58)},    // red
     {rgb(255, 149, 0), rgb(255, 159, 10)},   // orange
     {rgb(255, 204, 0), rgb(255, 214, 10)},   // yellow
@@ -31,12 +31,12 @@ constexpr std::array<SystemColorValues, 13> kSystemColors{{
     {rgb(142, 142, 147), rgb(142, 142, 147)} // gray
 }};
 
-constexpr std::array<double, 5> kLabelOpacities{0.85, 0.5, 0.26, 0.1, 0.05};
+constexpr std::array<double, 5> labelOpacities{0.85, 0.5, 0.26, 0.1, 0.05};
 
 // Clamps into 0...1; NaN becomes 0.
 double clampUnit(double v) { return v > 0 ? std::min(v, 1.0) : 0.0; }
 
-int clampLevel(int level) { return std::clamp(level, 0, int(kLabelOpacities.size()) - 1); }
+int clampLevel(int level) { return std::clamp(level, 0, int(labelOpacities.size()) - 1); }
 
 } // namespace
 
@@ -65,7 +65,7 @@ Color Color::label(int level) {
     return c;
 }
 
-double Color::labelOpacity(int level) { return kLabelOpacities[clampLevel(level)]; }
+double Color::labelOpacity(int level) { return labelOpacities[clampLevel(level)]; }
 
 Color Color::opacity(double opacity) const {
     Color c = *this;
@@ -92,13 +92,13 @@ RGBA Color::resolve(const ColorEnvironment& environment) const {
         base = value_;
         break;
     case Kind::system:
-        base = dark ? kSystemColors[index_].dark : kSystemColors[index_].light;
+        base = dark ? systemColors[index_].dark : systemColors[index_].light;
         break;
     case Kind::accent:
         base = environment.tint.value_or(Color::blue().resolve(environment));
         break;
     case Kind::label:
-        base = (dark ? RGBA{1, 1, 1, 1} : RGBA{0, 0, 0, 1}).withAlpha(kLabelOpacities[index_]);
+        base = (dark ? RGBA{1, 1, 1, 1} : RGBA{0, 0, 0, 1}).withAlpha(labelOpacities[index_]);
         break;
     case Kind::mix:
         base = mix_->from.resolve(environment).mixed(mix_->to.resolve(environment), mix_->fraction);

@@ -144,15 +144,15 @@ private:
         v.translation = {event.location.x - start_.x, event.location.y - start_.y};
         // A flick coasts on for about a quarter of a second.
         const Point speed = velocity();
-        v.predictedEndTranslation = {v.translation.width + speed.x * kCoastSeconds,
-                                     v.translation.height + speed.y * kCoastSeconds};
+        v.predictedEndTranslation = {v.translation.width + speed.x * coastSeconds,
+                                     v.translation.height + speed.y * coastSeconds};
         v.predictedEndLocation = {v.startLocation.x + v.predictedEndTranslation.width,
                                   v.startLocation.y + v.predictedEndTranslation.height};
         v.time = event.timestamp;
         return v;
     }
 
-    static constexpr double kCoastSeconds = 0.25;
+    static constexpr double coastSeconds = 0.25;
     Point origin_, start_;
     std::deque<Sample> samples_;
     bool active_ = false;

@@ -8,7 +8,7 @@ namespace {
 
 // A symbol glyph's box is a little larger than its font's point size, so that the glyph, which
 // fills about five sixths of its box, comes out as tall as the font's capitals and ascenders.
-constexpr CGFloat kSymbolBoxPerPoint = 1.2;
+constexpr CGFloat symbolBoxPerPoint = 1.2;
 
 CGFloat scaleFactor(ImageScale scale) {
     switch (scale) {
@@ -56,7 +56,7 @@ View Image::make(const ViewModifiers& self) {
 }
 
 CGFloat symbolSide(CGFloat fontPointSize, ImageScale scale) {
-    return fontPointSize * kSymbolBoxPerPoint * scaleFactor(scale);
+    return fontPointSize * symbolBoxPerPoint * scaleFactor(scale);
 }
 
 Size ImageNode::naturalSize(const EnvironmentValues& environment) const {
@@ -86,7 +86,7 @@ void ImageNode::drawSymbol(DrawContext& dc, Rect frame) const {
     const CGFloat pointSize = std::min(frame.width(), frame.height());
     auto glyph = [&](const SymbolGlyph& g, CGFloat size, const AnyShapeStyle& style) {
         const Rect box{frame.midX() - size / 2, frame.midY() - size / 2, size, size};
-        dc.add(dl::DrawSymbol{g.text(), kSymbolFontFamily, size, box, resolvePaint(style, frame, environment)});
+        dc.add(dl::DrawSymbol{g.text(), symbolFontFamily, size, box, resolvePaint(style, frame, environment)});
     };
     if (symbol->badgeLayer && symbol->markLayer && usesLayers(environment)) {
         glyph(*symbol->badgeLayer, pointSize, AnyShapeStyle::secondary());

@@ -7,10 +7,10 @@ namespace ui {
 namespace {
 
 // Handle length of a quarter ellipse drawn as one cubic: 4/3 * tan(pi/8).
-constexpr CGFloat kQuarterArcHandle = 0.5522847498307936;
+constexpr CGFloat quarterArcHandle = 0.5522847498307936;
 
 // How far a continuous corner reaches along each edge, in multiples of its radius.
-constexpr CGFloat kContinuousExtent = 1.52866483;
+constexpr CGFloat continuousExtent = 1.52866483;
 
 // A corner drawn as three cubics in corner-local units of the radius: `a` runs back along the
 // incoming edge, `b` along the outgoing edge; the corner of the rectangle is (0, 0).
@@ -27,12 +27,12 @@ struct CornerProfile {
 
 // The smooth (squircle-like) corner: the curvature ramps up from the straight edge instead of
 // jumping to 1/r as a circular arc does, so the corner begins about 1.53 radii from the vertex.
-constexpr CornerProfile kContinuousProfile{
-    {kContinuousExtent, 0},
+constexpr CornerProfile continuousProfile{
+    {continuousExtent, 0},
     {{
         {{1.08849323, 0}, {0.86840689, 0}, {0.63149399, 0.07491100}},
         {{0.37282392, 0.16905899}, {0.16905899, 0.37282392}, {0.07491100, 0.63149399}},
-        {{0, 0.86840689}, {0, 1.08849323}, {0, kContinuousExtent}},
+        {{0, 0.86840689}, {0, 1.08849323}, {0, continuousExtent}},
     }},
 };
 
@@ -66,7 +66,7 @@ LocalPoint blend(LocalPoint circular, LocalPoint continuous, CGFloat t) {
 
 CornerProfile blendedProfile(CGFloat smoothing) {
     const CornerProfile& c = circularProfile();
-    const CornerProfile& s = kContinuousProfile;
+    const CornerProfile& s = continuousProfile;
     CornerProfile result{blend(c.start, s.start, smoothing), {}};
     for (size_t i = 0; i < 3; ++i) {
         result.segments[i] = {blend(c.segments[i].c1, s.segments[i].c1, smoothing),
@@ -87,7 +87,7 @@ struct Corner {
     Point place(LocalPoint p) const {
         return {vertex.x + (p.a * in.x + p.b * out.x) * radius, vertex.y + (p.a * in.y + p.b * out.y) * radius};
     }
-    CGFloat extent() const { return radius * (1 + (kContinuousExtent - 1) * smoothing); }
+    CGFloat extent() const { return radius * (1 + (continuousExtent - 1) * smoothing); }
 };
 
 // The room a corner may take along an edge shared with a neighbour: the edge split in
@@ -99,7 +99,7 @@ CGFloat shareOfEdge(CGFloat edgeLength, CGFloat radius, CGFloat neighbourRadius)
 
 CGFloat smoothingFor(CGFloat radius, CGFloat room, RoundedCornerStyle style) {
     if (style == RoundedCornerStyle::circular || radius <= 0) return 0;
-    return std::clamp((room / radius - 1) / (kContinuousExtent - 1), 0.0, 1.0);
+    return std::clamp((room / radius - 1) / (continuousExtent - 1), 0.0, 1.0);
 }
 
 CGFloat clampRadius(CGFloat r, CGFloat limit) {
@@ -147,7 +147,7 @@ void forEachExtremum(CGFloat p0, CGFloat p1, CGFloat p2, CGFloat p3, F&& visit) 
     report((-b - root) / (2 * a));
 }
 
-constexpr int kFlattenSteps = 16;
+constexpr int flattenSteps = 16;
 
 using Polygon = std::vector<Point>;
 
@@ -171,8 +171,8 @@ std::vector<Polygon> flatten(const std::vector<PathElement>& elements) {
             break;
         case PathElement::Kind::cubic:
             if (polygons.empty()) open(current);
-            for (int i = 1; i <= kFlattenSteps; ++i) {
-                polygons.back().push_back(cubicPoint(current, e.p0, e.p1, e.p2, CGFloat(i) / kFlattenSteps));
+            for (int i = 1; i <= flattenSteps; ++i) {
+                polygons.back().push_back(cubicPoint(current, e.p0, e.p1, e.p2, CGFloat(i) / flattenSteps));
             }
             current = e.p2;
             break;
@@ -217,7 +217,7 @@ Path Path::rect(const Rect& r) {
 Path Path::ellipse(const Rect& r) {
     const CGFloat rx = r.width() / 2, ry = r.height() / 2;
     const CGFloat cx = r.midX(), cy = r.midY();
-    const CGFloat hx = rx * kQuarterArcHandle, hy = ry * kQuarterArcHandle;
+    const CGFloat hx = rx * quarterArcHandle, hy = ry * quarterArcHandle;
     Path p;
     p.move({r.maxX(), cy});
     p.addCurve({r.maxX(), cy + hy}, {cx + hx, r.maxY()}, {cx, r.maxY()});

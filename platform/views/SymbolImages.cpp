@@ -11,11 +11,11 @@
 namespace ui {
 namespace {
 
-constexpr SymbolGlyph kCircle{"circle", 0xef4a};
+constexpr SymbolGlyph circleGlyph{"circle", 0xef4a};
 
 // Platform symbol name -> nearest Material Icons glyph. Material has one (filled) style, so the
 // outlined and filled variants of a symbol share a glyph unless Material has an outlined one.
-constexpr std::array kSymbols = {
+constexpr std::array symbolTable = {
     // Settings and app chrome
     SymbolImage{"gearshape.fill", {"settings", 0xe8b8}},
     SymbolImage{"gearshape", {"settings", 0xe8b8}},
@@ -99,13 +99,13 @@ constexpr std::array kSymbols = {
     SymbolImage{"checkmark", {"check", 0xe5ca}},
     SymbolImage{"xmark", {"close", 0xe5cd}},
     SymbolImage{"plus.circle", {"add_circle_outline", 0xe148}},
-    SymbolImage{"plus.circle.fill", {"add_circle", 0xe147}, kCircle, SymbolGlyph{"add", 0xe145}},
+    SymbolImage{"plus.circle.fill", {"add_circle", 0xe147}, circleGlyph, SymbolGlyph{"add", 0xe145}},
     SymbolImage{"minus.circle", {"remove_circle_outline", 0xe15d}},
-    SymbolImage{"minus.circle.fill", {"remove_circle", 0xe15c}, kCircle, SymbolGlyph{"remove", 0xe15b}},
+    SymbolImage{"minus.circle.fill", {"remove_circle", 0xe15c}, circleGlyph, SymbolGlyph{"remove", 0xe15b}},
     SymbolImage{"checkmark.circle", {"check_circle_outline", 0xe92d}},
-    SymbolImage{"checkmark.circle.fill", {"check_circle", 0xe86c}, kCircle, SymbolGlyph{"check", 0xe5ca}},
+    SymbolImage{"checkmark.circle.fill", {"check_circle", 0xe86c}, circleGlyph, SymbolGlyph{"check", 0xe5ca}},
     SymbolImage{"xmark.circle", {"highlight_off", 0xe888}},
-    SymbolImage{"xmark.circle.fill", {"cancel", 0xe5c9}, kCircle, SymbolGlyph{"close", 0xe5cd}},
+    SymbolImage{"xmark.circle.fill", {"cancel", 0xe5c9}, circleGlyph, SymbolGlyph{"close", 0xe5cd}},
     SymbolImage{"exclamationmark.triangle", {"warning", 0xe002}},
     SymbolImage{"exclamationmark.triangle.fill", {"warning", 0xe002}},
     SymbolImage{"exclamationmark.circle", {"error_outline", 0xe001}},
@@ -139,8 +139,8 @@ constexpr std::array kSymbols = {
     SymbolImage{"arrow.uturn.backward", {"undo", 0xe166}},
     SymbolImage{"arrow.uturn.forward", {"redo", 0xe15a}},
     SymbolImage{"arrow.down.circle", {"arrow_circle_down", 0xf181}},
-    SymbolImage{"arrow.down.circle.fill", {"arrow_circle_down", 0xf181}, kCircle, SymbolGlyph{"arrow_downward", 0xe5db}},
-    SymbolImage{"arrow.up.circle.fill", {"arrow_circle_up", 0xf182}, kCircle, SymbolGlyph{"arrow_upward", 0xe5d8}},
+    SymbolImage{"arrow.down.circle.fill", {"arrow_circle_down", 0xf181}, circleGlyph, SymbolGlyph{"arrow_downward", 0xe5db}},
+    SymbolImage{"arrow.up.circle.fill", {"arrow_circle_up", 0xf182}, circleGlyph, SymbolGlyph{"arrow_upward", 0xe5d8}},
     SymbolImage{"arrow.down.to.line", {"download", 0xf090}},
     SymbolImage{"arrow.up.to.line", {"upload", 0xf09b}},
     SymbolImage{"arrow.up.left.and.arrow.down.right", {"fullscreen", 0xe5d0}},
@@ -149,7 +149,7 @@ constexpr std::array kSymbols = {
 const std::unordered_map<std::string_view, const SymbolImage*>& symbolIndex() {
     static const auto index = [] {
         std::unordered_map<std::string_view, const SymbolImage*> map;
-        for (const SymbolImage& s : kSymbols) map.emplace(s.name, &s);
+        for (const SymbolImage& s : symbolTable) map.emplace(s.name, &s);
         return map;
     }();
     return index;
@@ -177,8 +177,8 @@ const SymbolImage* symbolImage(std::string_view name) {
 
 std::vector<std::string_view> symbolNames() {
     std::vector<std::string_view> names;
-    names.reserve(kSymbols.size());
-    for (const SymbolImage& s : kSymbols) names.push_back(s.name);
+    names.reserve(symbolTable.size());
+    for (const SymbolImage& s : symbolTable) names.push_back(s.name);
     return names;
 }
 

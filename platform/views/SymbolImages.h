@@ -12,7 +12,7 @@
 namespace ui {
 
 /// The font family symbol glyphs are drawn with.
-inline constexpr const char* kSymbolFontFamily = "Material Icons";
+inline constexpr const char* symbolFontFamily = "Material Icons";
 
 /// One glyph of the symbol font, by its Material name and its code point.
 struct SymbolGlyph {

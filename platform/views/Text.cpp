@@ -11,7 +11,7 @@ namespace {
 
 // Drawing lays text out again at its placed width; a hair of slack keeps rounding in the
 // measured width from wrapping the last word.
-constexpr CGFloat kWidthSlack = 0.01;
+constexpr CGFloat widthSlack = 0.01;
 
 } // namespace
 
@@ -125,7 +125,7 @@ Size TextNode::sizeThatFits(ProposedSize proposal, const LeafContext& context) c
 void TextNode::draw(DrawContext& dc, Rect frame) const {
     const EnvironmentValues& environment = dc.environment();
     const TextLayoutRef layout =
-        layoutFor(ProposedSize(frame.width() + kWidthSlack, frame.height() + kWidthSlack), environment);
+        layoutFor(ProposedSize(frame.width() + widthSlack, frame.height() + widthSlack), environment);
     if (!layout || content_.string.empty()) return;
     const AnyShapeStyle style = content_.foregroundStyle.value_or(AnyShapeStyle::foreground());
     dc.add(dl::DrawText{layout, frame.origin, resolvePaint(style, frame, environment)});

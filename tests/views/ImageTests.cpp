@@ -32,7 +32,7 @@ TEST(ImageTest, SymbolIsSizedByTheFontAndColouredByTheForeground) {
     const auto symbols = symbolsOf(t, "gearshape.fill");
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].glyph, symbolImage("gearshape.fill")->glyph.text());
-    EXPECT_EQ(symbols[0].fontFamily, kSymbolFontFamily);
+    EXPECT_EQ(symbols[0].fontFamily, symbolFontFamily);
     EXPECT_EQ(symbols[0].pointSize, side);
     EXPECT_EQ(symbols[0].rect, t.frame(image));
     EXPECT_EQ(symbols[0].paint, Paint(RGBA{1, 1, 1, 1}));

@@ -13,7 +13,7 @@ namespace ui {
 namespace {
 
 // Every symbol name the application and the settings kit draw.
-const std::vector<std::string> kNamesInUse = {
+const std::vector<std::string> namesInUse = {
     "arrow.clockwise", "arrow.clockwise.circle", "arrow.down.circle.fill", "arrow.up.right",
     "checkmark.circle.fill", "cursorarrow.click.2", "ellipsis", "envelope.fill",
     "exclamationmark.triangle.fill", "eyedropper.halffull", "folder.fill.badge.gearshape", "gear",
@@ -40,14 +40,14 @@ std::map<std::string, char32_t> packagedCodepoints() {
     return result;
 }
 
-constexpr const char* kSymbolFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* symbolFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 // The characters the installed symbol font maps to glyphs, read from its cmap table (format 4
 // and format 12 subtables).
 class SymbolFont {
 public:
     SymbolFont() {
-        std::ifstream in(kSymbolFontFile, std::ios::binary);
+        std::ifstream in(symbolFontFile, std::ios::binary);
         data_.assign(std::istreambuf_iterator<char>(in), {});
         readCmap();
     }
@@ -101,7 +101,7 @@ TEST(SymbolImagesTest, EveryNameInUseMapsToAGlyphTheFontHas) {
     const SymbolFont font;
     ASSERT_TRUE(font.loaded());
     ASSERT_FALSE(font.has(U'A')); // the font has lower-case letters for ligatures only
-    for (const std::string& name : kNamesInUse) {
+    for (const std::string& name : namesInUse) {
         const SymbolImage* symbol = symbolImage(name);
         ASSERT_NE(symbol, nullptr) << name;
         EXPECT_TRUE(font.has(symbol->glyph.codepoint)) << name << " -> " << symbol->glyph.materialName;

@@ -15,7 +15,7 @@ using namespace ui;
 namespace {
 
 // The harness's text engine: characters 7/13 of the point size wide, lines 1.2 point sizes high.
-constexpr double kLine13 = 13 * 1.2;
+constexpr double line13 = 13 * 1.2;
 
 dl::DrawText drawnText(TestHost& t, const std::string& text) {
     const auto commands = t.commandsOf(t.findText(text));
@@ -31,11 +31,11 @@ TEST(TextTest, MeasuresWithTheTextEngineAndWrapsAtTheProposedWidth) {
         Size expected;
     };
     const std::vector<Case> cases = {
-        {"one line", Text::verbatim("Hello"), {35, kLine13}},
-        {"wraps at the width", Text::verbatim("aaaa bbbb").frame(40, std::nullopt), {28, 2 * kLine13}},
-        {"line limit", Text::verbatim("aaaa bbbb cccc").frame(40, std::nullopt).lineLimit(1), {28, kLine13}},
-        {"lines that fit the height", Text::verbatim("aaaa bbbb cccc").frame(40, 35), {28, 2 * kLine13}},
-        {"never fewer than one line", Text::verbatim("aaaa bbbb").frame(40, 4), {28, kLine13}},
+        {"one line", Text::verbatim("Hello"), {35, line13}},
+        {"wraps at the width", Text::verbatim("aaaa bbbb").frame(40, std::nullopt), {28, 2 * line13}},
+        {"line limit", Text::verbatim("aaaa bbbb cccc").frame(40, std::nullopt).lineLimit(1), {28, line13}},
+        {"lines that fit the height", Text::verbatim("aaaa bbbb cccc").frame(40, 35), {28, 2 * line13}},
+        {"never fewer than one line", Text::verbatim("aaaa bbbb").frame(40, 4), {28, line13}},
         {"font from the environment", Text::verbatim("Hello").font(Font::title2()), {5 * 7.0 / 13 * 17, 17 * 1.2}},
         {"own font wins", View(Text::verbatim("Hello").font(Font::caption())).font(Font::title()), {5 * 7.0 / 13 * 10, 12}},
     };
