@@ -1,7 +1,9 @@
 // Visual effects as structural nodes: opacity, hiding, clips, masks, content shapes, shadows,
 // blurs, scale and rotation, compositing groups, and switching hit-testing off. Each wraps its
 // content's drawing in a push/pop pair of the display list.
+#include "platform/views/Animation.h"
 #include "platform/views/Element.h"
+#include "platform/views/ViewHost.h"
 #include "platform/views/Shape.h"
 #include "platform/views/View.h"
 
@@ -20,10 +22,19 @@ void drawInside(const Element& element, DrawContext& dc, dl::Command push) {
 class OpacityNode final : public ModifierNode {
 public:
     OpacityNode(View content, double opacity) : ModifierNode(std::move(content)), opacity_(std::clamp(opacity, 0.0, 1.0)) {}
+    void build(Element& element) const override {
+        const auto animation = animationFor(element);
+        const double now = animationNow();
+        element.data<AnimatedValue<double>>().setTarget(opacity_, animation, now);
+        if (animation && element.host()) element.host()->animationStarted(now + animation->duration());
+        ModifierNode::build(element);
+    }
     void draw(const Element& element, DrawContext& dc) const override {
-        if (opacity_ >= 1) return element.drawChildren(dc);
-        if (opacity_ <= 0) return;
-        drawInside(element, dc, dl::PushLayer{.opacity = opacity_});
+        const auto* animated = element.findData<AnimatedValue<double>>();
+        const double opacity = std::clamp(animated ? animated->presented(animationNow()) : opacity_, 0.0, 1.0);
+        if (opacity >= 1) return element.drawChildren(dc);
+        if (opacity <= 0) return;
+        drawInside(element, dc, dl::PushLayer{.opacity = opacity});
     }
     // Fully transparent views take no pointer events, as on the platform.
     bool hitTestsChildren(const Element&, Point) const override { return opacity_ > 0; }
@@ -48,7 +59,7 @@ class ClipNode final : public ModifierNode {
 public:
     ClipNode(View content, std::optional<AnyShape> shape) : ModifierNode(std::move(content)), shape_(std::move(shape)) {}
     void draw(const Element& element, DrawContext& dc) const override {
-        const Rect frame = element.frame();
+        const Rect frame = element.presentedFrame();
         const Rect savedVisible = dc.visibleRect;
         if (auto visible = dc.visibleRect.intersection(frame)) dc.visibleRect = *visible;
         else dc.visibleRect = Rect{frame.origin, Size{0, 0}};
@@ -148,7 +159,7 @@ public:
     TransformNode(View content, CGFloat sx, CGFloat sy, double radians, UnitPoint anchor)
         : ModifierNode(std::move(content)), sx_(sx), sy_(sy), radians_(radians), anchor_(anchor) {}
     void draw(const Element& element, DrawContext& dc) const override {
-        const AffineTransform t = transform(element.frame());
+        const AffineTransform t = transform(element.presentedFrame());
         if (t.isIdentity()) return element.drawChildren(dc);
         drawInside(element, dc, dl::PushTransform{t});
     }

@@ -1,5 +1,6 @@
 #include "platform/views/Element.h"
 
+#include "platform/views/Animation.h"
 #include "platform/views/Input.h"
 #include "platform/views/ViewHost.h"
 
@@ -51,7 +52,7 @@ void Element::reconcileChild(const View& view, const EnvironmentValues& environm
         children_[0]->update(view.nodeRef(), environment, std::move(traits));
         return;
     }
-    for (auto& old : children_) old->unmount();
+    for (auto& old : children_) retire(old);
     children_.clear();
     auto element = std::make_shared<Element>(host_, this, std::move(key));
     children_.push_back(element);
@@ -105,7 +106,7 @@ void Element::reconcileChildren(std::vector<FlatChild> children, const Environme
     }
     for (auto& gone : old)
         if (gone) {
-            gone->unmount();
+            retire(gone);
             changed = true;
         }
     if (changed) invalidateLayout();
@@ -118,7 +119,7 @@ void Element::reconcileChildren(const ViewList& views, const EnvironmentValues& 
 ElementRef Element::makeOrUpdateChild(ElementRef existing, FlatChild child, const EnvironmentValues& environment) {
     child.resolve();
     if (!existing || !(existing->key_ == child.key)) {
-        if (existing) existing->unmount();
+        if (existing) retire(existing);
         existing = std::make_shared<Element>(host_, this, child.key);
     }
     existing->update(child.view.nodeRef(), environment, std::move(child.traits));
@@ -133,16 +134,44 @@ void Element::setChildren(std::vector<ElementRef> children) {
                 kept = true;
                 break;
             }
-        if (!kept) old->unmount();
+        if (!kept) retire(old);
     }
     children_ = std::move(children);
 }
 
 void Element::removeAllChildren() {
     if (children_.empty()) return;
-    for (auto& c : children_) c->unmount();
+    for (auto& c : children_) retire(c);
     children_.clear();
     invalidateLayout();
+}
+
+double beginRemovalTransition(Element& element);
+
+void Element::retire(const ElementRef& child) {
+    const double duration = host_ && host_->isInUpdate() ? beginRemovalTransition(*child) : 0;
+    child->unmount();
+    if (duration > 0) {
+        const double until = animationNow() + duration;
+        departing_.push_back({child, until});
+        host_->animationStarted(until);
+    }
+}
+
+void Element::noteFrameChange(const Rect& from, const Rect& to) {
+    auto* animated = findData<AnimatedValue<Rect>>();
+    const auto animation = animationFor(*this);
+    if (!animation && !animated) return;
+    const double now = animationNow();
+    auto& value = data<AnimatedValue<Rect>>();
+    if (!animated) value.setTarget(from, std::nullopt, now);
+    value.setTarget(to, animation, now);
+    if (animation && host_) host_->animationStarted(now + animation->duration());
+}
+
+Rect Element::presentedFrame() const {
+    const auto* animated = findData<AnimatedValue<Rect>>();
+    return animated ? animated->presented(animationNow()) : frame_;
 }
 
 void Element::unmount() {
@@ -198,6 +227,7 @@ void Element::place(Rect bounds) {
         }
     }
     if (placed_ && !needsPlacement_ && bounds == frame_) return;
+    if (placed_ && !(bounds == frame_)) noteFrameChange(frame_, bounds);
     frame_ = bounds;
     placed_ = true;
     needsPlacement_ = false;
@@ -230,6 +260,11 @@ void Element::draw(DrawContext& dc) const {
 }
 
 void Element::drawChildren(DrawContext& dc) const {
+    if (!departing_.empty()) {
+        const double now = animationNow();
+        std::erase_if(departing_, [now](const Departing& d) { return d.until <= now; });
+        for (const auto& d : departing_) d.element->draw(dc);
+    }
     for (const auto& c : children_) c->draw(dc);
 }
 

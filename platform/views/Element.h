@@ -97,6 +97,8 @@ public:
     /// Places the element (window coordinates); skipped when nothing changed.
     void place(Rect bounds);
     const Rect& frame() const { return frame_; }
+    /// The frame as drawn now: the frame, or where an animated move or resize has got to.
+    Rect presentedFrame() const;
     CGFloat layoutPriority() const { return node_->layoutPriority(*this); }
     /// Whether the view is a Spacer (seen through modifiers and composites).
     bool isSpacer() const;
@@ -138,6 +140,9 @@ public:
 private:
     friend class ViewHost;
     void unmount();
+    /// Unmounts a child; one that leaves with a transition is kept for drawing until it ends.
+    void retire(const ElementRef& child);
+    void noteFrameChange(const Rect& from, const Rect& to);
     ElementRef takeMatching(std::vector<ElementRef>& old, std::size_t hint, const ChildKey& key);
 
     ViewHost* host_;
@@ -162,6 +167,11 @@ private:
     Rect safeRect_{-1e9, -1e9, 2e9, 2e9};
     bool placed_ = false;
     mutable std::pair<std::size_t, std::size_t> drawRange_{0, 0};
+    struct Departing {
+        ElementRef element;
+        double until;
+    };
+    mutable std::vector<Departing> departing_;
 };
 
 } // namespace ui

@@ -37,7 +37,7 @@ public:
         return sizeThatFits(proposal, LeafContext(element));
     }
     void place(Element&, Rect) const final {}
-    void draw(const Element& element, DrawContext& dc) const final { draw(dc, element.frame()); }
+    void draw(const Element& element, DrawContext& dc) const final { draw(dc, element.presentedFrame()); }
     bool hitTestSelf(const Element& element, Point point) const final { return hitTest(point, element.frame()); }
 };
 

@@ -83,6 +83,8 @@ void ViewHost::setNeedsUpdate() {
 
 void ViewHost::markDirty(Element& element) {
     dirty_.push_back(element.weak_from_this());
+    // The update takes the animation of the changes that asked for it.
+    if (const Transaction& t = Transaction::current(); t.animation || t.disablesAnimations) pendingTransaction_ = t;
     setNeedsUpdate();
 }
 
@@ -107,9 +109,13 @@ void ViewHost::update() {
     ++statistics_.updates;
     for (int pass = 0; pass < maximumPassesPerUpdate; ++pass) {
         updateRequested_ = false;
+        ++updateSerial_;
+        transaction_ = pendingTransaction_.value_or(Transaction{});
+        pendingTransaction_.reset();
         buildPhase();
         layoutPhase();
         afterLayoutPhase();
+        transaction_ = Transaction{};
         runActions();
         if (!needsUpdate()) break;
     }
@@ -182,6 +188,27 @@ void ViewHost::runActions() {
         actions_.clear();
         for (auto& action : batch) action();
     }
+}
+
+void ViewHost::animationStarted(double endTime) {
+    animationEnd_ = std::max(animationEnd_, endTime);
+    if (!frameScheduled_) scheduleFrame();
+}
+
+bool ViewHost::isAnimating() const { return animationNow() < animationEnd_; }
+
+void ViewHost::scheduleFrame() {
+    frameScheduled_ = true;
+    std::weak_ptr<ViewHost*> weak = alive_;
+    dispatch::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(16), [weak] {
+        auto alive = weak.lock();
+        if (!alive) return;
+        ViewHost* host = *alive;
+        host->frameScheduled_ = false;
+        host->needsDisplay_ = true;
+        if (host->displayCallback_) host->displayCallback_();
+        if (host->isAnimating()) host->scheduleFrame();
+    });
 }
 
 const DisplayList& ViewHost::displayList() {

@@ -4,6 +4,7 @@
 //
 // Updates are coalesced: state writes, observable objects and events mark elements dirty and ask
 // the scheduler for one update (by default posted to the main queue); `update()` runs it now.
+#include "platform/views/Animation.h"
 #include "platform/views/DisplayList.h"
 #include "platform/views/Element.h"
 #include "platform/views/Input.h"
@@ -80,8 +81,16 @@ public:
     void invalidateAfterLayout(Element& element);
     /// Rectangle of the whole window in window coordinates.
     Rect bounds() const { return {0, 0, size_.width, size_.height}; }
+    /// The transaction of the running update (its animation, if a change was made in one).
+    const Transaction& transaction() const { return transaction_; }
+    /// Counts build-layout passes; `.animation(_, value:)` marks the pass its value changed in.
+    std::uint64_t updateSerial() const { return updateSerial_; }
+    /// Keeps the frame clock running (redrawing) until `endTime` (seconds, animationNow()).
+    void animationStarted(double endTime);
+    bool isAnimating() const;
     /// True while the layout phase runs (children built during layout don't dirty ancestors).
     bool isInLayout() const { return inLayout_; }
+    bool isInUpdate() const { return inUpdate_; }
 
     struct Statistics {
         std::uint64_t updates = 0;
@@ -114,6 +123,12 @@ private:
     bool updateRequested_ = false;
     bool inUpdate_ = false;
     bool inLayout_ = false;
+    Transaction transaction_;
+    std::optional<Transaction> pendingTransaction_;
+    std::uint64_t updateSerial_ = 0;
+    double animationEnd_ = 0;
+    bool frameScheduled_ = false;
+    void scheduleFrame();
     std::vector<std::weak_ptr<Element>> dirty_;
     std::vector<std::function<void()>> actions_;
     std::vector<std::weak_ptr<Element>> layoutObservers_;
