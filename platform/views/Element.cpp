@@ -126,16 +126,13 @@ ElementRef Element::makeOrUpdateChild(ElementRef existing, FlatChild child, cons
     return existing;
 }
 
-void Element::setChildren(std::vector<ElementRef> children) {
-    for (auto& old : children_) {
-        bool kept = false;
-        for (auto& c : children)
-            if (c == old) {
-                kept = true;
-                break;
-            }
-        if (!kept) retire(old);
-    }
+void Element::setChildren(std::vector<ElementRef> children, const std::vector<ElementRef>& parked) {
+    if (children == children_) return;
+    auto contains = [](const std::vector<ElementRef>& list, const ElementRef& e) {
+        return std::find(list.begin(), list.end(), e) != list.end();
+    };
+    for (auto& old : children_)
+        if (!contains(children, old) && !contains(parked, old)) retire(old);
     children_ = std::move(children);
 }
 

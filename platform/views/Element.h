@@ -81,8 +81,11 @@ public:
     /// Builds (or updates) the child for one flat child among a lazily built set; the caller
     /// keeps the returned element in `children()` order via `setChildren`.
     ElementRef makeOrUpdateChild(ElementRef existing, FlatChild child, const EnvironmentValues& environment);
-    /// Replaces the children list (lazy containers); removed ones are unmounted.
-    void setChildren(std::vector<ElementRef> children);
+    /// Replaces the children list (lazy containers); removed ones are unmounted unless they are
+    /// in `parked` (built children kept alive, with their state, while they do not show).
+    void setChildren(std::vector<ElementRef> children, const std::vector<ElementRef>& parked = {});
+    /// Unmounts a child that is no longer in the children list (a parked one that went away).
+    void discardChild(const ElementRef& child) { retire(child); }
     void removeAllChildren();
 
     /// Marks this composite for re-evaluation and schedules an update.

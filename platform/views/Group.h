@@ -78,24 +78,22 @@ public:
     std::string debugName() const override { return "ForEach"; }
 };
 
-template <class T> class ForEachNode final : public ForEachNodeBase {
+/// The elements' ids and views, made when the ForEach is made: its closure runs while what it
+/// captures (often by reference) is alive. Lazy containers still build (evaluate bodies, lay
+/// out) only the children that show.
+class ForEachNode final : public ForEachNodeBase {
 public:
-    ForEachNode(std::vector<T> data, std::function<AnyHashable(const T&)> id, std::function<View(const T&)> content)
-        : data_(std::move(data)), id_(std::move(id)), content_(std::move(content)) {}
-    std::size_t count() const override { return data_.size(); }
-    AnyHashable idAt(std::size_t index) const override { return id_(data_[index]); }
-    View viewAt(std::size_t index) const override { return content_(data_[index]); }
+    ForEachNode(std::vector<AnyHashable> ids, std::vector<View> views) : ids_(std::move(ids)), views_(std::move(views)) {}
+    std::size_t count() const override { return ids_.size(); }
+    AnyHashable idAt(std::size_t index) const override { return ids_[index]; }
+    View viewAt(std::size_t index) const override { return views_[index]; }
     void flatten(const ViewNodeRef& self, ChildListBuilder& out) const override {
-        std::vector<AnyHashable> ids;
-        ids.reserve(data_.size());
-        for (const auto& item : data_) ids.push_back(id_(item));
-        out.addForEach(std::static_pointer_cast<const ForEachNode>(self), ids);
+        out.addForEach(std::static_pointer_cast<const ForEachNode>(self), ids_);
     }
 
 private:
-    std::vector<T> data_;
-    std::function<AnyHashable(const T&)> id_;
-    std::function<View(const T&)> content_;
+    std::vector<AnyHashable> ids_;
+    std::vector<View> views_;
 };
 
 /// One view per element, identified by `id(element)`.
@@ -103,11 +101,13 @@ template <class Range, class IdFn, class Content>
     requires std::invocable<IdFn, const typename Range::value_type&> &&
              std::invocable<Content, const typename Range::value_type&>
 View ForEach(const Range& data, IdFn id, Content content) {
-    using T = typename Range::value_type;
-    return View(std::make_shared<const ForEachNode<T>>(
-        std::vector<T>(std::begin(data), std::end(data)),
-        [id = std::move(id)](const T& v) { return AnyHashable(id(v)); },
-        [content = std::move(content)](const T& v) { return View(content(v)); }));
+    std::vector<AnyHashable> ids;
+    std::vector<View> views;
+    for (const auto& item : data) {
+        ids.emplace_back(id(item));
+        views.emplace_back(content(item));
+    }
+    return View(std::make_shared<const ForEachNode>(std::move(ids), std::move(views)));
 }
 
 /// One view per element of identifiable data (its `id`), or of hashable values (themselves).

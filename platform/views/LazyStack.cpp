@@ -60,6 +60,7 @@ namespace {
 struct LazyState {
     std::vector<FlatChild> items;
     std::unordered_map<std::size_t, std::vector<ElementRef>> built; // by item identity hash
+    std::vector<ElementRef> all;                                    // every built child
     std::vector<CGFloat> rowHeights;                                // NaN: not measured
     CGFloat measuredWidth = -1;
     EnvironmentValues childEnvironment;
@@ -89,8 +90,15 @@ public:
             kept[identityHash(item.key)].push_back(existing);
             ordered.push_back(existing);
         }
+        for (auto& [hash, list] : state.built)
+            for (auto& gone : list)
+                if (gone) element.discardChild(gone); // its identity went away
         state.built = std::move(kept);
-        element.setChildren(ordered); // unmounts the children whose identity went away
+        state.all = ordered;
+        std::vector<ElementRef> showing;
+        for (const auto& c : element.children())
+            if (std::find(ordered.begin(), ordered.end(), c) != ordered.end()) showing.push_back(c);
+        element.setChildren(std::move(showing), state.all);
         element.invalidateLayout();
     }
 
@@ -110,21 +118,23 @@ public:
         const auto columns = columnsFor(bounds.width());
         const std::size_t rows = rowCount(state.items.size(), columns.size());
         const Rect visible = element.visibleRect();
-        const std::size_t builtBefore = element.children().size();
+        const std::size_t builtBefore = state.all.size();
         const CGFloat estimate = estimatedRowHeight(state);
+        std::vector<ElementRef> showing;
         CGFloat y = bounds.minY();
         for (std::size_t r = 0; r < rows; ++r) {
             CGFloat height = std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
             const bool shows = y <= visible.maxY() && y + height >= visible.minY() && visible.width() > 0;
-            if (shows || rowIsBuilt(state, r, columns.size())) {
+            if (shows) {
                 height = measureRow(element, state, r, columns);
-                placeRow(element, state, r, columns, bounds.minX(), y, height);
+                placeRow(element, state, r, columns, bounds.minX(), y, height, showing);
             }
             y += height + (r + 1 < rows ? spacing() : 0);
         }
-        element.setChildren(builtInOrder(state));
+        // Only the rows that show are children (drawn, hit-tested); the others stay built.
+        element.setChildren(std::move(showing), state.all);
         const CGFloat total = totalHeight(state, rows);
-        if (element.children().size() != builtBefore || std::abs(total - bounds.height()) > 0.5)
+        if (state.all.size() != builtBefore || std::abs(total - bounds.height()) > 0.5)
             if (ViewHost* host = element.host()) host->invalidateAfterLayout(element);
     }
 
@@ -186,15 +196,12 @@ private:
         for (std::size_t r = 0; r < rows; ++r) total += std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
         return total + (rows > 1 ? spacing() * static_cast<CGFloat>(rows - 1) : 0);
     }
-    static bool rowIsBuilt(const LazyState& state, std::size_t row, std::size_t columns) {
-        const std::size_t first = row * columns;
-        return first < state.items.size() && find(state, state.items[first].key) != nullptr;
-    }
     Element* itemElement(Element& element, LazyState& state, std::size_t index) const {
         FlatChild& item = state.items[index];
         if (ElementRef existing = find(state, item.key)) return existing.get();
         ElementRef created = element.makeOrUpdateChild(nullptr, item, state.childEnvironment);
         state.built[identityHash(item.key)].push_back(created);
+        state.all.push_back(created);
         return created.get();
     }
     CGFloat measureRow(Element& element, LazyState& state, std::size_t row, const std::vector<GridColumn>& columns) const {
@@ -209,22 +216,17 @@ private:
         return height;
     }
     void placeRow(Element& element, LazyState& state, std::size_t row, const std::vector<GridColumn>& columns,
-                  CGFloat x0, CGFloat y, CGFloat height) const {
+                  CGFloat x0, CGFloat y, CGFloat height, std::vector<ElementRef>& showing) const {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::size_t index = row * columns.size() + c;
             if (index >= state.items.size()) break;
             Element* item = itemElement(element, state, index);
+            showing.push_back(find(state, state.items[index].key));
             const Size size = item->sizeThatFits({columns[c].width, std::nullopt});
             const Alignment a = columns[c].alignment;
             item->place(Rect{x0 + columns[c].x + (columns[c].width - size.width) * alignmentFraction(a.horizontal),
                              y + (height - size.height) * alignmentFraction(a.vertical), size.width, size.height});
         }
-    }
-    static std::vector<ElementRef> builtInOrder(const LazyState& state) {
-        std::vector<ElementRef> ordered;
-        for (const auto& item : state.items)
-            if (ElementRef e = find(state, item.key)) ordered.push_back(std::move(e));
-        return ordered;
     }
 };
 

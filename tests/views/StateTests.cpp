@@ -421,3 +421,50 @@ TEST(ChildList, FlattensGroupsForEachConditionalsAndEmptyViews) {
 }
 
 } // namespace
+
+namespace {
+
+int rowBodies = 0, screenBodies = 0;
+
+class Row final : public ui::Component<Row> {
+public:
+    int index = 0;
+    bool isSelected = false;
+    ui::View body(ui::Context&) const {
+        ++rowBodies;
+        return Label((isSelected ? "> " : "  ") + std::to_string(index));
+    }
+    bool operator==(const Row&) const = default;
+};
+
+class Screen final : public ui::Component<Screen> {
+public:
+    static inline ui::Binding<int> selection = ui::Binding<int>::constant(0);
+    ui::View body(ui::Context& cx) const {
+        ++screenBodies;
+        auto selected = cx.state<int>("selected", 1);
+        selection = selected.binding();
+        std::vector<ui::View> sections;
+        for (int s = 0; s < 4; ++s)
+            sections.push_back(ui::VStack({ui::ForEach(0, 5, [&, s](int r) {
+                const int index = s * 5 + r;
+                return Row{.index = index, .isSelected = index == selected.get()};
+            })}));
+        return ui::VStack(sections);
+    }
+};
+
+TEST(Reconciliation, AChangeReEvaluatesOnlyTheBodiesWhoseInputsChanged) {
+    rowBodies = screenBodies = 0;
+    ui::TestHost t(Screen(), {300, 600});
+    EXPECT_EQ(screenBodies, 1);
+    EXPECT_EQ(rowBodies, 20);
+    Screen::selection.set(7);
+    t.flush();
+    EXPECT_EQ(screenBodies, 2);
+    EXPECT_EQ(rowBodies, 22) << "the row that lost the selection and the one that got it";
+    EXPECT_NE(t.findText("> 7"), nullptr);
+    EXPECT_NE(t.findText("  1"), nullptr);
+}
+
+} // namespace
