@@ -1,5 +1,6 @@
 #include "platform/appkit/HostingView.h"
 
+#include "platform/appkit/HostedSheet.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/ViewController.h"
@@ -76,6 +77,7 @@ HostingView* HostingView::forHost(const ui::ViewHost* host) {
 void HostingView::configureHost() {
     host_->setUpdateScheduler([this] { requestUpdate(); });
     host_->setDisplayCallback([this] { setNeedsDisplay(true); });
+    host_->setPresentationHost(this);
 }
 
 void HostingView::setRootView(ui::View rootView) {
@@ -348,6 +350,10 @@ void HostingView::flagsChanged(const Event& event) {
 }
 
 // MARK: Window
+
+std::shared_ptr<ui::PresentedSheet> HostingView::presentSheet(ui::SheetRequest request) {
+    return HostedSheet::present(*this, std::move(request));
+}
 
 void HostingView::viewDidMoveToWindow() {
     windowObservers_.clear();

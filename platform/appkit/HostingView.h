@@ -9,6 +9,7 @@
 // takes the content's ideal size.
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/PlatformView.h"
+#include "platform/views/Sheet.h"
 #include "platform/views/ViewHost.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ struct HostingSizingOptions {
     friend constexpr bool operator==(HostingSizingOptions, HostingSizingOptions) = default;
 };
 
-class HostingView : public PlatformView {
+class HostingView : public PlatformView, public ui::PresentationHost {
   public:
     explicit HostingView(ui::View rootView);
     ~HostingView() override;
@@ -77,6 +78,9 @@ class HostingView : public PlatformView {
     void keyDown(const Event& event) override;
     void keyUp(const Event& event) override;
     void flagsChanged(const Event& event) override;
+
+    /// Shows a sheet of the hosted views attached to this view's window (HostedSheet.h).
+    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;
 
     void viewDidMoveToWindow() override;
     void frameDidChange(Rect oldFrame) override;

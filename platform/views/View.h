@@ -317,6 +317,11 @@ public:
     View animation(const Animation& animation, AnyHashable value) const;
     View transition(const AnyTransition& transition) const;
 
+    // ---- presentations (Sheet.h) -------------------------------------------------------------
+    /// Shows `content` as a sheet over this view's window while `isPresented` is true.
+    View sheet(Binding<bool> isPresented, std::function<void()> onDismiss, const View& content) const;
+    View sheet(Binding<bool> isPresented, const View& content) const;
+
     // ---- drawing layer (declared here, defined with their types in the drawing components) ---
     View font(const Font& font) const;
     View foregroundStyle(const AnyShapeStyle& style) const;

@@ -17,6 +17,8 @@
 
 namespace ui {
 
+class PresentationHost;
+
 class ViewHost {
 public:
     ViewHost();
@@ -68,6 +70,11 @@ public:
     std::vector<Element*> hitTest(Point point) const;
     Element* focusedElement() const { return focused_.lock().get(); }
     void setFocusedElement(Element* element);
+
+    // ---- presentations -------------------------------------------------------------------------
+    /// Who shows this tree's sheets (the window layer's hosting view); null when nobody does.
+    void setPresentationHost(PresentationHost* host) { presentationHost_ = host; }
+    PresentationHost* presentationHost() const { return presentationHost_; }
 
     // ---- for node implementations ---------------------------------------------------------------
     void markDirty(Element& element);
@@ -141,6 +148,7 @@ private:
     std::weak_ptr<Element> captured_;
     std::vector<std::weak_ptr<Element>> hovered_;
     std::weak_ptr<Element> focused_;
+    PresentationHost* presentationHost_ = nullptr;
     Statistics statistics_;
 };
 
