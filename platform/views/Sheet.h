@@ -21,18 +21,19 @@ namespace ui {
 
 /// Closes the presentation that the view reading it is in; does nothing outside one.
 class DismissAction {
-public:
+  public:
     DismissAction() = default;
     explicit DismissAction(std::function<void()> action)
         : action_(std::make_shared<const std::function<void()>>(std::move(action))) {}
     void operator()() const {
-        if (action_ && *action_) (*action_)();
+        if (action_ && *action_)
+            (*action_)();
     }
     /// Whether it closes anything (false outside a presentation).
     bool isPresented() const { return action_ != nullptr; }
     friend bool operator==(const DismissAction& a, const DismissAction& b) { return a.action_ == b.action_; }
 
-private:
+  private:
     std::shared_ptr<const std::function<void()>> action_;
 };
 
@@ -52,7 +53,7 @@ struct SheetRequest {
 
 /// One shown sheet, as the host keeps it.
 class PresentedSheet {
-public:
+  public:
     virtual ~PresentedSheet() = default;
     /// The presenting view was rebuilt: show this content in this environment.
     virtual void update(const View& content, const EnvironmentValues& environment) = 0;
@@ -62,7 +63,7 @@ public:
 
 /// Presents sheets for the views of one view tree.
 class PresentationHost {
-public:
+  public:
     virtual ~PresentationHost() = default;
     /// Shows a sheet; null when it cannot (no window to attach it to).
     virtual std::shared_ptr<PresentedSheet> presentSheet(SheetRequest request) = 0;

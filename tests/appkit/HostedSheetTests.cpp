@@ -4,9 +4,9 @@
 #include "platform/appkit/Window.h"
 #include "platform/views/Component.h"
 #include "platform/views/Gestures.h"
-#include "platform/views/Sheet.h"
 #include "platform/views/ShapeView.h"
 #include "platform/views/Shapes.h"
+#include "platform/views/Sheet.h"
 
 using namespace appkit;
 
@@ -36,7 +36,8 @@ class Presenter final : public ui::Component<Presenter> {
         return ui::Rectangle()
             .fill(ui::Color::white())
             .frame(650, 500)
-            .sheet(shown.binding(), [probe] { ++probe->dismissals; }, SheetContent());
+            .sheet(
+                shown.binding(), [probe] { ++probe->dismissals; }, SheetContent());
     }
 
   private:
@@ -47,9 +48,9 @@ class HostedSheetTest : public AppKitTest {
   protected:
     void SetUp() override {
         AppKitTest::SetUp();
-        window = std::make_shared<Window>(Rect{100, 200, 650, 500}, WindowStyleMask::titled() |
-                                                                        WindowStyleMask::closable() |
-                                                                        WindowStyleMask::fullSizeContentView());
+        window = std::make_shared<Window>(Rect{100, 200, 650, 500},
+                                          WindowStyleMask::titled() | WindowStyleMask::closable() |
+                                              WindowStyleMask::fullSizeContentView());
         window->setContentView(std::make_shared<HostingView>(Presenter(probe)));
         window->makeKeyAndOrderFront();
         drain();

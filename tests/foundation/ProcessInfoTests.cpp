@@ -10,7 +10,9 @@ using foundation::ProcessInfo;
 namespace {
 
 struct VersionOverride {
-    explicit VersionOverride(OperatingSystemVersion v) { ProcessInfo::setOperatingSystemVersionForTesting(v); }
+    explicit VersionOverride(OperatingSystemVersion v) {
+        ProcessInfo::setOperatingSystemVersionForTesting(v);
+    }
     ~VersionOverride() { ProcessInfo::setOperatingSystemVersionForTesting(std::nullopt); }
 };
 

@@ -18,19 +18,21 @@ struct Probe {
 };
 
 class Presenter final : public Component<Presenter> {
-public:
+  public:
     explicit Presenter(std::shared_ptr<Probe> probe) : probe_(std::move(probe)) {}
     View body(Context& cx) const {
         auto shown = cx.state<bool>("shown", false);
         auto revision = cx.state<int>("revision", 1);
         probe_->isPresented = shown.binding();
         auto probe = probe_;
-        return Label("Base").sheet(
-            shown.binding(), [probe] { ++probe->dismissals; }, Label("Sheet " + std::to_string(revision.get())))
+        return Label("Base")
+            .sheet(
+                shown.binding(), [probe] { ++probe->dismissals; },
+                Label("Sheet " + std::to_string(revision.get())))
             .onTapGesture([revision] { revision.set(revision.get() + 1); });
     }
 
-private:
+  private:
     std::shared_ptr<Probe> probe_;
 };
 
