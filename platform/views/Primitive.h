@@ -30,6 +30,9 @@ public:
         (void)dc;
         (void)frame;
     }
+    // Implement `isEquivalent` (same look and size as the previous node): an unchanged leaf is
+    // then neither measured again nor cross-faded in an animation.
+
     /// Whether a pointer at `point` (window coordinates) hits the leaf.
     virtual bool hitTest(Point point, Rect frame) const { return frame.contains(point); }
 
@@ -37,7 +40,10 @@ public:
         return sizeThatFits(proposal, LeafContext(element));
     }
     void place(Element&, Rect) const final {}
-    void draw(const Element& element, DrawContext& dc) const final { draw(dc, element.presentedFrame()); }
+    /// A leaf that changes in an animated update cross-fades from its old look to the new one
+    /// (colours, styles, symbols), while its frame animates.
+    void build(Element& element) const final;
+    void draw(const Element& element, DrawContext& dc) const final;
     bool hitTestSelf(const Element& element, Point point) const final { return hitTest(point, element.frame()); }
 };
 

@@ -170,6 +170,30 @@ TEST(Transitions, WithoutAnAnimationViewsComeAndGoAtOnce) {
     EXPECT_EQ(t.displayList().commands.size(), 1u);
 }
 
+class Tinted final : public Component<Tinted> {
+public:
+    static inline Binding<bool> red = Binding<bool>::constant(false);
+    View body(Context& cx) const {
+        auto r = cx.state<bool>("red", false);
+        red = r.binding();
+        return Box(r.get() ? RGBA{1, 0, 0, 1} : RGBA{0, 0, 1, 1}).frame(10, 10);
+    }
+};
+
+TEST(Animations, ALeafThatChangesInAnAnimationCrossFades) {
+    TestHost t(Tinted(), {10, 10});
+    withAnimation(Animation::linear(0.2), [] { Tinted::red.set(true); });
+    t.flush();
+    t.advance(0.1);
+    const auto commands = t.displayList().commands;
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_NEAR(std::get<dl::PushLayer>(commands[0]).opacity, 0.5, 0.1);
+    EXPECT_EQ(std::get<RGBA>(std::get<dl::FillPath>(commands[1]).paint), (RGBA{0, 0, 1, 1}));
+    EXPECT_EQ(std::get<RGBA>(std::get<dl::FillPath>(commands[4]).paint), (RGBA{1, 0, 0, 1}));
+    t.advance(0.2);
+    EXPECT_EQ(t.displayList().commands.size(), 1u);
+}
+
 TEST(AnimatedValues, ColoursInterpolateComponentwise) {
     AnimatedValue<RGBA> colour;
     colour.setTarget({0, 0, 0, 1}, std::nullopt, 10);

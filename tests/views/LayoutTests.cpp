@@ -166,6 +166,22 @@ TEST(SafeArea, ContentStaysInsideUnlessItIgnoresTheSafeArea) {
     EXPECT_EQ(t.frame(t.findIdentifier("under")->child()->child()), Rect(0, 0, 200, 100));
 }
 
+TEST(SafeArea, SafeAreaPaddingInsetsContentThatIgnoringViewsReachOver) {
+    TestHost t(ZStack({Box().accessibilityIdentifier("inside"), Box().ignoresSafeArea().accessibilityIdentifier("under")})
+                   .safeAreaPadding({.top = 10, .leading = 5}),
+               {100, 100});
+    EXPECT_EQ(frameOfId(t, "inside"), Rect(5, 10, 95, 90));
+    EXPECT_EQ(t.frame(t.findIdentifier("under")->child()->child()), Rect(0, 0, 100, 100));
+}
+
+TEST(SafeArea, SafeAreaInsetPlacesABarAndInsetsTheContent) {
+    TestHost t(Box().accessibilityIdentifier("content")
+                   .safeAreaInset(Edge::bottom, Box().frame(std::nullopt, 30).accessibilityIdentifier("bar"), 5),
+               {100, 100});
+    EXPECT_EQ(frameOfId(t, "bar"), Rect(0, 70, 100, 30));
+    EXPECT_EQ(frameOfId(t, "content"), Rect(0, 0, 100, 65));
+}
+
 TEST(SpacerAndDivider, FollowTheirStackAxis) {
     TestHost t(VStack({.spacing = 0}, {Box().frame(10, 10), Divider().accessibilityIdentifier("h"), Spacer(20).accessibilityIdentifier("s"),
                                        HStack({Box().frame(10, 10), Divider().accessibilityIdentifier("v")}).frame(std::nullopt, 10)}),

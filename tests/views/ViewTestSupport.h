@@ -18,6 +18,10 @@ public:
     explicit BoxNode(ui::RGBA color) : color_(color) {}
     ui::Size sizeThatFits(ui::ProposedSize p, const ui::LeafContext&) const override { return p.replacingUnspecified(); }
     void draw(ui::DrawContext& dc, ui::Rect frame) const override { dc.add(ui::dl::FillPath{ui::Path::rect(frame), color_}); }
+    bool isEquivalent(const ui::ViewNode& previous) const override {
+        auto* o = dynamic_cast<const BoxNode*>(&previous);
+        return o && o->color_ == color_;
+    }
     std::string debugName() const override { return "Box"; }
 
 private:

@@ -1,0 +1,54 @@
+#include "platform/views/Primitive.h"
+
+#include "platform/views/Animation.h"
+#include "platform/views/ViewHost.h"
+
+namespace ui {
+
+namespace {
+struct Crossfade {
+    ViewNodeRef from;
+    AnimatedValue<double> progress;
+};
+} // namespace
+
+void Primitive::build(Element& element) const {
+    const ViewNodeRef& previous = element.previousNode();
+    if (!previous || previous.get() == this || isEquivalent(*previous)) return;
+    const auto animation = animationFor(element);
+    if (!animation) {
+        if (auto* fade = element.findData<Crossfade>()) fade->from.reset();
+        return;
+    }
+    const double now = animationNow();
+    auto& fade = element.data<Crossfade>();
+    fade.from = previous;
+    fade.progress = {};
+    fade.progress.setTarget(0.0, std::nullopt, now);
+    fade.progress.setTarget(1.0, animation, now);
+    if (element.host()) element.host()->animationStarted(now + animation->duration());
+}
+
+void Primitive::draw(const Element& element, DrawContext& dc) const {
+    const Rect frame = element.presentedFrame();
+    auto* fade = element.findData<Crossfade>();
+    if (fade && fade->from) {
+        const double p = fade->progress.presented(animationNow());
+        if (p < 1) {
+            const auto* old = dynamic_cast<const Primitive*>(fade->from.get());
+            if (old && p < 1) {
+                dc.add(dl::PushLayer{.opacity = 1 - p});
+                old->draw(dc, frame);
+                dc.add(dl::Pop{});
+            }
+            dc.add(dl::PushLayer{.opacity = p});
+            draw(dc, frame);
+            dc.add(dl::Pop{});
+            return;
+        }
+        fade->from.reset();
+    }
+    draw(dc, frame);
+}
+
+} // namespace ui
