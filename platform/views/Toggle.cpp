@@ -1,5 +1,6 @@
 #include "platform/views/Toggle.h"
 
+#include "platform/views/Animation.h"
 #include "platform/views/Font.h"
 #include "platform/views/Image.h"
 #include "platform/views/Shapes.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr double disabledOpacity = 0.5;
 constexpr CGFloat knobInset = 1;
 constexpr CGFloat checkboxLabelSpacing = 6;
+// The knob slides and the track changes colour over this time when the value flips.
+constexpr double switchAnimationSeconds = 0.15;
 
 template <class S> AnyToggleStyle shared() {
     static const AnyToggleStyle style{std::make_shared<const S>()};
@@ -99,7 +102,8 @@ View SwitchToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c)
                              .frame(size.width, size.height)
                              .contentShape(Capsule())
                              .onTapGesture([binding] { binding.set(!binding.get()); })
-                             .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity);
+                             .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity)
+                             .animation(Animation::easeInOut(switchAnimationSeconds), isOn);
     if (cx.environment(env::labelsHidden)) return control;
     return HStack({c.label, control});
 }

@@ -42,6 +42,7 @@ TEST(ToggleTest, SwitchFlipsItsBindingAndFillsWithTheTintWhenOn) {
 
     t.click(toggle);
     EXPECT_TRUE(on);
+    t.advance(0.5); // past the flip animation
     EXPECT_EQ(firstFill(t), Paint(Color::green().resolve()));
     t.click(t.findIdentifier("toggle"));
     EXPECT_FALSE(on);
@@ -58,6 +59,27 @@ TEST(ToggleTest, SwitchKnobRestsAtTheEndOfItsState) {
     EXPECT_EQ(t.frame(knob()), Rect(track.minX() + 1, track.minY() + 1, 20, 20));
     t.click(t.findIdentifier("toggle"));
     EXPECT_EQ(t.frame(knob()), Rect(track.maxX() - 21, track.minY() + 1, 20, 20));
+}
+
+TEST(ToggleTest, SwitchAnimatesTheKnobAndTheTrackColour) {
+    bool on = false;
+    TestHost t(Owner{.observed = &on, .hideLabel = true}, {200, 100});
+    const Element* knob = t.find([](const Element& e) { return e.node().debugName() == "Circle.fill"; });
+    ASSERT_NE(knob, nullptr);
+    const double start = knob->presentedFrame().minX();
+    t.click(t.findIdentifier("toggle"));
+    t.advance(0.07); // about half way through
+    const double midway = knob->presentedFrame().minX();
+    EXPECT_GT(midway, start + 2);
+    EXPECT_LT(midway, start + 16);
+    const auto fill = firstFill(t);
+    ASSERT_TRUE(fill && std::holds_alternative<RGBA>(*fill));
+    const RGBA track = std::get<RGBA>(*fill);
+    EXPECT_GT(track.alpha, 0.09);
+    EXPECT_LT(track.alpha, 1);
+    t.advance(0.5);
+    EXPECT_EQ(knob->presentedFrame().minX(), start + 16);
+    EXPECT_EQ(firstFill(t), Paint(Color::blue().resolve()));
 }
 
 TEST(ToggleTest, LabelsHiddenKeepsTheLabelOut) {
