@@ -1,9 +1,6 @@
 #include "platform/views/ShapeView.h"
 
-#include "platform/views/Animation.h"
-#include "platform/views/Element.h"
 #include "platform/views/StyleModifiers.h"
-#include "platform/views/ViewHost.h"
 
 namespace ui {
 namespace {
@@ -35,27 +32,10 @@ Path insetPath(const Shape& shape, Rect rect, CGFloat amount) {
 ShapeNode::ShapeNode(AnyShape shape, ShapeDrawing drawing)
     : shape_(std::move(shape)), drawing_(std::move(drawing)), hittable_(!isClearStyle(drawing_.style)) {}
 
-void ShapeNode::build(Element& element) const {
-    const Paint paint = resolvePaint(drawing_.style, Rect{}, element.environment());
-    const RGBA* color = std::get_if<RGBA>(&paint);
-    auto* animated = element.findData<AnimatedValue<RGBA>>();
-    if (!color) {
-        if (animated) *animated = AnimatedValue<RGBA>(); // gradients and materials do not fade
-        return;
-    }
-    const auto animation = animationFor(element);
-    const double now = animationNow();
-    element.data<AnimatedValue<RGBA>>().setTarget(*color, animation, now);
-    if (animation && element.host()) element.host()->animationStarted(now + animation->duration());
-}
-
 Size ShapeNode::sizeThatFits(ProposedSize proposal, const LeafContext&) const { return shape_.sizeThatFits(proposal); }
 
 void ShapeNode::draw(DrawContext& dc, Rect frame) const {
-    Paint paint = resolvePaint(drawing_.style, frame, dc.environment());
-    if (const auto* animated = dc.element().findData<AnimatedValue<RGBA>>(); animated && std::holds_alternative<RGBA>(paint)) {
-        paint = animated->presented(animationNow());
-    }
+    const Paint paint = resolvePaint(drawing_.style, frame, dc.environment());
     if (isInvisible(paint)) return;
     switch (drawing_.mode) {
     case ShapeDrawing::Mode::fill:

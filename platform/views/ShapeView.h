@@ -39,8 +39,6 @@ struct ShapeDrawing {
 class ShapeNode final : public Primitive {
 public:
     ShapeNode(AnyShape shape, ShapeDrawing drawing);
-    /// Keeps a plain colour per element, so a colour change made in an animation fades.
-    void build(Element& element) const override;
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
     bool hitTest(Point point, Rect frame) const override;

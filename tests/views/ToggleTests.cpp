@@ -72,11 +72,12 @@ TEST(ToggleTest, SwitchAnimatesTheKnobAndTheTrackColour) {
     const double midway = knob->presentedFrame().minX();
     EXPECT_GT(midway, start + 2);
     EXPECT_LT(midway, start + 16);
-    const auto fill = firstFill(t);
-    ASSERT_TRUE(fill && std::holds_alternative<RGBA>(*fill));
-    const RGBA track = std::get<RGBA>(*fill);
-    EXPECT_GT(track.alpha, 0.09);
-    EXPECT_LT(track.alpha, 1);
+    // The track cross-fades: both colours are drawn, each in a layer.
+    bool fading = false;
+    for (const dl::Command& c : t.commandsOf(t.findIdentifier("toggle"))) {
+        if (const auto* layer = std::get_if<dl::PushLayer>(&c)) fading |= layer->opacity > 0 && layer->opacity < 1;
+    }
+    EXPECT_TRUE(fading);
     t.advance(0.5);
     EXPECT_EQ(knob->presentedFrame().minX(), start + 16);
     EXPECT_EQ(firstFill(t), Paint(Color::blue().resolve()));
