@@ -44,6 +44,9 @@ public:
     }
     std::string debugName() const override { return "Button"; }
     const std::optional<KeyboardShortcut>& shortcut() const { return shortcut_; }
+    void perform() const {
+        if (action_) action_();
+    }
 
 private:
     std::function<void()> action_;
@@ -84,6 +87,43 @@ View Button::body(Context& cx) const {
     const std::optional<KeyboardShortcut> shortcut = cx.environment(env::keyboardShortcut);
     const View styled = StyledButtonBody(style, {label_, pressed.get(), role_});
     return View::make<ButtonPressNode>(styled, action_, pressed, shortcut);
+}
+
+namespace {
+
+// The character a key event stands for, with Return and Escape known by their key codes.
+std::string shortcutCharacter(const KeyEvent& event) {
+    if (event.keyCode == keycode::returnKey) return "\r";
+    if (event.keyCode == keycode::escape) return "\x1b";
+    return event.charactersIgnoringModifiers.empty() ? event.characters : event.charactersIgnoringModifiers;
+}
+
+// Modifier keys that take part in a shortcut (caps lock, the keypad and fn do not).
+unsigned shortcutModifiers(ModifierFlags flags) {
+    return flags.bits & (ModifierFlags::shift() | ModifierFlags::control() | ModifierFlags::option() |
+                         ModifierFlags::command()).bits;
+}
+
+const ButtonPressNode* matchingButton(const Element& element, const std::string& key, unsigned modifiers) {
+    if (!element.environment()[env::isEnabled]) return nullptr;
+    if (const auto* press = dynamic_cast<const ButtonPressNode*>(&element.node())) {
+        const auto& shortcut = press->shortcut();
+        if (shortcut && shortcut->key == key && shortcutModifiers(shortcut->modifiers) == modifiers) return press;
+    }
+    for (const ElementRef& child : element.children()) {
+        if (const ButtonPressNode* found = matchingButton(*child, key, modifiers)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool performKeyboardShortcut(Element& root, const KeyEvent& event) {
+    if (event.kind != KeyEvent::Kind::down || event.isRepeat) return false;
+    const ButtonPressNode* button = matchingButton(root, shortcutCharacter(event), shortcutModifiers(event.modifiers));
+    if (!button) return false;
+    button->perform();
+    return true;
 }
 
 std::optional<KeyboardShortcut> buttonKeyboardShortcut(const Element& element) {

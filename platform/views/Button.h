@@ -42,4 +42,9 @@ private:
 /// The keyboard shortcut of the button whose view an element shows (or of one it wraps).
 std::optional<KeyboardShortcut> buttonKeyboardShortcut(const Element& element);
 
+/// Runs the action of the first enabled button under `root` whose keyboard shortcut matches the
+/// key-down `event` (Return for `defaultAction`, Escape for `cancelAction`); true when one ran.
+/// A window calls it for key events no focused view handled.
+bool performKeyboardShortcut(Element& root, const KeyEvent& event);
+
 } // namespace ui

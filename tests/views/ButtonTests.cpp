@@ -2,6 +2,7 @@
 
 #include "platform/views/Image.h"
 #include "platform/views/Shapes.h"
+#include "platform/views/Stack.h"
 #include "platform/views/StyleModifiers.h"
 #include "platform/views/TestHost.h"
 #include "platform/views/Text.h"
@@ -164,6 +165,30 @@ TEST(ButtonTest, PlainStyleDimsTheLabelWhilePressed) {
     t.flush();
     EXPECT_EQ(layerOpacities(), std::vector<double>{0.6});
     t.mouseUp({100, 50});
+}
+
+TEST(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons) {
+    int confirmed = 0, cancelled = 0, disabled = 0;
+    TestHost t(HStack({Button::verbatim("Cancel", [&] { ++cancelled; }).keyboardShortcut(KeyboardShortcut::cancelAction()),
+                       Button::verbatim("OK", [&] { ++confirmed; }).keyboardShortcut(KeyboardShortcut::defaultAction()),
+                       Button::verbatim("Off", [&] { ++disabled; })
+                           .keyboardShortcut(KeyboardShortcut{"d", ModifierFlags::command()})
+                           .disabled(true)}),
+               {300, 100});
+    auto press = [&](std::uint16_t code, std::string characters, ModifierFlags modifiers = {}) {
+        return performKeyboardShortcut(*t.root(), KeyEvent{.keyCode = code, .characters = characters,
+                                                           .charactersIgnoringModifiers = characters,
+                                                           .modifiers = modifiers});
+    };
+    EXPECT_TRUE(press(keycode::returnKey, "\r"));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(press(keycode::escape, "\x1b", ModifierFlags::capsLock()));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(press(keycode::returnKey, "\r", ModifierFlags::shift()));
+    EXPECT_FALSE(press(2, "d", ModifierFlags::command())); // the disabled button
+    EXPECT_EQ(disabled, 0);
+    EXPECT_FALSE(performKeyboardShortcut(*t.root(), KeyEvent{.kind = KeyEvent::Kind::up, .keyCode = keycode::returnKey}));
+    EXPECT_EQ(confirmed, 1);
 }
 
 TEST(ButtonTest, TitleWithSymbolShowsALabel) {
