@@ -164,7 +164,7 @@ private:
     bool needsRebuild_ = false;
     bool layoutValid_ = false;
     bool needsPlacement_ = true;
-    std::array<std::pair<ProposedSize, Size>, 4> sizeCache_{};
+    std::array<std::pair<ProposedSize, Size>, 8> sizeCache_{};
     std::size_t sizeCacheCount_ = 0, sizeCacheNext_ = 0;
     Rect frame_;
     Rect safeRect_{-1e9, -1e9, 2e9, 2e9};

@@ -52,20 +52,20 @@ void ViewHost::setSafeAreaInsets(EdgeInsets insets) {
 void ViewHost::setDisplayScale(CGFloat scale) {
     if (scale == displayScale_) return;
     displayScale_ = scale;
-    rootChanged_ = true;
+    rootChanged_ = environmentChanged_ = true;
     setNeedsUpdate();
 }
 
 void ViewHost::setAppearsActive(bool active) {
     if (active == appearsActive_) return;
     appearsActive_ = active;
-    rootChanged_ = true;
+    rootChanged_ = environmentChanged_ = true;
     setNeedsUpdate();
 }
 
 void ViewHost::setBaseEnvironment(EnvironmentValues environment) {
     baseEnvironment_ = std::move(environment);
-    rootChanged_ = true;
+    rootChanged_ = environmentChanged_ = true;
     setNeedsUpdate();
 }
 
@@ -128,7 +128,9 @@ void ViewHost::update() {
 void ViewHost::buildPhase() {
     if (rootChanged_ || !root_element_) {
         rootChanged_ = false;
-        rootEnvironment_ = rootEnvironment();
+        // The same environment object while nothing in it changed: caches below stay valid.
+        if (environmentChanged_) rootEnvironment_ = rootEnvironment();
+        environmentChanged_ = false;
         if (!root_element_ || !(root_element_->key().type == root_.viewType())) {
             if (root_element_) root_element_->unmount();
             ChildKey key;

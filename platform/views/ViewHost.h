@@ -124,6 +124,7 @@ private:
     EnvironmentValues baseEnvironment_;
     EnvironmentValues rootEnvironment_;
     bool rootChanged_ = true;
+    bool environmentChanged_ = true;
 
     std::function<void()> requestUpdate_;
     std::shared_ptr<ViewHost*> alive_;
