@@ -207,12 +207,25 @@ Size Element::sizeThatFits(ProposedSize proposal) {
         layoutValid_ = true;
     }
     for (std::size_t i = 0; i < sizeCacheCount_; ++i)
-        if (sizeCache_[i].first == proposal) return sizeCache_[i].second;
+        if (sizeCache_[i].first == proposal) {
+            lastAnswer_ = sizeCache_[i];
+            return sizeCache_[i].second;
+        }
     const Size size = node_->sizeThatFits(*this, proposal);
+    lastAnswer_ = {proposal, size};
     sizeCache_[sizeCacheNext_] = {proposal, size};
     sizeCacheNext_ = (sizeCacheNext_ + 1) % sizeCache_.size();
     sizeCacheCount_ = std::min(sizeCacheCount_ + 1, sizeCache_.size());
     return size;
+}
+
+ProposedSize Element::placementProposal(Size size) const {
+    if (lastAnswer_.second == size) return lastAnswer_.first;
+    for (std::size_t k = 1; k <= sizeCacheCount_; ++k) {
+        const auto& entry = sizeCache_[(sizeCacheNext_ + sizeCache_.size() - k) % sizeCache_.size()];
+        if (entry.second == size) return entry.first;
+    }
+    return ProposedSize(size);
 }
 
 void Element::place(Rect bounds) {

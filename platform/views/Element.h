@@ -100,6 +100,9 @@ public:
     /// Places the element (window coordinates); skipped when nothing changed.
     void place(Rect bounds);
     const Rect& frame() const { return frame_; }
+    /// The proposal this element was last asked with that gave `size`, so placing lays it out
+    /// exactly as it was measured (an unspecified axis stays unspecified); else `size` itself.
+    ProposedSize placementProposal(Size size) const;
     /// The frame as drawn now: the frame, or where an animated move or resize has got to.
     Rect presentedFrame() const;
     CGFloat layoutPriority() const { return node_->layoutPriority(*this); }
@@ -166,6 +169,7 @@ private:
     bool needsPlacement_ = true;
     std::array<std::pair<ProposedSize, Size>, 8> sizeCache_{};
     std::size_t sizeCacheCount_ = 0, sizeCacheNext_ = 0;
+    std::pair<ProposedSize, Size> lastAnswer_{};
     Rect frame_;
     Rect safeRect_{-1e9, -1e9, 2e9, 2e9};
     bool placed_ = false;

@@ -24,7 +24,7 @@ public:
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child) return;
-        const Size size = childSize(element, ProposedSize(bounds.size));
+        const Size size = childSize(element, element.placementProposal(bounds.size));
         child->place(Rect{alignedOrigin(bounds, size, alignment_), size});
     }
     bool isEquivalent(const ViewNode& previous) const override {
@@ -82,7 +82,7 @@ public:
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child) return;
-        const Size size = childSize(element, ProposedSize(bounds.size));
+        const Size size = childSize(element, element.placementProposal(bounds.size));
         child->place(Rect{alignedOrigin(bounds, size, alignment_), size});
     }
     bool isEquivalent(const ViewNode& previous) const override {

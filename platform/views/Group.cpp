@@ -28,7 +28,7 @@ Size ListNode::sizeThatFits(Element& element, ProposedSize proposal) const {
 void ListNode::place(Element& element, Rect bounds) const {
     auto subviews = subviewsOf(element);
     if (subviews.size() == 1) return subviews[0].place(bounds);
-    implicitStack().placeSubviews(bounds, ProposedSize(bounds.size), subviews);
+    implicitStack().placeSubviews(bounds, element.placementProposal(bounds.size), subviews);
 }
 
 void GroupNode::flatten(const ViewNodeRef&, ChildListBuilder& out) const {

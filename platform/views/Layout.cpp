@@ -54,10 +54,7 @@ void LayoutNode::place(Element& element, Rect bounds) const {
 }
 
 ProposedSize proposalForPlacement(const Element& element, Size size) {
-    // The parent asked for this size with some proposal; laying out again with that proposal
-    // keeps the children exactly as measured (an unspecified axis stays unspecified).
-    (void)element;
-    return ProposedSize(size);
+    return element.placementProposal(size);
 }
 
 View makeLayoutView(std::shared_ptr<const Layout> layout, ViewList children) {

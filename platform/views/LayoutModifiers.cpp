@@ -25,7 +25,7 @@ public:
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child) return;
-        child->place(centered(bounds, child->sizeThatFits(childProposal(ProposedSize(bounds.size)))));
+        child->place(centered(bounds, child->sizeThatFits(childProposal(element.placementProposal(bounds.size)))));
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FixedSizeNode*>(&previous);
@@ -51,7 +51,7 @@ public:
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child) return;
-        child->place(centered(bounds, child->sizeThatFits(childProposal(*child, ProposedSize(bounds.size)))));
+        child->place(centered(bounds, child->sizeThatFits(childProposal(*child, element.placementProposal(bounds.size)))));
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const AspectRatioNode*>(&previous);

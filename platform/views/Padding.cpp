@@ -19,7 +19,7 @@ public:
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child) return;
-        const Size size = child->sizeThatFits(inset(ProposedSize(bounds.size)));
+        const Size size = child->sizeThatFits(inset(element.placementProposal(bounds.size)));
         child->place(Rect{bounds.minX() + insets_.leading, bounds.minY() + insets_.top, size.width, size.height});
     }
     bool isEquivalent(const ViewNode& previous) const override {

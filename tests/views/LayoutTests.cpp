@@ -108,6 +108,39 @@ TEST(FrameLayout, FlexibleFrameWithoutProposalUsesIdealOrClampedChild) {
     EXPECT_EQ(frameOfId(t, "min").width(), 40);
 }
 
+TEST(StackLayout, AStackMeasuredWithoutAProposalIsPlacedTheSameWay) {
+    // Laid out at its ideal size, the stack must not re-share that size among its children
+    // (which would wrap the second text).
+    TestHost t(HStack({Label("abc"), Spacer(), Label("defgh")}).fixedSize().padding(3).fixedSize(), {400, 100});
+    EXPECT_EQ(t.frame(t.findText("abc")).width(), 21);
+    EXPECT_EQ(t.frame(t.findText("defgh")).size, Size(35, 15.6));
+}
+
+TEST(LayoutCaches, AnUnchangedSubtreeIsNotMeasuredAgainWhenTheRootRebuilds) {
+    int measured = 0;
+    struct CountingNode final : Primitive {
+        int* count;
+        explicit CountingNode(int* c) : count(c) {}
+        Size sizeThatFits(ProposedSize p, const LeafContext&) const override {
+            ++*count;
+            return p.replacingUnspecified();
+        }
+        bool isEquivalent(const ViewNode& previous) const override { return dynamic_cast<const CountingNode*>(&previous); }
+    };
+    auto make = [&] {
+        return VStack({View::make<CountingNode>(&measured), HStack({View::make<CountingNode>(&measured), Spacer()})})
+            .padding()
+            .environment(env::controlSize, ControlSize::small);
+    };
+    TestHost t(make(), {300, 200});
+    const int first = measured;
+    EXPECT_GT(first, 0);
+    t.setRoot(make());
+    EXPECT_EQ(measured, first);
+    t.resize({320, 200});
+    EXPECT_GT(measured, first);
+}
+
 TEST(PaddingLayout, InsetsTheProposalAndGrowsTheSize) {
     TestHost t(VStack({.spacing = 0},
                       {Box().frame(10, 10).padding().accessibilityIdentifier("default"),
