@@ -465,6 +465,75 @@ TEST(TrellisHoverableModifier, ADisabledControlDimsContentAndFillWhateverTheHove
     EXPECT_TRUE(sawContent);
 }
 
+TEST(TrellisHoverableModifier, BordersInTheQuaternaryLevelAndClipsItsFillToTheCompactRadii) {
+    const RectangleCornerRadii compact(1, 2, 3, 4);
+    const auto control = [&](bool isPressed) {
+        return ui::VStack({View(ui::Color(contentColor))
+                               .frame(50, 10)
+                               .modifier(TrellisHoverableModifier(isPressed, ui::Color(red), ui::Color(green),
+                                                                  ui::Color(blue)))
+                               .accessibilityIdentifier("control")
+                               .modifier(trellisCompactButtonCornerRadii(compact))})
+            .frame(300, 200);
+    };
+    const auto quaternary = [](double opacity) {
+        return ui::resolveColor(ui::AnyShapeStyle::quaternary().opacity(opacity), {});
+    };
+    struct Seen {
+        std::optional<RGBA> border;
+        std::optional<RGBA> fill;
+        bool fillInsideClip = false;
+    };
+    // The border's colour, the state fill's colour, and whether that fill lies inside the clip of
+    // the control's rounded shape (the border itself lies behind, outside it).
+    const auto look = [&](ui::TestHost& host) {
+        Seen seen;
+        const ui::Path shape = ui::Path::roundedRect(host.frame(host.findIdentifier("control")), compact,
+                                                     ui::RoundedCornerStyle::continuous);
+        int clipDepth = 0, depth = 0;
+        for (const auto& command : host.displayList().commands) {
+            if (const auto* clip = std::get_if<ui::dl::PushClip>(&command)) {
+                ++depth;
+                if (clip->path == shape && clipDepth == 0)
+                    clipDepth = depth;
+            } else if (std::holds_alternative<ui::dl::PushTransform>(command) ||
+                       std::holds_alternative<ui::dl::PushLayer>(command) ||
+                       std::holds_alternative<ui::dl::PushMask>(command)) {
+                ++depth;
+            } else if (std::holds_alternative<ui::dl::Pop>(command)) {
+                if (depth == clipDepth)
+                    clipDepth = 0;
+                --depth;
+            } else if (const auto* stroke = std::get_if<ui::dl::StrokePath>(&command)) {
+                seen.border = std::get<RGBA>(stroke->paint);
+            } else if (const auto* fill = std::get_if<ui::dl::FillPath>(&command)) {
+                for (const RGBA state : {red, green, blue})
+                    if (isColor(fill->paint, state)) {
+                        seen.fill = state;
+                        seen.fillInsideClip = clipDepth != 0;
+                    }
+            }
+        }
+        return seen;
+    };
+
+    ui::TestHost host(control(false), {300, 200});
+    Seen rest = look(host);
+    EXPECT_EQ(rest.border, quaternary(1)) << "the resting border";
+    EXPECT_EQ(rest.fill, red);
+    EXPECT_TRUE(rest.fillInsideClip);
+
+    host.hover(host.findIdentifier("control"));
+    host.advance(0.2);
+    Seen hovered = look(host);
+    EXPECT_EQ(hovered.border, quaternary(0.7)) << "hovered with a background: the 70 % level";
+    EXPECT_EQ(hovered.fill, green);
+    EXPECT_TRUE(hovered.fillInsideClip);
+
+    ui::TestHost pressedHost(control(true), {300, 200});
+    EXPECT_EQ(look(pressedHost).fill, blue);
+}
+
 TEST(TrellisHoverableModifier, ARatioInTheEnvironmentWidensTheControl) {
     ui::TestHost host(ui::VStack({View(ui::Color(contentColor))
                                       .frame(10, 10)
