@@ -1,6 +1,6 @@
 #pragma once
 // The control size the kit's row layout gives its content; `automatic` leaves the choice to
-// each control. Coded as the name of its case.
+// each control. Coded as the name of its case. The extra-large size exists from macOS 14 on.
 #include "platform/foundation/Coder.h"
 #include "platform/views/Environment.h"
 
@@ -20,6 +20,16 @@ template <> struct foundation::RawStringEnum<TrellisComposeControlSize> {
     };
 };
 
-/// The platform control size of `size`: none for `automatic` (each user supplies its own), the
-/// size of the same name otherwise.
+/// Whether the running system has the case: `extraLarge` needs macOS 14 or later, the others are
+/// always there. An unavailable case is left out of `allCases` and cannot be made from its raw
+/// string (so it does not decode either).
+bool isAvailable(TrellisComposeControlSize size);
+
+template <>
+std::optional<TrellisComposeControlSize>
+foundation::fromRawValue<TrellisComposeControlSize>(std::string_view raw);
+template <> std::vector<TrellisComposeControlSize> foundation::allCases<TrellisComposeControlSize>();
+
+/// The platform control size of `size`: none for `automatic` and for a case the running system
+/// lacks (each user supplies its own), the size of the same name otherwise.
 std::optional<ui::ControlSize> platformControlSize(TrellisComposeControlSize size);

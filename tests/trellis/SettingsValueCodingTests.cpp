@@ -11,6 +11,8 @@
 #include "trellis/TrellisStepperAlignment.h"
 #include "trellis/TrellisStepperDirection.h"
 
+#include "platform/foundation/ProcessInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -242,6 +244,33 @@ TEST(SettingsValueCoding, ComposeControlSizeMapsToThePlatformSizeOfTheSameName) 
     };
     for (const auto& [size, platform] : cases)
         EXPECT_EQ(platformControlSize(size), platform);
+}
+
+TEST(SettingsValueCoding, BeforeMacOS14ThereIsNoExtraLargeComposeControlSize) {
+    using S = TrellisComposeControlSize;
+    struct RunningAs {
+        explicit RunningAs(foundation::OperatingSystemVersion version) {
+            foundation::ProcessInfo::setOperatingSystemVersionForTesting(version);
+        }
+        ~RunningAs() { foundation::ProcessInfo::setOperatingSystemVersionForTesting(std::nullopt); }
+    };
+    {
+        RunningAs sonoma({14, 0, 0});
+        EXPECT_EQ(platformControlSize(S::extraLarge), ui::ControlSize::extraLarge);
+        EXPECT_EQ(foundation::allCases<S>().size(), 6u);
+        EXPECT_EQ(foundation::decode<S>(Json("extraLarge")), S::extraLarge);
+    }
+    RunningAs ventura({13, 6, 0});
+    EXPECT_EQ(platformControlSize(S::extraLarge), std::nullopt) << "each user supplies its own size";
+    EXPECT_EQ(platformControlSize(S::large), ui::ControlSize::large);
+    EXPECT_EQ(foundation::allCases<S>(),
+              (std::vector<S>{S::automatic, S::large, S::regular, S::small, S::mini}));
+    EXPECT_EQ(foundation::fromRawValue<S>("extraLarge"), std::nullopt);
+    EXPECT_EQ(foundation::fromRawValue<S>("mini"), S::mini);
+    const DecodingError error = decodingError([] { foundation::decode<S>(Json("extraLarge")); });
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_STREQ(error.what(),
+                 "Cannot initialize TrellisComposeControlSize from invalid String value extraLarge");
 }
 
 TEST(SettingsValueCoding, EqualityAndHashingFollowTheCaseAndPayload) {
