@@ -1,0 +1,556 @@
+#include "platform/backend/SdlWindowBackend.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Panel.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/Window.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace backend {
+
+namespace {
+
+using appkit::EventModifierFlags;
+using PlatformEventType = appkit::EventType;
+
+bool isModifierKey(uint16_t keyCode) {
+    namespace K = appkit::KeyCode;
+    switch (keyCode) {
+    case K::command:
+    case K::rightCommand:
+    case K::shift:
+    case K::rightShift:
+    case K::option:
+    case K::rightOption:
+    case K::control:
+    case K::rightControl:
+    case K::capsLock:
+    case K::function:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int buttonNumber(PointerButton button) {
+    switch (button) {
+    case PointerButton::left:
+        return 0;
+    case PointerButton::right:
+        return 1;
+    case PointerButton::middle:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+PlatformEventType pressType(PointerButton button, bool down) {
+    switch (button) {
+    case PointerButton::left:
+        return down ? PlatformEventType::leftMouseDown : PlatformEventType::leftMouseUp;
+    case PointerButton::right:
+        return down ? PlatformEventType::rightMouseDown : PlatformEventType::rightMouseUp;
+    default:
+        return down ? PlatformEventType::otherMouseDown : PlatformEventType::otherMouseUp;
+    }
+}
+
+PlatformEventType moveType(PointerButton held) {
+    switch (held) {
+    case PointerButton::none:
+        return PlatformEventType::mouseMoved;
+    case PointerButton::left:
+        return PlatformEventType::leftMouseDragged;
+    case PointerButton::right:
+        return PlatformEventType::rightMouseDragged;
+    default:
+        return PlatformEventType::otherMouseDragged;
+    }
+}
+
+bool isPointer(backend::EventType type) {
+    switch (type) {
+    case backend::EventType::pointerMoved:
+    case backend::EventType::pointerDown:
+    case backend::EventType::pointerUp:
+    case backend::EventType::pointerEntered:
+    case backend::EventType::pointerExited:
+    case backend::EventType::wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool near(double a, double b, double tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
+
+bool near(ui::Point a, ui::Point b, double tolerance) {
+    return near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance);
+}
+
+bool near(ui::Size a, ui::Size b, double tolerance) {
+    return near(a.width, b.width, tolerance) && near(a.height, b.height, tolerance);
+}
+
+/// Height of the first screen, which the model's y axis is flipped against.
+double firstScreenHeight() {
+    const auto screens = appkit::Screen::screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+ui::Rect flipped(ui::Rect r, double height) {
+    return {r.minX(), height - r.maxY(), r.width(), r.height()};
+}
+
+/// Keeps a record from growing without bound when the window system drops notifications.
+template <class T> void remember(std::vector<T>& pending, T value) {
+    constexpr std::size_t limit = 16;
+    if (pending.size() >= limit)
+        pending.erase(pending.begin());
+    pending.push_back(value);
+}
+
+/// Whether `value` is an echo of one of `pending`; drops it and the older entries when so.
+template <class T> bool takeEcho(std::vector<T>& pending, T value, double tolerance) {
+    auto found = std::find_if(pending.begin(), pending.end(), [&](T p) { return near(p, value, tolerance); });
+    if (found == pending.end())
+        return false;
+    pending.erase(pending.begin(), found + 1);
+    return true;
+}
+
+} // namespace
+
+// MARK: - Presenter
+
+SdlWindowPresenter::SdlWindowPresenter(SdlWindowBackend& backend, appkit::Window& window)
+    : backend_(backend), window_(window) {}
+
+SdlWindowPresenter::~SdlWindowPresenter() {
+    backend_.unregisterPresenter(this);
+}
+
+NativeWindow* SdlWindowPresenter::ensureNative() {
+    if (native_ || createFailed_)
+        return native_.get();
+    const bool auxiliary = dynamic_cast<appkit::Panel*>(&window_) || window_.isSheet() || window_.parent() ||
+                           !window_.canBecomeMainWindow();
+    WindowOptions options;
+    options.frame = SdlWindowBackend::toNative(window_.frame());
+    options.frame.size.width = std::max<double>(1, options.frame.width());
+    options.frame.size.height = std::max<double>(1, options.frame.height());
+    options.title = window_.title();
+    options.borderless = true; // the model draws its own title bar
+    options.alwaysOnTop = window_.level() >= appkit::WindowLevel::floating();
+    options.resizable = window_.styleMask().contains(appkit::WindowStyleMask::resizable());
+    options.utility = auxiliary;
+    native_ = NativeWindow::create(options);
+    if (!native_) {
+        createFailed_ = true;
+        std::fprintf(stderr, "backend: could not create a window for \"%s\": %s\n", window_.title().c_str(),
+                     SDL_GetError());
+        return nullptr;
+    }
+    backend_.registerPresenter(native_->id(), this);
+    remember(pendingPositions_, options.frame.origin);
+    remember(pendingSizes_, options.frame.size);
+    applyStyle();
+    return native_.get();
+}
+
+void SdlWindowPresenter::applyFrame() {
+    if (!native_)
+        return;
+    ui::Rect target = SdlWindowBackend::toNative(window_.frame());
+    if (target.width() < 1 || target.height() < 1)
+        return; // a window with no size yet keeps its native size until it gets one
+    const ui::Rect current = native_->frame();
+    const double tolerance = 0.5 / native_->scale();
+    if (near(current.origin, target.origin, tolerance) && near(current.size, target.size, tolerance))
+        return;
+    remember(pendingPositions_, target.origin);
+    remember(pendingSizes_, target.size);
+    native_->setFrame(target);
+}
+
+void SdlWindowPresenter::applyStyle() {
+    if (!native_)
+        return;
+    native_->setTitle(window_.title());
+    native_->setResizable(window_.styleMask().contains(appkit::WindowStyleMask::resizable()));
+    native_->setAlwaysOnTop(window_.level() >= appkit::WindowLevel::floating());
+    native_->setOpacity(window_.alphaValue());
+    const ui::Size minimum = window_.minSize();
+    if (minimum.width >= 1 && minimum.height >= 1)
+        native_->setMinimumSize(minimum);
+}
+
+void SdlWindowPresenter::applyVisibility() {
+    if (!window_.isVisible()) {
+        if (native_)
+            native_->hide();
+        return;
+    }
+    if (!ensureNative())
+        return;
+    applyFrame();
+    native_->show();
+    native_->raise();
+}
+
+void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowChange change) {
+    if (&window != &window_)
+        return;
+    using appkit::WindowChange;
+    switch (change) {
+    case WindowChange::frame:
+        applyFrame();
+        break;
+    case WindowChange::visibility:
+        applyVisibility();
+        break;
+    case WindowChange::order:
+        if (native_ && window_.isVisible())
+            native_->raise();
+        break;
+    case WindowChange::level:
+    case WindowChange::style:
+    case WindowChange::alpha:
+    case WindowChange::sizeLimits:
+        applyStyle();
+        break;
+    case WindowChange::closed:
+        if (native_) {
+            native_->hide();
+            backend_.unregisterPresenter(this);
+            native_.reset();
+        }
+        pendingPositions_.clear();
+        pendingSizes_.clear();
+        break;
+    case WindowChange::shadow:
+    case WindowChange::keyState:
+        break; // shadows are the system's; key state shows in the model's own drawing
+    }
+}
+
+void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& displayList) {
+    if (&window != &window_ || !ensureNative())
+        return;
+    const ui::Size size = window_.frame().size;
+    if (size.width < 1 || size.height < 1)
+        return;
+    // X11 without a compositor shows no transparency: draw over the window's colour, made opaque.
+    ui::RGBA background = window_.backgroundColor();
+    background = background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
+                                      : ui::RGBA{1, 1, 1, 1};
+    const RasterImage image = CairoRenderer::render(displayList, size, native_->scale(), background);
+    if (native_->present(image))
+        ++presents_;
+}
+
+void SdlWindowPresenter::beginWindowDrag(appkit::Window& window, const appkit::Event& mouseDown) {
+    if (&window != &window_)
+        return;
+    // Where the press was on the screen (top-left points): the move follows the pointer from there.
+    const ui::Rect native = SdlWindowBackend::toNative(window_.frame());
+    const appkit::Point location = mouseDown.locationInWindow();
+    backend_.beginDrag(window_,
+                       {native.minX() + location.x, native.minY() + window_.frame().height() - location.y});
+}
+
+void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size) {
+    if (!native_)
+        return;
+    const double tolerance = 0.5 / native_->scale();
+    const ui::Rect model = SdlWindowBackend::toNative(window_.frame());
+    ui::Rect adopted = model;
+    if (topLeft && !takeEcho(pendingPositions_, *topLeft, tolerance) &&
+        !near(*topLeft, model.origin, tolerance))
+        adopted.origin = *topLeft;
+    if (size && !takeEcho(pendingSizes_, *size, tolerance) && !near(*size, model.size, tolerance))
+        adopted.size = *size;
+    if (adopted == model)
+        return;
+    // The window system moved or resized the window (a window manager did): the model follows,
+    // and the frame it sets is already the native one.
+    remember(pendingPositions_, adopted.origin);
+    remember(pendingSizes_, adopted.size);
+    window_.setFrame(SdlWindowBackend::fromNative(adopted), true);
+}
+
+// MARK: - Backend
+
+SdlWindowBackend::SdlWindowBackend() = default;
+
+SdlWindowBackend::~SdlWindowBackend() {
+    *alive_ = false;
+}
+
+std::unique_ptr<appkit::WindowPresenter> SdlWindowBackend::makePresenter(appkit::Window& window) {
+    return std::make_unique<SdlWindowPresenter>(*this, window);
+}
+
+std::vector<appkit::Screen> SdlWindowBackend::screens() {
+    const std::vector<DisplayInfo> infos = displays();
+    std::vector<appkit::Screen> result;
+    if (infos.empty())
+        return result;
+    const double height = infos.front().frame.height();
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        appkit::Screen screen;
+        screen.frame = flipped(infos[i].frame, height);
+        screen.visibleFrame = flipped(infos[i].usableFrame, height);
+        screen.backingScaleFactor = displayScale();
+        const char* name = SDL_GetDisplayName(static_cast<int>(i));
+        screen.localizedName = name ? name : "Display " + std::to_string(i + 1);
+        result.push_back(std::move(screen));
+    }
+    return result;
+}
+
+ui::Rect SdlWindowBackend::toNative(ui::Rect modelFrame) {
+    return flipped(modelFrame, firstScreenHeight());
+}
+
+ui::Rect SdlWindowBackend::fromNative(ui::Rect nativeFrame) {
+    return flipped(nativeFrame, firstScreenHeight());
+}
+
+void SdlWindowBackend::processEvents(std::chrono::nanoseconds maxWait) {
+    deliver(pollEvents(maxWait));
+}
+
+void SdlWindowBackend::wakeUp() {
+    wakeEventWait();
+}
+
+SdlWindowPresenter* SdlWindowBackend::presenterOf(const appkit::Window& window) {
+    return dynamic_cast<SdlWindowPresenter*>(window.presenter());
+}
+
+void SdlWindowBackend::registerPresenter(uint32_t nativeID, SdlWindowPresenter* presenter) {
+    presenters_[nativeID] = presenter;
+}
+
+void SdlWindowBackend::unregisterPresenter(SdlWindowPresenter* presenter) {
+    std::erase_if(presenters_, [&](const auto& entry) { return entry.second == presenter; });
+}
+
+SdlWindowPresenter* SdlWindowBackend::presenterFor(uint32_t nativeID) const {
+    auto found = presenters_.find(nativeID);
+    return found == presenters_.end() ? nullptr : found->second;
+}
+
+// MARK: - Events
+
+void SdlWindowBackend::deliver(const std::vector<Event>& events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Event& e = events[i];
+        if (continueDrag(e))
+            continue;
+        switch (e.type) {
+        case backend::EventType::keyDown: {
+            // The text a key press typed comes right after it; together they are one key event.
+            const bool typed = i + 1 < events.size() && events[i + 1].type == backend::EventType::textInput;
+            deliverKey(e, typed ? &events[i + 1].characters : nullptr);
+            if (typed)
+                ++i;
+            break;
+        }
+        case backend::EventType::keyUp:
+        case backend::EventType::textInput:
+            deliverKey(e, nullptr);
+            break;
+        case backend::EventType::quit:
+            appkit::Application::shared().terminate();
+            break;
+        default:
+            if (SdlWindowPresenter* presenter = presenterFor(e.windowID)) {
+                auto keep = presenter->window().sharedWindow();
+                if (!keep)
+                    break;
+                if (isPointer(e.type))
+                    deliverPointer(e, *keep);
+                else
+                    deliverWindowEvent(e, *presenter);
+            }
+            break;
+        }
+    }
+}
+
+void SdlWindowBackend::deliverPointer(const Event& e, appkit::Window& window) {
+    // Pointer locations are flipped within the window: the model's y grows upwards.
+    const appkit::Point location{e.location.x, window.frame().height() - e.location.y};
+    const EventModifierFlags flags{e.modifierFlags};
+    auto shared = window.sharedWindow();
+    appkit::Event::Mouse mouse{
+        .location = location, .modifierFlags = flags, .timestamp = e.timestamp, .window = shared};
+    switch (e.type) {
+    case backend::EventType::pointerDown:
+        ++buttonsDown_;
+        mouse.type = pressType(e.button, true);
+        mouse.clickCount = e.clickCount;
+        mouse.buttonNumber = buttonNumber(e.button);
+        break;
+    case backend::EventType::pointerUp:
+        buttonsDown_ = std::max(0, buttonsDown_ - 1);
+        mouse.type = pressType(e.button, false);
+        mouse.clickCount = e.clickCount;
+        mouse.buttonNumber = buttonNumber(e.button);
+        break;
+    case backend::EventType::pointerMoved:
+        mouse.type = moveType(e.button);
+        mouse.clickCount = 0;
+        mouse.buttonNumber = e.button == PointerButton::none ? 0 : buttonNumber(e.button);
+        break;
+    case backend::EventType::pointerExited:
+        if (buttonsDown_ > 0)
+            return; // the pointer is captured while a button is down
+        mouse.type = PlatformEventType::mouseExited;
+        mouse.clickCount = 0;
+        break;
+    case backend::EventType::wheel:
+        appkit::Application::shared().sendEvent(appkit::Event::scrollEvent({
+            .scrollingDeltaX = e.deltaX,
+            .scrollingDeltaY = e.deltaY,
+            .hasPreciseScrollingDeltas = e.hasPreciseDeltas,
+            .location = location,
+            .modifierFlags = flags,
+            .timestamp = e.timestamp,
+            .window = shared,
+        }));
+        return;
+    default:
+        return; // entering is seen through the first move inside
+    }
+    appkit::Application::shared().sendEvent(appkit::Event::mouseEvent(mouse));
+}
+
+void SdlWindowBackend::deliverKey(const Event& e, const std::string* typedText) {
+    // Keys go to the key window, as on the platform, whichever native window the system says
+    // has the keyboard.
+    std::shared_ptr<appkit::Window> window;
+    if (appkit::Window* key = appkit::Application::shared().keyWindow())
+        window = key->sharedWindow();
+    if (!window)
+        if (SdlWindowPresenter* presenter = presenterFor(e.windowID))
+            window = presenter->window().sharedWindow();
+    if (!window)
+        return;
+    appkit::Event::Key key{.modifierFlags = EventModifierFlags{e.modifierFlags},
+                           .isARepeat = e.isRepeat,
+                           .timestamp = e.timestamp,
+                           .window = window};
+    if (e.type == backend::EventType::textInput) {
+        // Text without a key press of its own (an input method composed it).
+        key.type = PlatformEventType::keyDown;
+        key.keyCode = unknownKeyCode;
+        key.characters = key.charactersIgnoringModifiers = e.characters;
+    } else {
+        key.keyCode = e.keyCode;
+        key.type = isModifierKey(e.keyCode)                ? PlatformEventType::flagsChanged
+                   : e.type == backend::EventType::keyDown ? PlatformEventType::keyDown
+                                                           : PlatformEventType::keyUp;
+        if (key.type != PlatformEventType::flagsChanged) {
+            key.charactersIgnoringModifiers = e.characters;
+            key.characters = typedText ? *typedText : e.characters;
+        }
+    }
+    appkit::Application::shared().sendEvent(appkit::Event::keyEvent(key));
+}
+
+void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter) {
+    appkit::Window& window = presenter.window();
+    switch (e.type) {
+    case backend::EventType::windowClose:
+        window.performClose();
+        break;
+    case backend::EventType::windowFocusGained:
+        appkit::Application::shared().activate();
+        break;
+    case backend::EventType::windowFocusLost:
+        noticeFocusLost();
+        break;
+    case backend::EventType::windowResized:
+        presenter.nativeFrameChanged(std::nullopt, e.size);
+        break;
+    case backend::EventType::windowMoved:
+        presenter.nativeFrameChanged(e.position, std::nullopt);
+        break;
+    case backend::EventType::windowExposed:
+        window.viewsNeedDisplay();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindowBackend::noticeFocusLost() {
+    // Focus often moves between two of our own windows: decide once the other one has it.
+    std::weak_ptr<bool> alive = alive_;
+    dispatch::DispatchQueue::main().async([this, alive] {
+        if (!alive.lock())
+            return;
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        if (focused && presenterFor(SDL_GetWindowID(focused)))
+            return;
+        appkit::Application::shared().deactivate();
+    });
+}
+
+// MARK: - Moving windows
+
+void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScreen) {
+    drag_ = Drag{window.sharedWindow(), pointerOnScreen, window.frame().origin};
+}
+
+bool SdlWindowBackend::continueDrag(const Event& e) {
+    if (!drag_)
+        return false;
+    auto window = drag_->window.lock();
+    if (!window || e.type == backend::EventType::pointerUp) {
+        drag_.reset();
+        buttonsDown_ = 0;
+        return window != nullptr; // the release ends the move and goes nowhere else
+    }
+    if (e.type != backend::EventType::pointerMoved)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const double scale = displayScale();
+    const double dx = x / scale - drag_->pointerStart.x, dy = y / scale - drag_->pointerStart.y;
+    window->setFrameOrigin({drag_->originStart.x + dx, drag_->originStart.y - dy});
+    return true;
+}
+
+// MARK: - Installation
+
+bool installSdlBackend() {
+    HeadlessBackend::installTextEngine();
+    if (!videoAvailable()) {
+        std::fprintf(stderr, "backend: no display available (%s); windows are kept in memory only\n",
+                     SDL_GetError());
+        appkit::setBackend(nullptr);
+        return false;
+    }
+    appkit::setBackend(std::make_shared<SdlWindowBackend>());
+    dispatch::RunLoop::main().setIdleHandler(
+        [](dispatch::Duration maxWait) { appkit::currentBackend().processEvents(maxWait); },
+        [] { appkit::currentBackend().wakeUp(); });
+    return true;
+}
+
+} // namespace backend

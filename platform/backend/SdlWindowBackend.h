@@ -1,0 +1,122 @@
+#pragma once
+// The window layer on real windows: each window of the model gets one SDL window (X11, or Xvfb
+// in tests) that shows its drawing, and native input comes back as platform events delivered
+// through `appkit::Application::sendEvent`, so local event monitors see them first.
+//
+// Native windows are always undecorated: the model draws its own title bars and traffic-light
+// buttons, and a press on a title bar moves the window through `beginWindowDrag`. A window at
+// the floating level or above stays on top; panels, sheets and child windows keep off the task
+// bar. Alpha is passed on (it shows where a compositor runs); shadows are left to the system.
+//
+// Coordinates: the model's frames have their origin at the bottom left of the first screen with
+// y upwards; X11 has it at the top left with y downwards. `toNative` and `fromNative` convert
+// with the first screen's height, and pointer locations are flipped within their window.
+//
+// Start-up: call `installSdlBackend()` before the first window is shown. Without a display it
+// leaves the headless backend in place and says so on standard error.
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/Event.h"
+#include "platform/backend/SdlBackend.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace appkit {
+class Window;
+}
+
+namespace backend {
+
+class SdlWindowBackend;
+
+/// The native side of one window of the model.
+class SdlWindowPresenter final : public appkit::WindowPresenter {
+  public:
+    SdlWindowPresenter(SdlWindowBackend& backend, appkit::Window& window);
+    ~SdlWindowPresenter() override;
+
+    void windowDidChange(appkit::Window& window, appkit::WindowChange change) override;
+    void present(appkit::Window& window, const ui::DisplayList& displayList) override;
+    void beginWindowDrag(appkit::Window& window, const appkit::Event& mouseDown) override;
+
+    appkit::Window& window() const { return window_; }
+    /// The SDL window, while the model's window is on screen or was shown once and not closed.
+    NativeWindow* native() const { return native_.get(); }
+    int presentCount() const { return presents_; }
+
+    /// A move or resize that the window system reports: adopted by the model unless it is the
+    /// echo of a frame this presenter asked for.
+    void nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size);
+
+  private:
+    NativeWindow* ensureNative();
+    void applyFrame();
+    void applyStyle();
+    void applyVisibility();
+
+    SdlWindowBackend& backend_;
+    appkit::Window& window_;
+    std::unique_ptr<NativeWindow> native_;
+    bool createFailed_ = false;
+    int presents_ = 0;
+    // Frames asked of the window system whose notifications have not come back yet.
+    std::vector<ui::Point> pendingPositions_;
+    std::vector<ui::Size> pendingSizes_;
+};
+
+class SdlWindowBackend final : public appkit::Backend {
+  public:
+    SdlWindowBackend();
+    ~SdlWindowBackend() override;
+
+    std::unique_ptr<appkit::WindowPresenter> makePresenter(appkit::Window& window) override;
+    std::vector<appkit::Screen> screens() override;
+    void processEvents(std::chrono::nanoseconds maxWait) override;
+    void wakeUp() override;
+    bool isInteractive() const override { return true; }
+
+    /// Delivers a batch of backend events as platform events, in order (a key press and the
+    /// text it typed become one key event).
+    void deliver(const std::vector<Event>& events);
+
+    /// The presenter showing `window`, if the model's window has one from this backend.
+    static SdlWindowPresenter* presenterOf(const appkit::Window& window);
+
+    /// The model's rectangle (bottom-left origin, y up) as a top-left rectangle in points, and back.
+    static ui::Rect toNative(ui::Rect modelFrame);
+    static ui::Rect fromNative(ui::Rect nativeFrame);
+
+  private:
+    friend class SdlWindowPresenter;
+    void registerPresenter(uint32_t nativeID, SdlWindowPresenter* presenter);
+    void unregisterPresenter(SdlWindowPresenter* presenter);
+    SdlWindowPresenter* presenterFor(uint32_t nativeID) const;
+
+    void deliverPointer(const Event& e, appkit::Window& window);
+    void deliverKey(const Event& e, const std::string* typedText);
+    void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
+    void noticeFocusLost();
+
+    void beginDrag(appkit::Window& window, ui::Point pointerOnScreen);
+    bool continueDrag(const Event& e);
+
+    std::map<uint32_t, SdlWindowPresenter*> presenters_;
+    int buttonsDown_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    struct Drag {
+        std::weak_ptr<appkit::Window> window;
+        ui::Point pointerStart; // global, in points
+        ui::Point originStart;  // the model's frame origin
+    };
+    std::optional<Drag> drag_;
+};
+
+/// Installs the SDL backend (and the Pango text engine) when a display is available; returns
+/// whether windows are real. Without a display the headless backend stays and one line on
+/// standard error says why. The main run loop then waits for native input when idle.
+bool installSdlBackend();
+
+} // namespace backend
