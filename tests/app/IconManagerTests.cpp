@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,6 +26,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string copiedLine = "Iconos del bundle copiados al App Group container\n";
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 class IconLibraryTest : public testing::Test {
   protected:
@@ -59,6 +67,17 @@ class IconLibraryTest : public testing::Test {
         return names;
     }
     foundation::UserDefaults suite() const { return *foundation::UserDefaults::suite("group.pelmo.folder"); }
+    // The shipped icons, in the order the file system lists the resource folder (the order
+    // they are copied in).
+    std::vector<std::string> shippedInListingOrder() const {
+        std::vector<std::string> shipped;
+        for (const auto& entry : foundation::FileManager::defaultManager().contentsOfDirectory(
+                 URL::fileURLWithPath(temp / "Resources")))
+            if (std::string name = entry.url.lastPathComponent(), lower = lowercased(name);
+                entry.isRegularFile && lower.ends_with(".icns") && lower.find("appicon") == std::string::npos)
+                shipped.push_back(name);
+        return shipped;
+    }
     // The order in which the file system lists these names in the Icons folder.
     std::vector<std::string> inListingOrder(const std::vector<std::string>& names) const {
         std::vector<std::string> ordered;
@@ -167,10 +186,15 @@ INSTANTIATE_TEST_SUITE_P(Table, IconSortTest,
                                                   {"Cafe\u0301.icns", "cafe.icns", "Apple.icns"},
                                                   {{"Caf\u00E9", "Apple"}},
                                                   {{"Cafe\u0301.icns"}, {"Apple.icns"}, {"cafe.icns"}}},
-                                         SortCase{"onlyIcnsFilesInAnyCaseCount",
-                                                  {"a.icns", "b.Icns", "notes.txt", "c.icns.bak", ".icns"},
+                                         SortCase{"nameOrderComparesCanonicalForms",
+                                                  {"Cafe\u0301.icns", "Caff.icns"},
                                                   std::nullopt,
-                                                  {{"a.icns"}, {"b.Icns"}}}),
+                                                  {{"Caff.icns"}, {"Cafe\u0301.icns"}}},
+                                         SortCase{"onlyIcnsFilesInAnyCaseCount",
+                                                  {"a.icns", "b.Icns", "notes.txt", "c.icns.bak", ".icns",
+                                                   ".hidden.icns"},
+                                                  std::nullopt,
+                                                  {{".hidden.icns"}, {"a.icns"}, {"b.Icns"}}}),
                          [](const testing::TestParamInfo<SortCase>& param) { return param.param.title; });
 
 TEST_F(IconLibraryTest, foldersAndBrokenLinksNamedLikeIconsAreNotIcons) {
@@ -350,14 +374,37 @@ TEST_F(IconLibraryTest, uncreatableFolderStillTriesTheCopyAndStopsAtTheFirstFail
     fs::create_symlink(temp / "nowhere", icons()); // exists as a name, yet leads nowhere
     testsupport::OutputCapture out(STDOUT_FILENO);
     IconManager manager;
-    EXPECT_EQ(
-        out.stop(),
-        "Error copiando iconos del bundle: \u201CBlue.icns\u201D couldn\u2019t be copied to "
-        "\u201CIcons\u201D "
-        "because the folder doesn\u2019t exist.\n"
-        "Error cargando iconos: The file \u201CIcons\u201D couldn\u2019t be opened because there is no such "
-        "file.\n");
+    EXPECT_EQ(out.stop(), "Error copiando iconos del bundle: \u201C" + shippedInListingOrder().front() +
+                              "\u201D couldn\u2019t be copied to \u201CIcons\u201D because the folder "
+                              "doesn\u2019t exist.\n"
+                              "Error cargando iconos: The file \u201CIcons\u201D couldn\u2019t be opened "
+                              "because there is no such file.\n");
     EXPECT_TRUE(manager.icons().empty());
+}
+
+// A shipped icon whose copy fails (here: larger than the file-size limit) ends the copy there;
+// the icons listed after it are not copied.
+TEST_F(IconLibraryTest, shippedIconCopyStopsAtTheFirstFailedCopy) {
+    const std::vector<std::string> shipped = shippedInListingOrder();
+    ASSERT_EQ(shipped.size(), 3u);
+    writeFile(temp.path() / "Resources" / shipped[1], std::string(256 * 1024, 'x'));
+
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit limited = original;
+    limited.rlim_cur = 64 * 1024;
+    auto originalHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    testsupport::OutputCapture out(STDOUT_FILENO);
+    IconManager manager;
+    std::string printed = out.stop();
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, originalHandler);
+
+    EXPECT_EQ(printed, "Error copiando iconos del bundle: \u201C" + shipped[1] +
+                           "\u201D couldn\u2019t be copied to \u201CIcons\u201D.\n");
+    EXPECT_EQ(filesInFolder(), std::set<std::string>{shipped[0]}); // no partial copy left either
+    EXPECT_EQ(fileNames(manager), std::vector<std::string>{shipped[0]});
 }
 
 // A reader (the Finder extension) that lists the folder while an icon is added must never
