@@ -1,6 +1,7 @@
 #include "platform/views/Element.h"
 
 #include "platform/views/Animation.h"
+#include "platform/views/Context.h"
 #include "platform/views/Input.h"
 #include "platform/views/ViewHost.h"
 
@@ -252,6 +253,22 @@ Rect Element::visibleRect() const {
             visible = inside ? *inside : Rect{e->frame_.origin, Size{0, 0}};
         }
     return visible;
+}
+
+bool Element::isEmpty() const {
+    const Element* e = this;
+    while (e && e->node_) {
+        if (e->node_->isEmptyView()) return true;
+        if (e->node_->isList()) {
+            for (const auto& c : e->children_)
+                if (!c->isEmpty()) return false;
+            return true;
+        }
+        const bool transparent = e->node_->wrappedContent() || dynamic_cast<const detail::CompositeNodeBase*>(e->node_.get());
+        if (!transparent || e->children_.size() != 1) return false;
+        e = e->children_[0].get();
+    }
+    return false;
 }
 
 bool Element::isSpacer() const {

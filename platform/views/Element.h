@@ -108,6 +108,9 @@ public:
     CGFloat layoutPriority() const { return node_->layoutPriority(*this); }
     /// Whether the view is a Spacer (seen through modifiers and composites).
     bool isSpacer() const;
+    /// Whether the view shows nothing at all: an EmptyView, an empty list, or a composite or
+    /// modifier around one. Containers leave such children out (no spacing around them).
+    bool isEmpty() const;
     /// The part of the window where this element can show: the window intersected with every
     /// clipping ancestor's frame.
     Rect visibleRect() const;

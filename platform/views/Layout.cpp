@@ -13,7 +13,8 @@ void LayoutSubview::place(Point position, UnitPoint anchor, ProposedSize proposa
 LayoutSubviews subviewsOf(Element& element) {
     LayoutSubviews subviews;
     subviews.reserve(element.children().size());
-    for (const auto& c : element.children()) subviews.emplace_back(c.get());
+    for (const auto& c : element.children())
+        if (!c->isEmpty()) subviews.emplace_back(c.get());
     return subviews;
 }
 

@@ -31,6 +31,20 @@ TEST(StackLayout, DefaultSpacingSeparatesViewsButNotSpacers) {
     EXPECT_EQ(frameOfId(t, "c").minX(), 180);
 }
 
+class Nothing final : public Component<Nothing> {
+public:
+    View body(Context&) const { return If(false, Box()); }
+};
+
+TEST(StackLayout, ViewsThatShowNothingTakeNoSpacing) {
+    TestHost t(VStack({Box().frame(10, 10).accessibilityIdentifier("a"), Nothing(), EmptyView().padding(),
+                       Box().frame(10, 10).accessibilityIdentifier("b")})
+                   .accessibilityIdentifier("stack"),
+               {100, 100});
+    EXPECT_EQ(frameOfId(t, "b").minY() - frameOfId(t, "a").minY(), 18);
+    EXPECT_EQ(frameOfId(t, "stack").height(), 28);
+}
+
 TEST(StackLayout, FlexibleChildrenShareEquallyAfterTheLeastFlexible) {
     // 400 wide, spacing 10: the label takes its 70 points, the two boxes split the rest.
     TestHost t(HStack({.spacing = 10}, {Box().accessibilityIdentifier("a"), Label("0123456789").accessibilityIdentifier("l"),
