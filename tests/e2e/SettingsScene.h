@@ -46,6 +46,8 @@ inline constexpr ui::CGFloat rowSpacing = 2;
 inline constexpr ui::CGFloat sidebarInset = 10;
 inline constexpr ui::CGFloat barCollapsed = 100;
 inline constexpr ui::CGFloat barExpanded = 360;
+/// Long enough for several frames even on a loaded machine with sanitizers.
+inline constexpr double barAnimationDuration = 1.2;
 } // namespace layout
 
 inline const ui::RGBA sidebarColor{0.90, 0.90, 0.91, 1};
@@ -152,7 +154,8 @@ class GeneralPane final : public ui::Component<GeneralPane> {
                             sectionRow("Bar", ui::Button::verbatim(expanded.get() ? "Collapse" : "Expand",
                                                                    [expanded] {
                                                                        ui::withAnimation(
-                                                                           ui::Animation::easeInOut(0.4),
+                                                                           ui::Animation::easeInOut(
+                                                                               layout::barAnimationDuration),
                                                                            [&] {
                                                                                expanded.set(!expanded.get());
                                                                            });

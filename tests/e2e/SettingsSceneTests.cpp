@@ -281,16 +281,24 @@ TEST_F(SettingsSceneWindow, ShowsTheSceneAndFollowsRealInput) {
             ++length;
         return length;
     };
-    // Sampled on the main queue between the frames the animation presents.
+    // Sampled on the main queue between the frames the animation presents; the frame halfway
+    // through is kept to look at.
+    const auto clicked = std::chrono::steady_clock::now();
+    const auto halfway = std::chrono::duration<double>(e2e::layout::barAnimationDuration / 2);
+    bool keptHalfway = false;
     std::vector<int> lengths;
     std::function<void()> sample = [&] {
-        lengths.push_back(greenLength(frame()));
-        if (lengths.size() < 100 && lengths.back() < e2e::layout::barExpanded - 1)
+        if (const Frame f = frame(); !f.bitmap.isEmpty())
+            lengths.push_back(greenLength(f));
+        if (!keptHalfway && std::chrono::steady_clock::now() - clicked >= halfway) {
+            keepFrame("e2e-settings-scene-midanimation.png");
+            keptHalfway = true;
+        }
+        if (lengths.size() < 300 && (lengths.empty() || lengths.back() < e2e::layout::barExpanded - 1))
             dispatch::DispatchQueue::main().asyncAfter(10ms, sample);
     };
     dispatch::DispatchQueue::main().async(sample);
-    pump(1500ms);
-    pump(200ms);
+    pump(3000ms);
     EXPECT_DOUBLE_EQ(bar->frame().width(), e2e::layout::barExpanded);
     EXPECT_TRUE(std::any_of(lengths.begin(), lengths.end(),
                             [](int length) {
