@@ -4,6 +4,7 @@
 #include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/ShapeView.h"
 #include "platform/views/Shapes.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace std::chrono_literals;
 using appkit::Window;
@@ -211,4 +213,17 @@ TEST_F(SdlWindowBackendTest, TheWindowSystemsMovesAndClosesReachTheModel) {
 
     sdl().deliver({backend::Event{.type = backend::EventType::windowClose, .windowID = id}});
     EXPECT_TRUE(window->isClosed());
+}
+
+TEST_F(SdlWindowBackendTest, WorkPostedFromAnotherThreadEndsTheWaitForInput) {
+    // Nothing is due and no input comes: the loop waits in the window system until woken.
+    std::thread worker([] {
+        std::this_thread::sleep_for(50ms);
+        dispatch::DispatchQueue::main().async([] { dispatch::RunLoop::main().stop(); });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    dispatch::RunLoop::main().run();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    worker.join();
+    EXPECT_LT(waited, 5s);
 }
