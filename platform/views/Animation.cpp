@@ -162,6 +162,7 @@ struct TransitionState {
 
 class TransitionNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     TransitionNode(View content, AnyTransition transition)
         : ModifierNode(std::move(content)), transition_(transition) {}
     void build(Element& element) const override {

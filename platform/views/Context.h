@@ -61,6 +61,7 @@ class CompositeNodeBase : public ViewNode {
 public:
     void build(Element& element) const override;
     bool isEquivalent(const ViewNode& previous) const override { return sameInputs(previous); }
+    bool isLayoutTransparent() const override { return true; }
     virtual View evaluate(Context& cx) const = 0;
     /// Whether `previous` describes the same inputs (same component value).
     virtual bool sameInputs(const ViewNode& previous) const = 0;

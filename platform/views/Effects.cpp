@@ -57,6 +57,7 @@ public:
 
 class ClipNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     ClipNode(View content, std::optional<AnyShape> shape) : ModifierNode(std::move(content)), shape_(std::move(shape)) {}
     void draw(const Element& element, DrawContext& dc) const override {
         const Rect frame = element.presentedFrame();
@@ -80,6 +81,7 @@ private:
 
 class ContentShapeNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     ContentShapeNode(View content, AnyShape shape) : ModifierNode(std::move(content)), shape_(std::move(shape)) {}
     bool hitTestSelf(const Element& element, Point p) const override { return shape_.path(element.frame()).contains(p); }
     bool isEquivalent(const ViewNode& previous) const override {
@@ -94,6 +96,7 @@ private:
 /// The content drawn through the alpha of a mask view laid out over it.
 class MaskNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     MaskNode(View content, View mask, Alignment alignment)
         : ModifierNode(std::move(content)), mask_(std::move(mask)), alignment_(alignment) {}
     void build(Element& element) const override {
@@ -156,6 +159,7 @@ private:
 /// Scale and rotation about an anchor of the frame; layout is unchanged.
 class TransformNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     TransformNode(View content, CGFloat sx, CGFloat sy, double radians, UnitPoint anchor)
         : ModifierNode(std::move(content)), sx_(sx), sy_(sy), radians_(radians), anchor_(anchor) {}
     void draw(const Element& element, DrawContext& dc) const override {

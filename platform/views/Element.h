@@ -117,6 +117,8 @@ public:
     /// Window-coordinate safe rectangle for this element's subtree.
     const Rect& safeRect() const { return safeRect_; }
     void setSafeRect(const Rect& r) { safeRect_ = r; }
+    /// Sets the frame of an element that its container looked through instead of placing.
+    void adoptFrame(const Rect& r) { frame_ = r; }
 
     // ---- drawing and input --------------------------------------------------------------------
     void draw(DrawContext& dc) const;

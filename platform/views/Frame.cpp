@@ -13,6 +13,7 @@ Point alignedOrigin(Rect bounds, Size size, Alignment alignment) {
 
 class FixedFrameNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     FixedFrameNode(View content, std::optional<CGFloat> width, std::optional<CGFloat> height, Alignment alignment)
         : ModifierNode(std::move(content)), width_(width), height_(height), alignment_(alignment) {}
 
@@ -72,6 +73,7 @@ struct FlexibleAxis {
 
 class FlexibleFrameNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     FlexibleFrameNode(View content, FlexibleAxis horizontal, FlexibleAxis vertical, Alignment alignment)
         : ModifierNode(std::move(content)), horizontal_(horizontal), vertical_(vertical), alignment_(alignment) {}
 

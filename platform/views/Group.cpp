@@ -29,6 +29,7 @@ void ListNode::place(Element& element, Rect bounds) const {
     auto subviews = subviewsOf(element);
     if (subviews.size() == 1) return subviews[0].place(bounds);
     implicitStack().placeSubviews(bounds, element.placementProposal(bounds.size), subviews);
+    adoptSplicedFrames(element);
 }
 
 void GroupNode::flatten(const ViewNodeRef&, ChildListBuilder& out) const {

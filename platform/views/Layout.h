@@ -69,8 +69,12 @@ private:
 
 View makeLayoutView(std::shared_ptr<const Layout> layout, ViewList children);
 
-/// The subviews of an element (its children), for a layout.
+/// The subviews of an element, for a layout: its children, leaving out those that show nothing
+/// and splicing in the views of a list behind layout-transparent modifiers and composites.
 LayoutSubviews subviewsOf(Element& element);
+/// After placing the subviews: the elements that were looked through take the union of the
+/// frames of the views they hold.
+void adoptSplicedFrames(Element& element);
 /// The proposal that gave `element` its current size (for placement), or the size itself.
 ProposedSize proposalForPlacement(const Element& element, Size size);
 /// Environment with the stack axis the children of a container see, reused while unchanged.

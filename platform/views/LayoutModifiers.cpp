@@ -16,6 +16,7 @@ Rect centered(Rect bounds, Size size) {
 
 class FixedSizeNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     FixedSizeNode(View content, bool horizontal, bool vertical)
         : ModifierNode(std::move(content)), horizontal_(horizontal), vertical_(vertical) {}
     Size sizeThatFits(Element& element, ProposedSize proposal) const override {
@@ -42,6 +43,7 @@ private:
 
 class AspectRatioNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     AspectRatioNode(View content, std::optional<CGFloat> ratio, ContentMode mode)
         : ModifierNode(std::move(content)), ratio_(ratio), mode_(mode) {}
     Size sizeThatFits(Element& element, ProposedSize proposal) const override {
@@ -82,6 +84,7 @@ private:
 
 class OffsetNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     OffsetNode(View content, Size offset) : ModifierNode(std::move(content)), offset_(offset) {}
     void place(Element& element, Rect bounds) const override {
         if (Element* child = element.child()) child->place(bounds.offsetBy(offset_.width, offset_.height));
@@ -98,6 +101,7 @@ private:
 
 class LayoutPriorityNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     LayoutPriorityNode(View content, CGFloat priority) : ModifierNode(std::move(content)), priority_(priority) {}
     CGFloat layoutPriority(const Element&) const override { return priority_; }
     bool isEquivalent(const ViewNode& previous) const override {
@@ -113,6 +117,7 @@ private:
 /// Extends the view into the safe area on the given edges when it reaches the safe edge.
 class IgnoresSafeAreaNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     IgnoresSafeAreaNode(View content, EdgeSet edges) : ModifierNode(std::move(content)), edges_(edges) {}
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
@@ -144,6 +149,7 @@ private:
 /// area reaches out over it.
 class SafeAreaPaddingNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     SafeAreaPaddingNode(View content, EdgeInsets insets) : ModifierNode(std::move(content)), insets_(insets) {}
     Size sizeThatFits(Element& element, ProposedSize p) const override {
         Element* child = element.child();
@@ -178,6 +184,7 @@ private:
 /// Content placed along one edge; the view is inset by it (its safe area shrinks accordingly).
 class SafeAreaInsetNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     SafeAreaInsetNode(View content, Edge edge, View inset, CGFloat spacing)
         : ModifierNode(std::move(content)), edge_(edge), inset_(std::move(inset)), spacing_(spacing) {}
     void build(Element& element) const override {

@@ -54,6 +54,7 @@ struct GeometryState {
 
 class GeometryObserverNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     GeometryObserverNode(View content, std::function<void(Size)> sizeAction, std::function<void(Rect)> frameAction)
         : ModifierNode(std::move(content)), sizeAction_(std::move(sizeAction)), frameAction_(std::move(frameAction)) {}
     void build(Element& element) const override {

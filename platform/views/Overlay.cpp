@@ -10,6 +10,7 @@ namespace {
 
 class DecorationNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     DecorationNode(View content, View decoration, Alignment alignment, bool inFront)
         : ModifierNode(std::move(content)), decoration_(std::move(decoration)), alignment_(alignment),
           inFront_(inFront) {}

@@ -8,6 +8,7 @@ namespace {
 
 class PaddingNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     PaddingNode(View content, EdgeInsets insets) : ModifierNode(std::move(content)), insets_(insets) {}
 
     Size sizeThatFits(Element& element, ProposedSize proposal) const override {

@@ -30,6 +30,7 @@ public:
 
 class ScrollNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     ScrollNode(View content, ScrollViewOptions options) : ModifierNode(std::move(content)), options_(options) {}
 
     void build(Element& element) const override {

@@ -49,6 +49,7 @@ namespace {
 
 class IdNode final : public ModifierNode {
 public:
+    bool isLayoutTransparent() const override { return false; }
     IdNode(View content, AnyHashable id) : ModifierNode(std::move(content)), id_(std::move(id)) {}
     const AnyHashable* explicitId() const override { return &id_; }
     std::type_index viewType() const override { return content_.viewType(); }

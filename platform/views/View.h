@@ -170,6 +170,11 @@ public:
     /// `bounds` is in window coordinates.
     virtual void place(Element& element, Rect bounds) const;
     virtual CGFloat layoutPriority(const Element& element) const;
+    /// Whether a container may look through this node to the views it wraps: a modifier that
+    /// only sets the environment, handles input or marks the view, around a list of several
+    /// views (a Group, a composite whose body is a list), lets each of them be a child of the
+    /// container, as the platform does. Modifiers that lay out, clip or transform say no.
+    virtual bool isLayoutTransparent() const { return false; }
 
     // ---- drawing and hit-testing -------------------------------------------------------------
     virtual void draw(const Element& element, DrawContext& dc) const;
@@ -406,6 +411,7 @@ public:
     explicit ModifierNode(View content) : content_(std::move(content)) {}
     const View& content() const { return content_; }
     const View* wrappedContent() const override { return &content_; }
+    bool isLayoutTransparent() const override { return true; }
     void build(Element& element) const override;
     /// The environment the content sees.
     virtual EnvironmentValues childEnvironment(Element&, const EnvironmentValues& environment) const {

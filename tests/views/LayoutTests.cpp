@@ -45,6 +45,29 @@ TEST(StackLayout, ViewsThatShowNothingTakeNoSpacing) {
     EXPECT_EQ(frameOfId(t, "stack").height(), 28);
 }
 
+class Pair final : public Component<Pair> {
+public:
+    View body(Context&) const {
+        return Group({Box().frame(20, 10).accessibilityIdentifier("p1"), Box().frame(20, 10).accessibilityIdentifier("p2")});
+    }
+};
+
+inline const EnvironmentKey<int> testLevel{"testLevel", 0};
+
+TEST(StackLayout, ListsBehindCompositesAndEnvironmentModifiersAreChildrenOfTheStack) {
+    TestHost t(HStack({.spacing = 5},
+                      {Pair(), Group({Box().frame(20, 10).accessibilityIdentifier("g1"), Box().frame(20, 10)})
+                                   .environment(testLevel, 3)
+                                   .accessibilityIdentifier("group")}),
+               {200, 10});
+    EXPECT_EQ(frameOfId(t, "p1"), Rect(52.5, 0, 20, 10));
+    EXPECT_EQ(frameOfId(t, "p2"), Rect(77.5, 0, 20, 10));
+    EXPECT_EQ(frameOfId(t, "g1"), Rect(102.5, 0, 20, 10));
+    EXPECT_EQ(t.findIdentifier("g1")->environment()[testLevel], 3);
+    // The modifier around the group covers what it holds.
+    EXPECT_EQ(frameOfId(t, "group"), Rect(102.5, 0, 45, 10));
+}
+
 TEST(StackLayout, FlexibleChildrenShareEquallyAfterTheLeastFlexible) {
     // 400 wide, spacing 10: the label takes its 70 points, the two boxes split the rest.
     TestHost t(HStack({.spacing = 10}, {Box().accessibilityIdentifier("a"), Label("0123456789").accessibilityIdentifier("l"),
