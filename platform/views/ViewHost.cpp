@@ -121,7 +121,19 @@ void ViewHost::update() {
     }
     needsDisplay_ = true;
     inUpdate_ = false;
-    if (needsUpdate() && requestUpdate_) requestUpdate_();
+    if (needsUpdate()) {
+        // Still dirty after all passes (views that keep writing state while updating): go on
+        // at the next frame, so input and other work keep running meanwhile.
+        updateRequested_ = true;
+        std::weak_ptr<ViewHost*> weak = alive_;
+        dispatch::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(16), [weak] {
+            auto alive = weak.lock();
+            if (!alive) return;
+            ViewHost* host = *alive;
+            host->updateRequested_ = false;
+            host->setNeedsUpdate();
+        });
+    }
     if (displayCallback_) displayCallback_();
 }
 
@@ -140,7 +152,9 @@ void ViewHost::buildPhase() {
         root_element_->update(root_.nodeRef(), rootEnvironment_);
     }
     // Dirty composites, outermost first; rebuilding one may already have rebuilt those below.
-    while (!dirty_.empty()) {
+    // A body that dirties itself again is rebuilt a bounded number of times per pass; the rest
+    // waits for the next pass or update.
+    for (int round = 0; round < 4 && !dirty_.empty(); ++round) {
         auto batch = std::move(dirty_);
         dirty_.clear();
         std::vector<ElementRef> alive;

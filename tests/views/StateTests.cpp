@@ -38,6 +38,43 @@ TEST(State, WritesScheduleOneUpdateAndRebuildOnlyTheOwner) {
     EXPECT_NE(t.findText("a:0"), nullptr);
 }
 
+class Restless final : public Component<Restless> {
+public:
+    View body(Context& cx) const {
+        auto n = cx.state<int>("n", 0);
+        n.set(n.get() + 1); // a write inside a body: allowed, never re-entrant
+        return Label(std::to_string(n.get()));
+    }
+};
+
+TEST(State, ABodyThatWritesItsOwnStateDoesNotHangAnUpdate) {
+    TestHost t(Restless(), {100, 100});
+    EXPECT_NE(t.findText("1"), nullptr);
+    t.host().rootElement()->setNeedsRebuild();
+    t.flush();
+    EXPECT_NE(t.findText("2"), nullptr) << "one evaluation per rebuild: its own write does not loop";
+}
+
+class PingPong final : public Component<PingPong> {
+public:
+    static inline Binding<int> other = Binding<int>::constant(0);
+    View body(Context& cx) const {
+        auto mine = cx.state<int>("mine", 0);
+        const Binding<int> target = other;
+        other = mine.binding();
+        target.set(mine.get() + 1); // two views writing each other's state in their bodies
+        return Label("x");
+    }
+};
+
+TEST(State, ViewsWritingEachOthersStateInTheirBodiesDoNotHangTheMainThread) {
+    TestHost t(HStack({PingPong(), PingPong()}), {100, 100});
+    for (int i = 0; i < 3; ++i) {
+        t.host().update(); // each update ends; the ping-pong goes on only as further updates
+        EXPECT_NE(t.findText("x"), nullptr);
+    }
+}
+
 TEST(State, SetDoesNotRebuildSynchronouslyAndCoalesces) {
     counterBodies = 0;
     TestHost t(Counter("x"), {100, 100});
