@@ -10,12 +10,13 @@ namespace {
 // Tracks a press: pressed while the pointer is down over the button, the action on release
 // over it. The button's pressed state lives in its view state, so the style redraws.
 class ButtonPressHandler final : public InputHandler {
-public:
+  public:
     std::function<void()> action;
     std::function<void(bool)> setPressed;
 
     bool pointerDown(const PointerEvent& event, Element& element) override {
-        if (event.button != PointerButton::left) return false;
+        if (event.button != PointerButton::left)
+            return false;
         setPressed(element.frame().contains(event.location));
         return true;
     }
@@ -24,19 +25,22 @@ public:
     }
     void pointerUp(const PointerEvent& event, Element& element) override {
         setPressed(false);
-        if (element.frame().contains(event.location) && action) action();
+        if (element.frame().contains(event.location) && action)
+            action();
     }
     void pointerCancelled() override { setPressed(false); }
 };
 
 class ButtonPressNode final : public ModifierNode {
-public:
+  public:
     ButtonPressNode(View content, std::function<void()> action, State<bool> pressed,
                     std::optional<KeyboardShortcut> shortcut)
         : ModifierNode(std::move(content)), action_(std::move(action)), pressed_(std::move(pressed)),
           shortcut_(std::move(shortcut)) {}
 
-    std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<ButtonPressHandler>(); }
+    std::shared_ptr<InputHandler> makeHandler() const override {
+        return std::make_shared<ButtonPressHandler>();
+    }
     void updateHandler(InputHandler& handler) const override {
         auto& press = static_cast<ButtonPressHandler&>(handler);
         press.action = action_;
@@ -45,10 +49,11 @@ public:
     std::string debugName() const override { return "Button"; }
     const std::optional<KeyboardShortcut>& shortcut() const { return shortcut_; }
     void perform() const {
-        if (action_) action_();
+        if (action_)
+            action_();
     }
 
-private:
+  private:
     std::function<void()> action_;
     State<bool> pressed_;
     std::optional<KeyboardShortcut> shortcut_;
@@ -56,12 +61,12 @@ private:
 
 // The style's body, in a view of its own so the style's state is kept apart from the button's.
 class StyledButtonBody final : public Component<StyledButtonBody> {
-public:
+  public:
     StyledButtonBody(AnyButtonStyle style, ButtonStyleConfiguration configuration)
         : style_(std::move(style)), configuration_(std::move(configuration)) {}
     View body(Context& cx) const { return style_.style().makeBody(cx, configuration_); }
 
-private:
+  private:
     AnyButtonStyle style_;
     ButtonStyleConfiguration configuration_;
 };
@@ -93,25 +98,31 @@ namespace {
 
 // The character a key event stands for, with Return and Escape known by their key codes.
 std::string shortcutCharacter(const KeyEvent& event) {
-    if (event.keyCode == keycode::returnKey) return "\r";
-    if (event.keyCode == keycode::escape) return "\x1b";
+    if (event.keyCode == keycode::returnKey)
+        return "\r";
+    if (event.keyCode == keycode::escape)
+        return "\x1b";
     return event.charactersIgnoringModifiers.empty() ? event.characters : event.charactersIgnoringModifiers;
 }
 
 // Modifier keys that take part in a shortcut (caps lock, the keypad and fn do not).
 unsigned shortcutModifiers(ModifierFlags flags) {
     return flags.bits & (ModifierFlags::shift() | ModifierFlags::control() | ModifierFlags::option() |
-                         ModifierFlags::command()).bits;
+                         ModifierFlags::command())
+                            .bits;
 }
 
 const ButtonPressNode* matchingButton(const Element& element, const std::string& key, unsigned modifiers) {
-    if (!element.environment()[env::isEnabled]) return nullptr;
+    if (!element.environment()[env::isEnabled])
+        return nullptr;
     if (const auto* press = dynamic_cast<const ButtonPressNode*>(&element.node())) {
         const auto& shortcut = press->shortcut();
-        if (shortcut && shortcut->key == key && shortcutModifiers(shortcut->modifiers) == modifiers) return press;
+        if (shortcut && shortcut->key == key && shortcutModifiers(shortcut->modifiers) == modifiers)
+            return press;
     }
     for (const ElementRef& child : element.children()) {
-        if (const ButtonPressNode* found = matchingButton(*child, key, modifiers)) return found;
+        if (const ButtonPressNode* found = matchingButton(*child, key, modifiers))
+            return found;
     }
     return nullptr;
 }
@@ -119,16 +130,20 @@ const ButtonPressNode* matchingButton(const Element& element, const std::string&
 } // namespace
 
 bool performKeyboardShortcut(Element& root, const KeyEvent& event) {
-    if (event.kind != KeyEvent::Kind::down || event.isRepeat) return false;
-    const ButtonPressNode* button = matchingButton(root, shortcutCharacter(event), shortcutModifiers(event.modifiers));
-    if (!button) return false;
+    if (event.kind != KeyEvent::Kind::down || event.isRepeat)
+        return false;
+    const ButtonPressNode* button =
+        matchingButton(root, shortcutCharacter(event), shortcutModifiers(event.modifiers));
+    if (!button)
+        return false;
     button->perform();
     return true;
 }
 
 std::optional<KeyboardShortcut> buttonKeyboardShortcut(const Element& element) {
     for (const Element* e = &element; e; e = e->child()) {
-        if (const auto* press = dynamic_cast<const ButtonPressNode*>(&e->node())) return press->shortcut();
+        if (const auto* press = dynamic_cast<const ButtonPressNode*>(&e->node()))
+            return press->shortcut();
     }
     return std::nullopt;
 }

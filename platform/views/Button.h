@@ -19,7 +19,7 @@
 namespace ui {
 
 class Button final : public Component<Button> {
-public:
+  public:
     Button(View label, std::function<void()> action) : label_(std::move(label)), action_(std::move(action)) {}
     Button(std::optional<ButtonRole> role, View label, std::function<void()> action)
         : label_(std::move(label)), action_(std::move(action)), role_(role) {}
@@ -33,7 +33,7 @@ public:
 
     View body(Context& cx) const;
 
-private:
+  private:
     View label_;
     std::function<void()> action_;
     std::optional<ButtonRole> role_;

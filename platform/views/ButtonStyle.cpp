@@ -16,7 +16,8 @@ template <class S> AnyButtonStyle shared() {
 
 // The label in the control size's font, unless a font was set around the button.
 View sizedLabel(Context& cx, const View& label, const BezelMetrics& metrics) {
-    if (cx.environmentValues().contains(env::font)) return label;
+    if (cx.environmentValues().contains(env::font))
+        return label;
     return label.font(Font::system(metrics.fontSize));
 }
 
@@ -38,13 +39,15 @@ View pushBezel(const BezelMetrics& metrics, bool pressed) {
 View prominentBezel(const BezelMetrics& metrics, const AnyShapeStyle& fill, bool pressed) {
     const RoundedRectangle shape(metrics.cornerRadius, CornerStyle::continuous);
     View face = shape.fill(fill);
-    if (pressed) face = face.overlay(shape.fill(Color::black().opacity(0.15)));
+    if (pressed)
+        face = face.overlay(shape.fill(Color::black().opacity(0.15)));
     return face.shadow({.radius = 0.5, .y = 0.5, .color = RGBA{0, 0, 0, 0.15}});
 }
 
 View prominentBody(Context& cx, const ButtonStyleConfiguration& c) {
     const BezelMetrics metrics = bezelMetrics(cx.environment(env::controlSize));
-    const AnyShapeStyle fill = c.role == ButtonRole::destructive ? AnyShapeStyle(Color::red()) : AnyShapeStyle::tint();
+    const AnyShapeStyle fill =
+        c.role == ButtonRole::destructive ? AnyShapeStyle(Color::red()) : AnyShapeStyle::tint();
     return bezelLabel(cx, c, metrics)
         .foregroundStyle(Color::white())
         .background(prominentBezel(metrics, fill, c.isPressed))
@@ -60,22 +63,39 @@ View labelOnlyBody(Context& cx, const ButtonStyleConfiguration& c) {
 
 BezelMetrics bezelMetrics(ControlSize size) {
     switch (size) {
-    case ControlSize::mini: return {15, 5, 3, 9};
-    case ControlSize::small: return {18, 6, 4, 11};
-    case ControlSize::regular: return {22, 8, 5, 13};
-    case ControlSize::large: return {28, 12, 6, 13};
-    case ControlSize::extraLarge: return {36, 14, 8, 15};
+    case ControlSize::mini:
+        return {15, 5, 3, 9};
+    case ControlSize::small:
+        return {18, 6, 4, 11};
+    case ControlSize::regular:
+        return {22, 8, 5, 13};
+    case ControlSize::large:
+        return {28, 12, 6, 13};
+    case ControlSize::extraLarge:
+        return {36, 14, 8, 15};
     }
     return {22, 8, 5, 13};
 }
 
-AnyButtonStyle AnyButtonStyle::automatic() { return bordered(); }
-AnyButtonStyle AnyButtonStyle::plain() { return shared<PlainButtonStyle>(); }
-AnyButtonStyle AnyButtonStyle::borderless() { return shared<BorderlessButtonStyle>(); }
-AnyButtonStyle AnyButtonStyle::bordered() { return shared<BorderedButtonStyle>(); }
-AnyButtonStyle AnyButtonStyle::borderedProminent() { return shared<BorderedProminentButtonStyle>(); }
+AnyButtonStyle AnyButtonStyle::automatic() {
+    return bordered();
+}
+AnyButtonStyle AnyButtonStyle::plain() {
+    return shared<PlainButtonStyle>();
+}
+AnyButtonStyle AnyButtonStyle::borderless() {
+    return shared<BorderlessButtonStyle>();
+}
+AnyButtonStyle AnyButtonStyle::bordered() {
+    return shared<BorderedButtonStyle>();
+}
+AnyButtonStyle AnyButtonStyle::borderedProminent() {
+    return shared<BorderedProminentButtonStyle>();
+}
 
-View PlainButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration& c) const { return labelOnlyBody(cx, c); }
+View PlainButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration& c) const {
+    return labelOnlyBody(cx, c);
+}
 
 View BorderlessButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration& c) const {
     return labelOnlyBody(cx, c);
@@ -83,18 +103,23 @@ View BorderlessButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration
 
 View BorderedButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration& c) const {
     // The default button of a window shows as prominent, as on the platform.
-    if (cx.environment(env::keyboardShortcut) == KeyboardShortcut::defaultAction()) return prominentBody(cx, c);
+    if (cx.environment(env::keyboardShortcut) == KeyboardShortcut::defaultAction())
+        return prominentBody(cx, c);
     const BezelMetrics metrics = bezelMetrics(cx.environment(env::controlSize));
     View label = bezelLabel(cx, c, metrics);
-    if (c.role == ButtonRole::destructive) label = label.foregroundStyle(Color::red());
-    return label.background(pushBezel(metrics, c.isPressed)).opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity);
+    if (c.role == ButtonRole::destructive)
+        label = label.foregroundStyle(Color::red());
+    return label.background(pushBezel(metrics, c.isPressed))
+        .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity);
 }
 
 View BorderedProminentButtonStyle::makeBody(Context& cx, const ButtonStyleConfiguration& c) const {
     return prominentBody(cx, c);
 }
 
-View ViewModifiers::buttonStyle(const AnyButtonStyle& style) const { return environment(env::buttonStyle, style); }
+View ViewModifiers::buttonStyle(const AnyButtonStyle& style) const {
+    return environment(env::buttonStyle, style);
+}
 
 View ViewModifiers::keyboardShortcut(const KeyboardShortcut& shortcut) const {
     return environment(env::keyboardShortcut, std::optional<KeyboardShortcut>(shortcut));

@@ -37,17 +37,17 @@ struct ButtonStyleConfiguration {
 };
 
 class ButtonStyle {
-public:
+  public:
     virtual ~ButtonStyle() = default;
     virtual View makeBody(Context& cx, const ButtonStyleConfiguration& configuration) const = 0;
 };
 
 /// Any button style, held by reference; styles set once compare equal to themselves.
 class AnyButtonStyle {
-public:
+  public:
     template <class S>
-        requires(std::derived_from<S, ButtonStyle>)
-    AnyButtonStyle(S style) : style_(std::make_shared<const S>(std::move(style))) {}
+    requires(std::derived_from<S, ButtonStyle>) AnyButtonStyle(S style)
+        : style_(std::make_shared<const S>(std::move(style))) {}
     explicit AnyButtonStyle(std::shared_ptr<const ButtonStyle> style) : style_(std::move(style)) {}
 
     static AnyButtonStyle automatic();
@@ -59,7 +59,7 @@ public:
     const ButtonStyle& style() const { return *style_; }
     friend bool operator==(const AnyButtonStyle& a, const AnyButtonStyle& b) { return a.style_ == b.style_; }
 
-private:
+  private:
     std::shared_ptr<const ButtonStyle> style_;
 };
 
@@ -89,8 +89,8 @@ struct KeyboardShortcut {
 
 namespace env {
 inline const EnvironmentKey<AnyButtonStyle> buttonStyle{"buttonStyle", AnyButtonStyle::automatic()};
-inline const EnvironmentKey<std::optional<KeyboardShortcut>> keyboardShortcut{"keyboardShortcut",
-                                                                             std::optional<KeyboardShortcut>{}};
+inline const EnvironmentKey<std::optional<KeyboardShortcut>> keyboardShortcut{
+    "keyboardShortcut", std::optional<KeyboardShortcut>{}};
 } // namespace env
 
 /// The bezel metrics of a bordered button at a control size.

@@ -12,7 +12,9 @@ struct SystemColorValues {
     RGBA light, dark;
 };
 
-constexpr RGBA rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0, 1}; }
+constexpr RGBA rgb(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0, 1};
+}
 
 // The platform's system colours in sRGB, light and dark appearance, in `Color::System` order.
 constexpr std::array<SystemColorValues, 13> systemColors{{
@@ -34,9 +36,13 @@ constexpr std::array<SystemColorValues, 13> systemColors{{
 constexpr std::array<double, 5> labelOpacities{0.85, 0.5, 0.26, 0.1, 0.05};
 
 // Clamps into 0...1; NaN becomes 0.
-double clampUnit(double v) { return v > 0 ? std::min(v, 1.0) : 0.0; }
+double clampUnit(double v) {
+    return v > 0 ? std::min(v, 1.0) : 0.0;
+}
 
-int clampLevel(int level) { return std::clamp(level, 0, int(labelOpacities.size()) - 1); }
+int clampLevel(int level) {
+    return std::clamp(level, 0, int(labelOpacities.size()) - 1);
+}
 
 } // namespace
 
@@ -65,7 +71,9 @@ Color Color::label(int level) {
     return c;
 }
 
-double Color::labelOpacity(int level) { return labelOpacities[clampLevel(level)]; }
+double Color::labelOpacity(int level) {
+    return labelOpacities[clampLevel(level)];
+}
 
 Color Color::opacity(double opacity) const {
     Color c = *this;
@@ -108,7 +116,8 @@ RGBA Color::resolve(const ColorEnvironment& environment) const {
 }
 
 bool operator==(const Color& a, const Color& b) {
-    if (a.kind_ != b.kind_ || a.opacity_ != b.opacity_) return false;
+    if (a.kind_ != b.kind_ || a.opacity_ != b.opacity_)
+        return false;
     switch (a.kind_) {
     case Color::Kind::value:
         return a.value_ == b.value_;

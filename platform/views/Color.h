@@ -15,8 +15,8 @@ struct RGBA {
     constexpr RGBA multipliedAlpha(double a) const { return {red, green, blue, alpha * a}; }
     /// Straight (not premultiplied) blend from this colour towards `other`; t = 0 is this colour.
     constexpr RGBA mixed(const RGBA& other, double t) const {
-        return {red + (other.red - red) * t, green + (other.green - green) * t, blue + (other.blue - blue) * t,
-                alpha + (other.alpha - alpha) * t};
+        return {red + (other.red - red) * t, green + (other.green - green) * t,
+                blue + (other.blue - blue) * t, alpha + (other.alpha - alpha) * t};
     }
 };
 
@@ -33,15 +33,30 @@ struct ColorEnvironment {
 class LinearGradient;
 
 class Color {
-public:
+  public:
     /// The platform's system colours, which differ slightly between light and dark appearance.
-    enum class System { red, orange, yellow, green, mint, teal, cyan, blue, indigo, purple, pink, brown, gray };
+    enum class System {
+        red,
+        orange,
+        yellow,
+        green,
+        mint,
+        teal,
+        cyan,
+        blue,
+        indigo,
+        purple,
+        pink,
+        brown,
+        gray
+    };
 
     /// Clear.
     Color() = default;
     explicit Color(RGBA value) : kind_(Kind::value), value_(value) {}
     /// A colour in the sRGB space, components in 0...1.
-    Color(double red, double green, double blue, double opacity = 1) : Color(RGBA{red, green, blue, opacity}) {}
+    Color(double red, double green, double blue, double opacity = 1)
+        : Color(RGBA{red, green, blue, opacity}) {}
     /// A grey of the given white level in 0...1.
     static Color white(double white, double opacity = 1) { return Color(RGBA{white, white, white, opacity}); }
     /// A colour from 8-bit sRGB components.
@@ -87,7 +102,7 @@ public:
 
     friend bool operator==(const Color& a, const Color& b);
 
-private:
+  private:
     enum class Kind { value, system, accent, label, mix };
     struct Mix;
 

@@ -7,10 +7,13 @@ namespace {
 // every Linux desktop resolves.
 const char* familyFor(Font::Design design) {
     switch (design) {
-    case Font::Design::serif: return "serif";
-    case Font::Design::monospaced: return "monospace";
+    case Font::Design::serif:
+        return "serif";
+    case Font::Design::monospaced:
+        return "monospace";
     case Font::Design::standard:
-    case Font::Design::rounded: break;
+    case Font::Design::rounded:
+        break;
     }
     return "Inter";
 }
@@ -36,17 +39,28 @@ Font Font::system(TextStyle style, Design design) {
 
 CGFloat Font::size(TextStyle style) {
     switch (style) {
-    case TextStyle::largeTitle: return 26;
-    case TextStyle::title: return 22;
-    case TextStyle::title2: return 17;
-    case TextStyle::title3: return 15;
-    case TextStyle::headline: return 13;
-    case TextStyle::body: return 13;
-    case TextStyle::callout: return 12;
-    case TextStyle::subheadline: return 11;
-    case TextStyle::footnote: return 10;
-    case TextStyle::caption: return 10;
-    case TextStyle::caption2: return 10;
+    case TextStyle::largeTitle:
+        return 26;
+    case TextStyle::title:
+        return 22;
+    case TextStyle::title2:
+        return 17;
+    case TextStyle::title3:
+        return 15;
+    case TextStyle::headline:
+        return 13;
+    case TextStyle::body:
+        return 13;
+    case TextStyle::callout:
+        return 12;
+    case TextStyle::subheadline:
+        return 11;
+    case TextStyle::footnote:
+        return 10;
+    case TextStyle::caption:
+        return 10;
+    case TextStyle::caption2:
+        return 10;
     }
     return 13;
 }
@@ -57,15 +71,24 @@ Font::Weight Font::defaultWeight(TextStyle style) {
 
 int Font::numericWeight(Weight weight) {
     switch (weight) {
-    case Weight::ultraLight: return 100;
-    case Weight::thin: return 200;
-    case Weight::light: return 300;
-    case Weight::regular: return 400;
-    case Weight::medium: return 500;
-    case Weight::semibold: return 600;
-    case Weight::bold: return 700;
-    case Weight::heavy: return 800;
-    case Weight::black: return 900;
+    case Weight::ultraLight:
+        return 100;
+    case Weight::thin:
+        return 200;
+    case Weight::light:
+        return 300;
+    case Weight::regular:
+        return 400;
+    case Weight::medium:
+        return 500;
+    case Weight::semibold:
+        return 600;
+    case Weight::bold:
+        return 700;
+    case Weight::heavy:
+        return 800;
+    case Weight::black:
+        return 900;
     }
     return 400;
 }
@@ -95,7 +118,8 @@ Font Font::monospaced() const {
 }
 
 Font::Weight Font::resolvedWeight() const {
-    if (weight_) return *weight_;
+    if (weight_)
+        return *weight_;
     return textStyle_ ? defaultWeight(*textStyle_) : Weight::regular;
 }
 

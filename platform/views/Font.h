@@ -13,7 +13,7 @@ namespace ui {
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 
 class Font {
-public:
+  public:
     using Weight = FontWeight;
     enum class Design { standard, serif, rounded, monospaced };
     enum class TextStyle {
@@ -68,7 +68,7 @@ public:
     FontDescriptor resolve() const;
     friend bool operator==(const Font&, const Font&) = default;
 
-private:
+  private:
     std::optional<TextStyle> textStyle_ = TextStyle::body;
     CGFloat size_ = 13;
     std::optional<Weight> weight_; // none: the text style's own weight

@@ -15,7 +15,7 @@ Point localPoint(const Element& element, Point window) {
 // ---- taps ----
 
 class TapHandler final : public InputHandler {
-public:
+  public:
     int count = 1;
     std::function<void()> action;
 
@@ -23,14 +23,16 @@ public:
         return action && event.button == PointerButton::left;
     }
     void pointerUp(const PointerEvent& event, Element& element) override {
-        if (!element.frame().contains(event.location) || !action) return;
+        if (!element.frame().contains(event.location) || !action)
+            return;
         // A gesture of n clicks fires on the n-th click of a run (and on every n-th after it).
-        if (event.clickCount >= count && event.clickCount % count == 0) action();
+        if (event.clickCount >= count && event.clickCount % count == 0)
+            action();
     }
 };
 
 class TapNode final : public ModifierNode {
-public:
+  public:
     TapNode(View content, int count, std::function<void()> action)
         : ModifierNode(std::move(content)), count_(std::max(1, count)), action_(std::move(action)) {}
     std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<TapHandler>(); }
@@ -41,7 +43,7 @@ public:
     }
     std::string debugName() const override { return "onTapGesture(" + std::to_string(count_) + ")"; }
 
-private:
+  private:
     int count_;
     std::function<void()> action_;
 };
@@ -49,25 +51,30 @@ private:
 // ---- hover ----
 
 class HoverHandler final : public InputHandler {
-public:
+  public:
     std::function<void(bool)> changed;
     std::function<void(const HoverPhase&)> continuous;
 
     bool wantsHover() const override { return true; }
     void hoverChanged(bool inside, Element& element) override {
-        if (changed) changed(inside);
-        if (continuous && !inside) continuous(HoverPhase::ended());
+        if (changed)
+            changed(inside);
+        if (continuous && !inside)
+            continuous(HoverPhase::ended());
         (void)element;
     }
     void hoverMoved(const PointerEvent& event, Element& element) override {
-        if (continuous) continuous(HoverPhase::active(localPoint(element, event.location)));
+        if (continuous)
+            continuous(HoverPhase::active(localPoint(element, event.location)));
     }
 };
 
 class HoverNode final : public ModifierNode {
-public:
-    HoverNode(View content, std::function<void(bool)> changed, std::function<void(const HoverPhase&)> continuous)
-        : ModifierNode(std::move(content)), changed_(std::move(changed)), continuous_(std::move(continuous)) {}
+  public:
+    HoverNode(View content, std::function<void(bool)> changed,
+              std::function<void(const HoverPhase&)> continuous)
+        : ModifierNode(std::move(content)), changed_(std::move(changed)), continuous_(std::move(continuous)) {
+    }
     std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<HoverHandler>(); }
     void updateHandler(InputHandler& handler) const override {
         auto& hover = static_cast<HoverHandler&>(handler);
@@ -76,7 +83,7 @@ public:
     }
     std::string debugName() const override { return changed_ ? "onHover" : "onContinuousHover"; }
 
-private:
+  private:
     std::function<void(bool)> changed_;
     std::function<void(const HoverPhase&)> continuous_;
 };
@@ -84,36 +91,41 @@ private:
 // ---- drag ----
 
 class DragHandler final : public InputHandler {
-public:
+  public:
     DragGesture gesture;
 
     bool pointerDown(const PointerEvent& event, Element& element) override {
-        if (event.button != PointerButton::left || (!gesture.changed && !gesture.ended)) return false;
+        if (event.button != PointerButton::left || (!gesture.changed && !gesture.ended))
+            return false;
         origin_ = element.frame().origin;
         start_ = event.location;
         samples_.clear();
         record(event);
         active_ = gesture.minimumDistance <= 0;
-        if (active_ && gesture.changed) gesture.changed(value(event));
+        if (active_ && gesture.changed)
+            gesture.changed(value(event));
         return true;
     }
     void pointerDragged(const PointerEvent& event, Element&) override {
         record(event);
         if (!active_) {
             const CGFloat dx = event.location.x - start_.x, dy = event.location.y - start_.y;
-            if (std::hypot(dx, dy) < gesture.minimumDistance) return;
+            if (std::hypot(dx, dy) < gesture.minimumDistance)
+                return;
             active_ = true;
         }
-        if (gesture.changed) gesture.changed(value(event));
+        if (gesture.changed)
+            gesture.changed(value(event));
     }
     void pointerUp(const PointerEvent& event, Element&) override {
         record(event);
-        if (active_ && gesture.ended) gesture.ended(value(event));
+        if (active_ && gesture.ended)
+            gesture.ended(value(event));
         active_ = false;
     }
     void pointerCancelled() override { active_ = false; }
 
-private:
+  private:
     struct Sample {
         Point location;
         double time;
@@ -121,16 +133,19 @@ private:
 
     void record(const PointerEvent& event) {
         samples_.push_back({event.location, event.timestamp});
-        if (samples_.size() > 4) samples_.pop_front();
+        if (samples_.size() > 4)
+            samples_.pop_front();
     }
 
     // Velocity over the last few samples, in points per second (zero without elapsed time).
     Point velocity() const {
-        if (samples_.size() < 2) return {};
+        if (samples_.size() < 2)
+            return {};
         const Sample& a = samples_.front();
         const Sample& b = samples_.back();
         const double dt = b.time - a.time;
-        if (dt <= 0) return {};
+        if (dt <= 0)
+            return {};
         return {(b.location.x - a.location.x) / dt, (b.location.y - a.location.y) / dt};
     }
 
@@ -159,44 +174,53 @@ private:
 };
 
 class DragNode final : public ModifierNode {
-public:
-    DragNode(View content, DragGesture gesture) : ModifierNode(std::move(content)), gesture_(std::move(gesture)) {}
+  public:
+    DragNode(View content, DragGesture gesture)
+        : ModifierNode(std::move(content)), gesture_(std::move(gesture)) {}
     std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<DragHandler>(); }
-    void updateHandler(InputHandler& handler) const override { static_cast<DragHandler&>(handler).gesture = gesture_; }
+    void updateHandler(InputHandler& handler) const override {
+        static_cast<DragHandler&>(handler).gesture = gesture_;
+    }
     std::string debugName() const override { return "DragGesture"; }
 
-private:
+  private:
     DragGesture gesture_;
 };
 
 // ---- help ----
 
 class HelpNode final : public ModifierNode {
-public:
+  public:
     HelpNode(View content, std::string text) : ModifierNode(std::move(content)), text_(std::move(text)) {}
     const std::string& helpText() const { return text_; }
     std::string debugName() const override { return "help(" + text_ + ")"; }
 
-private:
+  private:
     std::string text_;
 };
 
 } // namespace
 
 std::optional<std::string> helpText(const Element& element) {
-    auto helpOf = [](const Element& e) -> const HelpNode* { return dynamic_cast<const HelpNode*>(&e.node()); };
+    auto helpOf = [](const Element& e) -> const HelpNode* {
+        return dynamic_cast<const HelpNode*>(&e.node());
+    };
     // The modifiers wrapped inside this view (a chain of single children) ...
     for (const Element* e = &element; e && e->children().size() == 1; e = e->child()) {
-        if (const HelpNode* help = helpOf(*e->child())) return help->helpText();
+        if (const HelpNode* help = helpOf(*e->child()))
+            return help->helpText();
     }
     // ... then this view and the views around it.
     for (const Element* e = &element; e; e = e->parent()) {
-        if (const HelpNode* help = helpOf(*e)) return help->helpText();
+        if (const HelpNode* help = helpOf(*e))
+            return help->helpText();
     }
     return std::nullopt;
 }
 
-View ViewModifiers::onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
+View ViewModifiers::onTapGesture(std::function<void()> action) const {
+    return onTapGesture(1, std::move(action));
+}
 
 View ViewModifiers::onTapGesture(int count, std::function<void()> action) const {
     return View::make<TapNode>(asView(), count, std::move(action));
@@ -210,8 +234,12 @@ View ViewModifiers::onContinuousHover(std::function<void(const HoverPhase&)> act
     return View::make<HoverNode>(asView(), nullptr, std::move(action));
 }
 
-View ViewModifiers::gesture(const DragGesture& gesture) const { return View::make<DragNode>(asView(), gesture); }
+View ViewModifiers::gesture(const DragGesture& gesture) const {
+    return View::make<DragNode>(asView(), gesture);
+}
 
-View ViewModifiers::help(const std::string& text) const { return View::make<HelpNode>(asView(), text); }
+View ViewModifiers::help(const std::string& text) const {
+    return View::make<HelpNode>(asView(), text);
+}
 
 } // namespace ui

@@ -30,7 +30,7 @@ struct HoverPhase {
 };
 
 class DragGesture {
-public:
+  public:
     /// The state of a drag, in the dragged view's own coordinates.
     struct Value {
         Point location;

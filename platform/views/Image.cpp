@@ -12,16 +12,20 @@ constexpr CGFloat symbolBoxPerPoint = 1.2;
 
 CGFloat scaleFactor(ImageScale scale) {
     switch (scale) {
-    case ImageScale::small: return 0.8;
-    case ImageScale::medium: return 1.0;
-    case ImageScale::large: return 1.3;
+    case ImageScale::small:
+        return 0.8;
+    case ImageScale::medium:
+        return 1.0;
+    case ImageScale::large:
+        return 1.3;
     }
     return 1.0;
 }
 
 bool usesLayers(const EnvironmentValues& environment) {
     const std::optional<SymbolRenderingMode> mode = environment[env::symbolRenderingMode];
-    if (mode) return *mode == SymbolRenderingMode::palette || *mode == SymbolRenderingMode::hierarchical;
+    if (mode)
+        return *mode == SymbolRenderingMode::palette || *mode == SymbolRenderingMode::hierarchical;
     return environment[env::foregroundStyle].size() >= 2; // a palette implies palette rendering
 }
 
@@ -35,7 +39,8 @@ Image Image::system(std::string name) {
 
 Image::Image(BitmapRef bitmap, std::optional<Size> pointSize) : ViewModifiers(&make) {
     const bool empty = !bitmap || bitmap->isEmpty();
-    content_.naturalSize = pointSize.value_or(empty ? Size{} : Size{CGFloat(bitmap->width), CGFloat(bitmap->height)});
+    content_.naturalSize =
+        pointSize.value_or(empty ? Size{} : Size{CGFloat(bitmap->width), CGFloat(bitmap->height)});
     content_.bitmap = empty ? nullptr : std::move(bitmap);
 }
 
@@ -60,8 +65,10 @@ CGFloat symbolSide(CGFloat fontPointSize, ImageScale scale) {
 }
 
 Size ImageNode::naturalSize(const EnvironmentValues& environment) const {
-    if (content_.symbolName.empty()) return content_.naturalSize;
-    if (!symbolImage(content_.symbolName)) return {};
+    if (content_.symbolName.empty())
+        return content_.naturalSize;
+    if (!symbolImage(content_.symbolName))
+        return {};
     const CGFloat side = symbolSide(environment[env::font].pointSize(), environment[env::imageScale]);
     return {side, side};
 }
@@ -76,17 +83,20 @@ void ImageNode::draw(DrawContext& dc, Rect frame) const {
         drawSymbol(dc, frame);
         return;
     }
-    if (content_.bitmap) dc.add(dl::DrawImage{content_.bitmap, frame, 1.0, content_.interpolate});
+    if (content_.bitmap)
+        dc.add(dl::DrawImage{content_.bitmap, frame, 1.0, content_.interpolate});
 }
 
 void ImageNode::drawSymbol(DrawContext& dc, Rect frame) const {
     const SymbolImage* symbol = symbolImage(content_.symbolName);
-    if (!symbol || frame.width() <= 0 || frame.height() <= 0) return;
+    if (!symbol || frame.width() <= 0 || frame.height() <= 0)
+        return;
     const EnvironmentValues& environment = dc.environment();
     const CGFloat pointSize = std::min(frame.width(), frame.height());
     auto glyph = [&](const SymbolGlyph& g, CGFloat size, const AnyShapeStyle& style) {
         const Rect box{frame.midX() - size / 2, frame.midY() - size / 2, size, size};
-        dc.add(dl::DrawSymbol{g.text(), symbolFontFamily, size, box, resolvePaint(style, frame, environment)});
+        dc.add(
+            dl::DrawSymbol{g.text(), symbolFontFamily, size, box, resolvePaint(style, frame, environment)});
     };
     if (symbol->badgeLayer && symbol->markLayer && usesLayers(environment)) {
         glyph(*symbol->badgeLayer, pointSize, AnyShapeStyle::secondary());
@@ -102,7 +112,8 @@ bool ImageNode::isEquivalent(const ViewNode& previous) const {
 }
 
 std::optional<std::string> ImageNode::symbolName() const {
-    if (content_.symbolName.empty()) return std::nullopt;
+    if (content_.symbolName.empty())
+        return std::nullopt;
     return content_.symbolName;
 }
 
@@ -110,7 +121,9 @@ std::string ImageNode::debugName() const {
     return content_.symbolName.empty() ? "Image(bitmap)" : "Image(" + content_.symbolName + ")";
 }
 
-View ViewModifiers::imageScale(ImageScale scale) const { return environment(env::imageScale, scale); }
+View ViewModifiers::imageScale(ImageScale scale) const {
+    return environment(env::imageScale, scale);
+}
 View ViewModifiers::symbolRenderingMode(SymbolRenderingMode mode) const {
     return environment(env::symbolRenderingMode, std::optional<SymbolRenderingMode>(mode));
 }

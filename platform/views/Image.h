@@ -29,14 +29,14 @@ inline const EnvironmentKey<std::optional<SymbolRenderingMode>> symbolRenderingM
 struct ImageContent {
     std::string symbolName; // empty for a bitmap
     BitmapRef bitmap;
-    Size naturalSize;       // a bitmap's size in points
+    Size naturalSize; // a bitmap's size in points
     bool resizable = false;
     bool interpolate = true;
     friend bool operator==(const ImageContent&, const ImageContent&) = default;
 };
 
 class Image : public ViewModifiers {
-public:
+  public:
     enum class Interpolation { none, low, medium, high };
 
     /// The platform symbol `name` (an unknown name draws nothing and is logged once).
@@ -56,7 +56,7 @@ public:
     const ImageContent& content() const { return content_; }
     friend bool operator==(const Image& a, const Image& b) { return a.content_ == b.content_; }
 
-private:
+  private:
     Image() : ViewModifiers(&make) {}
     static View make(const ViewModifiers& self);
     ImageContent content_;
@@ -66,7 +66,7 @@ private:
 CGFloat symbolSide(CGFloat fontPointSize, ImageScale scale);
 
 class ImageNode final : public Primitive {
-public:
+  public:
     explicit ImageNode(ImageContent content) : content_(std::move(content)) {}
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
@@ -74,7 +74,7 @@ public:
     std::optional<std::string> symbolName() const override;
     std::string debugName() const override;
 
-private:
+  private:
     Size naturalSize(const EnvironmentValues& environment) const;
     void drawSymbol(DrawContext& dc, Rect frame) const;
     ImageContent content_;

@@ -15,9 +15,12 @@ Label Label::verbatim(std::string title, std::string systemImage) {
 
 View Label::body(Context& cx) const {
     switch (cx.environment(env::labelStyle)) {
-    case LabelStyle::titleOnly: return title_;
-    case LabelStyle::iconOnly: return icon_;
-    case LabelStyle::titleAndIcon: break;
+    case LabelStyle::titleOnly:
+        return title_;
+    case LabelStyle::iconOnly:
+        return icon_;
+    case LabelStyle::titleAndIcon:
+        break;
     }
     return HStack({.alignment = VerticalAlignment::center, .spacing = labelSpacing}, {icon_, title_});
 }

@@ -15,7 +15,7 @@ inline const EnvironmentKey<LabelStyle> labelStyle{"labelStyle", LabelStyle::tit
 } // namespace env
 
 class Label final : public Component<Label> {
-public:
+  public:
     /// A localised title and a platform symbol.
     Label(const LocalizedStringKey& title, std::string systemImage);
     /// Any title and icon views.
@@ -24,7 +24,7 @@ public:
 
     View body(Context& cx) const;
 
-private:
+  private:
     View title_;
     View icon_;
 };

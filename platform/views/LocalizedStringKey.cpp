@@ -18,26 +18,32 @@ namespace {
 // ---- strings table parser ----
 
 class StringsParser {
-public:
+  public:
     explicit StringsParser(std::string_view text) : text_(text) {}
 
     std::optional<std::map<std::string, std::string>> parse() {
         std::map<std::string, std::string> entries;
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3; // byte-order mark
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+            pos_ = 3; // byte-order mark
         for (;;) {
-            if (!skipSpaceAndComments()) return std::nullopt;
-            if (pos_ >= text_.size()) return entries;
+            if (!skipSpaceAndComments())
+                return std::nullopt;
+            if (pos_ >= text_.size())
+                return entries;
             auto key = quoted();
-            if (!key || !skipSpaceAndComments() || !expect('=') || !skipSpaceAndComments()) return std::nullopt;
+            if (!key || !skipSpaceAndComments() || !expect('=') || !skipSpaceAndComments())
+                return std::nullopt;
             auto value = quoted();
-            if (!value || !skipSpaceAndComments() || !expect(';')) return std::nullopt;
+            if (!value || !skipSpaceAndComments() || !expect(';'))
+                return std::nullopt;
             entries.insert_or_assign(std::move(*key), std::move(*value));
         }
     }
 
-private:
+  private:
     bool expect(char c) {
-        if (pos_ >= text_.size() || text_[pos_] != c) return false;
+        if (pos_ >= text_.size() || text_[pos_] != c)
+            return false;
         ++pos_;
         return true;
     }
@@ -53,7 +59,8 @@ private:
                 pos_ = end == std::string_view::npos ? text_.size() : end + 1;
             } else if (text_.substr(pos_, 2) == "/*") {
                 const size_t end = text_.find("*/", pos_ + 2);
-                if (end == std::string_view::npos) return false;
+                if (end == std::string_view::npos)
+                    return false;
                 pos_ = end + 2;
             } else {
                 break;
@@ -63,32 +70,46 @@ private:
     }
 
     std::optional<std::string> quoted() {
-        if (!expect('"')) return std::nullopt;
+        if (!expect('"'))
+            return std::nullopt;
         std::string out;
         while (pos_ < text_.size()) {
             const char c = text_[pos_++];
-            if (c == '"') return out;
+            if (c == '"')
+                return out;
             if (c != '\\') {
                 out += c;
                 continue;
             }
-            if (pos_ >= text_.size()) return std::nullopt;
+            if (pos_ >= text_.size())
+                return std::nullopt;
             const char e = text_[pos_++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
             case 'U':
             case 'u': {
-                if (pos_ + 4 > text_.size()) return std::nullopt;
+                if (pos_ + 4 > text_.size())
+                    return std::nullopt;
                 unsigned value = 0;
-                const auto [end, ec] = std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, value, 16);
-                if (ec != std::errc() || end != text_.data() + pos_ + 4) return std::nullopt;
+                const auto [end, ec] =
+                    std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, value, 16);
+                if (ec != std::errc() || end != text_.data() + pos_ + 4)
+                    return std::nullopt;
                 out += utf8(char32_t(value));
                 pos_ += 4;
                 break;
             }
-            default: out += e; break; // \" \\ and any other escaped character stand for themselves
+            default:
+                out += e;
+                break; // \" \\ and any other escaped character stand for themselves
             }
         }
         return std::nullopt;
@@ -113,11 +134,13 @@ std::unordered_map<std::string, std::optional<Table>>& cache() {
 
 std::optional<Table> loadTable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
     auto table = parseStringsTable(text.str());
-    if (!table) foundation::NSLog("Ignoring the malformed strings table " + path);
+    if (!table)
+        foundation::NSLog("Ignoring the malformed strings table " + path);
     return table;
 }
 
@@ -125,7 +148,8 @@ std::optional<Table> loadTable(const std::string& path) {
 
 std::string describe(const FormatArgument& argument) {
     const FormatArgument::Value& a = argument.value();
-    if (const auto* i = std::get_if<long long>(&a)) return std::to_string(*i);
+    if (const auto* i = std::get_if<long long>(&a))
+        return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&a)) {
         std::ostringstream out;
         out << *d;
@@ -137,16 +161,20 @@ std::string describe(const FormatArgument& argument) {
 std::string formatFloat(const FormatArgument& argument, int precision) {
     const FormatArgument::Value& a = argument.value();
     double value = 0;
-    if (const auto* i = std::get_if<long long>(&a)) value = double(*i);
-    else if (const auto* d = std::get_if<double>(&a)) value = *d;
-    else return std::get<std::string>(a);
+    if (const auto* i = std::get_if<long long>(&a))
+        value = double(*i);
+    else if (const auto* d = std::get_if<double>(&a))
+        value = *d;
+    else
+        return std::get<std::string>(a);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", precision, value);
     return buffer;
 }
 
 std::string formatInteger(const FormatArgument& argument) {
-    if (const auto* d = std::get_if<double>(&argument.value())) return std::to_string(static_cast<long long>(*d));
+    if (const auto* d = std::get_if<double>(&argument.value()))
+        return std::to_string(static_cast<long long>(*d));
     return describe(argument);
 }
 
@@ -158,14 +186,18 @@ std::optional<std::map<std::string, std::string>> parseStringsTable(std::string_
 
 std::optional<std::string> lookupLocalizedString(std::string_view key, std::string_view table) {
     const auto& resources = foundation::Bundle::main().resourceURL();
-    if (!resources) return std::nullopt;
+    if (!resources)
+        return std::nullopt;
     const std::string path = resources->appendingPathComponent(std::string(table) + ".strings").path();
     std::lock_guard lock(cacheMutex());
     auto it = cache().find(path);
-    if (it == cache().end()) it = cache().emplace(path, loadTable(path)).first;
-    if (!it->second) return std::nullopt;
+    if (it == cache().end())
+        it = cache().emplace(path, loadTable(path)).first;
+    if (!it->second)
+        return std::nullopt;
     const auto entry = it->second->find(std::string(key));
-    if (entry == it->second->end()) return std::nullopt;
+    if (entry == it->second->end())
+        return std::nullopt;
     return entry->second;
 }
 
@@ -194,23 +226,28 @@ std::string formatLocalized(std::string_view format, const std::vector<FormatArg
         // Optional position "N$".
         std::optional<size_t> position;
         size_t digitsEnd = i;
-        while (digitsEnd < format.size() && std::isdigit(static_cast<unsigned char>(format[digitsEnd]))) ++digitsEnd;
+        while (digitsEnd < format.size() && std::isdigit(static_cast<unsigned char>(format[digitsEnd])))
+            ++digitsEnd;
         if (digitsEnd > i && digitsEnd < format.size() && format[digitsEnd] == '$') {
             size_t n = 0;
             std::from_chars(format.data() + i, format.data() + digitsEnd, n);
-            if (n > 0) position = n - 1;
+            if (n > 0)
+                position = n - 1;
             i = digitsEnd + 1;
         }
         // Optional precision ".N" (for %f).
         int precision = 6;
         if (i < format.size() && format[i] == '.') {
             size_t end = i + 1;
-            while (end < format.size() && std::isdigit(static_cast<unsigned char>(format[end]))) ++end;
+            while (end < format.size() && std::isdigit(static_cast<unsigned char>(format[end])))
+                ++end;
             std::from_chars(format.data() + i + 1, format.data() + end, precision);
             i = end;
         }
         // Length modifiers, then the conversion.
-        while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'q' || format[i] == 'z')) ++i;
+        while (i < format.size() &&
+               (format[i] == 'l' || format[i] == 'h' || format[i] == 'q' || format[i] == 'z'))
+            ++i;
         if (i >= format.size()) {
             out.append(format.substr(start));
             break;
@@ -224,11 +261,15 @@ std::string formatLocalized(std::string_view format, const std::vector<FormatArg
             out.append(written);
             continue;
         }
-        if (!position) ++next;
+        if (!position)
+            ++next;
         const FormatArgument& a = arguments[index];
-        if (conversion == '@') out += describe(a);
-        else if (conversion == 'f') out += formatFloat(a, precision);
-        else out += formatInteger(a);
+        if (conversion == '@')
+            out += describe(a);
+        else if (conversion == 'f')
+            out += formatFloat(a, precision);
+        else
+            out += formatInteger(a);
     }
     return out;
 }

@@ -24,7 +24,7 @@ namespace ui {
 
 /// A value interpolated into a localised string: an integer, a floating-point number or text.
 class FormatArgument {
-public:
+  public:
     using Value = std::variant<long long, double, std::string>;
     template <std::integral I> FormatArgument(I value) : value_(static_cast<long long>(value)) {}
     template <std::floating_point F> FormatArgument(F value) : value_(static_cast<double>(value)) {}
@@ -35,12 +35,12 @@ public:
     const Value& value() const { return value_; }
     friend bool operator==(const FormatArgument&, const FormatArgument&) = default;
 
-private:
+  private:
     Value value_;
 };
 
 class LocalizedStringKey {
-public:
+  public:
     LocalizedStringKey(std::string key, std::vector<FormatArgument> arguments = {})
         : key_(std::move(key)), arguments_(std::move(arguments)) {}
     LocalizedStringKey(const char* key) : key_(key) {}
@@ -52,13 +52,14 @@ public:
     std::string resolve(std::string_view table = "Localizable") const;
     friend bool operator==(const LocalizedStringKey&, const LocalizedStringKey&) = default;
 
-private:
+  private:
     std::string key_;
     std::vector<FormatArgument> arguments_;
 };
 
 /// The entry for `key` in the main bundle's table, if the table and the key exist.
-std::optional<std::string> lookupLocalizedString(std::string_view key, std::string_view table = "Localizable");
+std::optional<std::string> lookupLocalizedString(std::string_view key,
+                                                 std::string_view table = "Localizable");
 
 /// Parses a strings table; none when the text is malformed.
 std::optional<std::map<std::string, std::string>> parseStringsTable(std::string_view text);

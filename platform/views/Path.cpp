@@ -48,9 +48,8 @@ CornerProfile makeCircularProfile() {
         const CGFloat t0 = step * i, t1 = step * (i + 1);
         const LocalPoint p0 = pointAt(t0), p3 = pointAt(t1);
         const LocalPoint d0 = tangentAt(t0), d1 = tangentAt(t1);
-        profile.segments[i] = {{p0.a + handle * d0.a, p0.b + handle * d0.b},
-                               {p3.a - handle * d1.a, p3.b - handle * d1.b},
-                               p3};
+        profile.segments[i] = {
+            {p0.a + handle * d0.a, p0.b + handle * d0.b}, {p3.a - handle * d1.a, p3.b - handle * d1.b}, p3};
     }
     return profile;
 }
@@ -85,7 +84,8 @@ struct Corner {
     CGFloat smoothing = 0; // 0 circular ... 1 fully continuous
 
     Point place(LocalPoint p) const {
-        return {vertex.x + (p.a * in.x + p.b * out.x) * radius, vertex.y + (p.a * in.y + p.b * out.y) * radius};
+        return {vertex.x + (p.a * in.x + p.b * out.x) * radius,
+                vertex.y + (p.a * in.y + p.b * out.y) * radius};
     }
     CGFloat extent() const { return radius * (1 + (continuousExtent - 1) * smoothing); }
 };
@@ -98,12 +98,14 @@ CGFloat shareOfEdge(CGFloat edgeLength, CGFloat radius, CGFloat neighbourRadius)
 }
 
 CGFloat smoothingFor(CGFloat radius, CGFloat room, RoundedCornerStyle style) {
-    if (style == RoundedCornerStyle::circular || radius <= 0) return 0;
+    if (style == RoundedCornerStyle::circular || radius <= 0)
+        return 0;
     return std::clamp((room / radius - 1) / (continuousExtent - 1), 0.0, 1.0);
 }
 
 CGFloat clampRadius(CGFloat r, CGFloat limit) {
-    if (!(r > 0)) return 0; // also maps NaN to zero
+    if (!(r > 0))
+        return 0; // also maps NaN to zero
     return std::min(r, limit);
 }
 
@@ -128,20 +130,22 @@ Point cubicPoint(Point p0, Point p1, Point p2, Point p3, CGFloat t) {
 }
 
 // Parameters in (0, 1) where one coordinate of a cubic has a local extremum.
-template <typename F>
-void forEachExtremum(CGFloat p0, CGFloat p1, CGFloat p2, CGFloat p3, F&& visit) {
+template <typename F> void forEachExtremum(CGFloat p0, CGFloat p1, CGFloat p2, CGFloat p3, F&& visit) {
     const CGFloat a = -p0 + 3 * p1 - 3 * p2 + p3;
     const CGFloat b = 2 * (p0 - 2 * p1 + p2);
     const CGFloat c = p1 - p0;
     auto report = [&](CGFloat t) {
-        if (t > 0 && t < 1) visit(t);
+        if (t > 0 && t < 1)
+            visit(t);
     };
     if (std::abs(a) < 1e-12) {
-        if (std::abs(b) > 1e-12) report(-c / b);
+        if (std::abs(b) > 1e-12)
+            report(-c / b);
         return;
     }
     const CGFloat disc = b * b - 4 * a * c;
-    if (disc < 0) return;
+    if (disc < 0)
+        return;
     const CGFloat root = std::sqrt(disc);
     report((-b + root) / (2 * a));
     report((-b - root) / (2 * a));
@@ -165,12 +169,14 @@ std::vector<Polygon> flatten(const std::vector<PathElement>& elements) {
             current = e.p0;
             break;
         case PathElement::Kind::line:
-            if (polygons.empty()) open(current);
+            if (polygons.empty())
+                open(current);
             polygons.back().push_back(e.p0);
             current = e.p0;
             break;
         case PathElement::Kind::cubic:
-            if (polygons.empty()) open(current);
+            if (polygons.empty())
+                open(current);
             for (int i = 1; i <= flattenSteps; ++i) {
                 polygons.back().push_back(cubicPoint(current, e.p0, e.p1, e.p2, CGFloat(i) / flattenSteps));
             }
@@ -186,7 +192,9 @@ std::vector<Polygon> flatten(const std::vector<PathElement>& elements) {
 }
 
 // > 0 when p lies left of the directed line a -> b (in y-down coordinates: clockwise side).
-CGFloat side(Point a, Point b, Point p) { return (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y); }
+CGFloat side(Point a, Point b, Point p) {
+    return (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+}
 
 int windingNumber(const Polygon& polygon, Point p) {
     int winding = 0;
@@ -194,7 +202,8 @@ int windingNumber(const Polygon& polygon, Point p) {
     for (size_t i = 0; i < n; ++i) {
         const Point a = polygon[i], b = polygon[(i + 1) % n]; // every subpath is implicitly closed
         if (a.y <= p.y) {
-            if (b.y > p.y && side(a, b, p) > 0) ++winding;
+            if (b.y > p.y && side(a, b, p) > 0)
+                ++winding;
         } else if (b.y <= p.y && side(a, b, p) < 0) {
             --winding;
         }
@@ -241,10 +250,12 @@ Path Path::roundedRect(const Rect& r, const RectangleCornerRadii& radii, Rounded
     const CGFloat limit = std::min(w, h) / 2;
     const CGFloat tl = clampRadius(radii.topLeading, limit), tr = clampRadius(radii.topTrailing, limit);
     const CGFloat br = clampRadius(radii.bottomTrailing, limit), bl = clampRadius(radii.bottomLeading, limit);
-    if (tl == 0 && tr == 0 && br == 0 && bl == 0) return rect(r);
+    if (tl == 0 && tr == 0 && br == 0 && bl == 0)
+        return rect(r);
 
     auto room = [&](CGFloat radius, CGFloat horizontalNeighbour, CGFloat verticalNeighbour) {
-        return std::min(shareOfEdge(w, radius, horizontalNeighbour), shareOfEdge(h, radius, verticalNeighbour));
+        return std::min(shareOfEdge(w, radius, horizontalNeighbour),
+                        shareOfEdge(h, radius, verticalNeighbour));
     };
     const CGFloat x0 = r.minX(), y0 = r.minY(), x1 = r.minX() + w, y1 = r.minY() + h;
     // Clockwise on screen (y down): along the top edge, down the trailing edge, and back.
@@ -263,19 +274,24 @@ Path Path::roundedRect(const Rect& r, const RectangleCornerRadii& radii, Rounded
     return p;
 }
 
-void Path::move(Point p) { elements_.push_back({PathElement::Kind::move, p, {}, {}}); }
+void Path::move(Point p) {
+    elements_.push_back({PathElement::Kind::move, p, {}, {}});
+}
 
 void Path::addLine(Point p) {
     // A line to where the pen already is adds nothing; skipping it keeps shapes minimal.
     if (!elements_.empty()) {
         const PathElement& last = elements_.back();
         const Point pen = last.kind == PathElement::Kind::cubic ? last.p2 : last.p0;
-        if (last.kind != PathElement::Kind::close && pen == p) return;
+        if (last.kind != PathElement::Kind::close && pen == p)
+            return;
     }
     elements_.push_back({PathElement::Kind::line, p, {}, {}});
 }
 
-void Path::addCurve(Point c1, Point c2, Point to) { elements_.push_back({PathElement::Kind::cubic, c1, c2, to}); }
+void Path::addCurve(Point c1, Point c2, Point to) {
+    elements_.push_back({PathElement::Kind::cubic, c1, c2, to});
+}
 
 void Path::closeSubpath() {
     if (!elements_.empty() && elements_.back().kind != PathElement::Kind::close) {
@@ -330,14 +346,16 @@ Rect Path::boundingRect() const {
             break;
         }
     }
-    if (!any) return {};
+    if (!any)
+        return {};
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
 bool Path::contains(Point p) const {
     int winding = 0;
     for (const Polygon& polygon : flatten(elements_)) {
-        if (polygon.size() >= 3) winding += windingNumber(polygon, p);
+        if (polygon.size() >= 3)
+            winding += windingNumber(polygon, p);
     }
     return winding != 0;
 }

@@ -17,13 +17,17 @@ constexpr double dimmestSpoke = 0.2;
 
 // The part of the bar done, drawn in proportion to the track it lies over.
 class BarFillNode final : public Primitive {
-public:
+  public:
     explicit BarFillNode(double fraction) : fraction_(fraction) {}
-    Size sizeThatFits(ProposedSize proposal, const LeafContext&) const override { return proposal.replacingUnspecified(); }
+    Size sizeThatFits(ProposedSize proposal, const LeafContext&) const override {
+        return proposal.replacingUnspecified();
+    }
     void draw(DrawContext& dc, Rect frame) const override {
-        if (fraction_ <= 0) return;
+        if (fraction_ <= 0)
+            return;
         const Rect done{frame.minX(), frame.minY(), frame.width() * fraction_, frame.height()};
-        dc.add(dl::FillPath{Path::capsule(done), resolvePaint(AnyShapeStyle::tint(), frame, dc.environment())});
+        dc.add(
+            dl::FillPath{Path::capsule(done), resolvePaint(AnyShapeStyle::tint(), frame, dc.environment())});
     }
     bool hitTest(Point, Rect) const override { return false; }
     bool isEquivalent(const ViewNode& previous) const override {
@@ -32,7 +36,7 @@ public:
     }
     std::string debugName() const override { return "ProgressBarFill"; }
 
-private:
+  private:
     double fraction_;
 };
 
@@ -48,25 +52,33 @@ View progressBar(double fraction) {
 } // namespace
 
 std::optional<double> ProgressView::fractionCompleted() const {
-    if (!value_) return std::nullopt;
-    if (!(total_ > 0)) return 0.0;
+    if (!value_)
+        return std::nullopt;
+    if (!(total_ > 0))
+        return 0.0;
     const double f = *value_ / total_;
     return f > 0 ? std::min(f, 1.0) : 0.0; // NaN reads as nothing done
 }
 
 View ProgressView::make(const ViewModifiers& self) {
     const auto& p = static_cast<const ProgressView&>(self);
-    if (const auto fraction = p.fractionCompleted()) return progressBar(*fraction);
+    if (const auto fraction = p.fractionCompleted())
+        return progressBar(*fraction);
     return View::make<SpinnerNode>();
 }
 
 CGFloat spinnerSide(ControlSize size) {
     switch (size) {
-    case ControlSize::mini: return 10;
-    case ControlSize::small: return 16;
-    case ControlSize::regular: return 32;
-    case ControlSize::large: return 32;
-    case ControlSize::extraLarge: return 40;
+    case ControlSize::mini:
+        return 10;
+    case ControlSize::small:
+        return 16;
+    case ControlSize::regular:
+        return 32;
+    case ControlSize::large:
+        return 32;
+    case ControlSize::extraLarge:
+        return 40;
     }
     return 32;
 }
@@ -93,13 +105,16 @@ void SpinnerNode::draw(DrawContext& dc, Rect frame) const {
         const double opacity = 1 - (1 - dimmestSpoke) * behind / (spokes - 1);
         const double angle = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
         const Rect spoke{side / 2 - spokeLength, -spokeWidth / 2, spokeLength, spokeWidth};
-        const AffineTransform place = AffineTransform::translation(centre.x, centre.y)
-                                          .concat({std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0});
-        dc.add(dl::FillPath{Path::capsule(spoke).transformed(place),
-                            resolvePaint(AnyShapeStyle::secondary().opacity(opacity), frame, dc.environment())});
+        const AffineTransform place =
+            AffineTransform::translation(centre.x, centre.y)
+                .concat({std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0});
+        dc.add(
+            dl::FillPath{Path::capsule(spoke).transformed(place),
+                         resolvePaint(AnyShapeStyle::secondary().opacity(opacity), frame, dc.environment())});
     }
     // Keep the frame clock running while the spinner is drawn.
-    if (ViewHost* host = dc.element().host()) host->animationStarted(now + period / spokes);
+    if (ViewHost* host = dc.element().host())
+        host->animationStarted(now + period / spokes);
 }
 
 } // namespace ui

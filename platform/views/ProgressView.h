@@ -9,12 +9,13 @@
 namespace ui {
 
 class ProgressView final : public ViewModifiers {
-public:
+  public:
     /// The indeterminate spinner.
     ProgressView() : ViewModifiers(&make) {}
     /// A bar showing `value` out of `total` (clamped to 0...total).
     ProgressView(double value, double total = 1) : ViewModifiers(&make), value_(value), total_(total) {}
-    ProgressView(const ProgressView& other) : ViewModifiers(&make), value_(other.value_), total_(other.total_) {}
+    ProgressView(const ProgressView& other)
+        : ViewModifiers(&make), value_(other.value_), total_(other.total_) {}
     ProgressView& operator=(const ProgressView& other) {
         value_ = other.value_;
         total_ = other.total_;
@@ -24,7 +25,7 @@ public:
     /// The fraction done in 0...1, or none for the spinner.
     std::optional<double> fractionCompleted() const;
 
-private:
+  private:
     static View make(const ViewModifiers& self);
     std::optional<double> value_;
     double total_ = 1;
@@ -35,14 +36,16 @@ CGFloat spinnerSide(ControlSize size);
 
 /// The spinner's leaf: draws its spokes for the current moment and keeps frames coming.
 class SpinnerNode final : public Primitive {
-public:
+  public:
     static constexpr int spokes = 8;
     /// Seconds for one turn.
     static constexpr double period = 0.8;
 
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
-    bool isEquivalent(const ViewNode& previous) const override { return dynamic_cast<const SpinnerNode*>(&previous); }
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const SpinnerNode*>(&previous);
+    }
     std::string debugName() const override { return "ProgressView"; }
 
     /// The spoke drawn brightest at `time` seconds.

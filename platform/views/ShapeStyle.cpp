@@ -5,20 +5,21 @@
 namespace ui {
 namespace {
 
-double clampUnit(double v) { return v > 0 ? std::min(v, 1.0) : 0.0; }
+double clampUnit(double v) {
+    return v > 0 ? std::min(v, 1.0) : 0.0;
+}
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
 // The style a hierarchy level stands for. With no foreground set, the levels are the label
 // colours. With a palette, level n is its n-th entry; levels past its end fade the last entry by
 // the ratio of the label opacities, so `.tertiary` under a single red foreground is a paler red.
 AnyShapeStyle hierarchyLevel(int level, const StyleEnvironment& environment) {
     const std::vector<AnyShapeStyle>& palette = environment.foreground;
-    if (palette.empty()) return Color::label(level);
-    if (level < int(palette.size())) return palette[level];
+    if (palette.empty())
+        return Color::label(level);
+    if (level < int(palette.size()))
+        return palette[level];
     const int last = int(palette.size()) - 1;
     return palette.back().opacity(Color::labelOpacity(level) / Color::labelOpacity(last));
 }
@@ -38,11 +39,13 @@ Point pointIn(const Rect& bounds, UnitPoint p) {
 }
 
 Paint fadedPaint(Paint paint, double opacity) {
-    if (opacity >= 1) return paint;
+    if (opacity >= 1)
+        return paint;
     std::visit(Overloaded{
                    [&](RGBA& c) { c = c.multipliedAlpha(opacity); },
                    [&](LinearGradientPaint& g) {
-                       for (GradientStop& s : g.stops) s.color = s.color.multipliedAlpha(opacity);
+                       for (GradientStop& s : g.stops)
+                           s.color = s.color.multipliedAlpha(opacity);
                    },
                    [&](MaterialPaint& m) { m.tint = m.tint.multipliedAlpha(opacity); },
                },
@@ -54,10 +57,13 @@ Paint fadedPaint(Paint paint, double opacity) {
 
 Gradient::Gradient(const std::vector<Color>& colors) {
     const size_t n = colors.size();
-    for (size_t i = 0; i < n; ++i) stops.push_back({colors[i], n > 1 ? double(i) / double(n - 1) : 0.0});
+    for (size_t i = 0; i < n; ++i)
+        stops.push_back({colors[i], n > 1 ? double(i) / double(n - 1) : 0.0});
 }
 
-AnyShapeStyle LinearGradient::opacity(double opacity) const { return AnyShapeStyle(*this).opacity(opacity); }
+AnyShapeStyle LinearGradient::opacity(double opacity) const {
+    return AnyShapeStyle(*this).opacity(opacity);
+}
 AnyShapeStyle HierarchicalShapeStyle::opacity(double opacity) const {
     return AnyShapeStyle(*this).opacity(opacity);
 }
@@ -69,12 +75,24 @@ MaterialPaint Material::paint(ColorScheme scheme) const {
     };
     Look look{0.65, 30};
     switch (thickness) {
-    case Thickness::ultraThin: look = {0.35, 20}; break;
-    case Thickness::thin: look = {0.5, 25}; break;
-    case Thickness::regular: look = {0.65, 30}; break;
-    case Thickness::thick: look = {0.8, 30}; break;
-    case Thickness::ultraThick: look = {0.9, 30}; break;
-    case Thickness::bar: look = {0.8, 30}; break;
+    case Thickness::ultraThin:
+        look = {0.35, 20};
+        break;
+    case Thickness::thin:
+        look = {0.5, 25};
+        break;
+    case Thickness::regular:
+        look = {0.65, 30};
+        break;
+    case Thickness::thick:
+        look = {0.8, 30};
+        break;
+    case Thickness::ultraThick:
+        look = {0.9, 30};
+        break;
+    case Thickness::bar:
+        look = {0.8, 30};
+        break;
     }
     const RGBA base = scheme == ColorScheme::dark ? RGBA{0.16, 0.16, 0.16, 1} : RGBA{0.965, 0.965, 0.965, 1};
     return {base.withAlpha(look.alpha), look.blur};
@@ -88,7 +106,8 @@ AnyShapeStyle AnyShapeStyle::opacity(double opacity) const {
 
 bool AnyShapeStyle::isRelative() const {
     return std::holds_alternative<HierarchicalShapeStyle>(storage_) ||
-           std::holds_alternative<TintShapeStyle>(storage_) || std::holds_alternative<ForegroundStyle>(storage_) ||
+           std::holds_alternative<TintShapeStyle>(storage_) ||
+           std::holds_alternative<ForegroundStyle>(storage_) ||
            std::holds_alternative<BackgroundStyle>(storage_) ||
            std::holds_alternative<SelectionShapeStyle>(storage_);
 }
@@ -107,7 +126,8 @@ AnyShapeStyle absoluteStyle(const AnyShapeStyle& style, const StyleEnvironment& 
             [&](const TintShapeStyle&) { return tintStyle(environment); },
             [&](const SelectionShapeStyle&) { return tintStyle(environment); },
             [&](const BackgroundStyle&) {
-                if (environment.background) return *environment.background;
+                if (environment.background)
+                    return *environment.background;
                 return AnyShapeStyle(Color(windowBackgroundColor(environment.colors.colorScheme)));
             },
             [&](const Color& c) { return AnyShapeStyle(c); },
@@ -150,7 +170,9 @@ Paint resolvePaint(const AnyShapeStyle& style, const Rect& bounds, const StyleEn
             },
             [&](const Material& m) -> Paint { return m.paint(colors.colorScheme); },
             // absoluteStyle leaves no relative style behind; draw nothing should one slip through.
-            [&](const auto&) -> Paint { return RGBA{0, 0, 0, 0}; },
+            [&](const auto&) -> Paint {
+                return RGBA{0, 0, 0, 0};
+            },
         },
         absolute.storage());
     return fadedPaint(paint, absolute.opacityFactor());

@@ -34,7 +34,7 @@ struct Gradient {
 };
 
 class LinearGradient {
-public:
+  public:
     LinearGradient(Gradient gradient, UnitPoint startPoint, UnitPoint endPoint)
         : gradient_(std::move(gradient)), startPoint_(startPoint), endPoint_(endPoint) {}
     LinearGradient(std::initializer_list<Color> colors, UnitPoint startPoint, UnitPoint endPoint)
@@ -46,7 +46,7 @@ public:
     AnyShapeStyle opacity(double opacity) const;
     friend bool operator==(const LinearGradient&, const LinearGradient&) = default;
 
-private:
+  private:
     Gradient gradient_;
     UnitPoint startPoint_, endPoint_;
 };
@@ -96,9 +96,9 @@ struct Material {
 
 /// Any shape style, held by value, with an opacity applied on top.
 class AnyShapeStyle {
-public:
-    using Storage = std::variant<Color, HierarchicalShapeStyle, TintShapeStyle, ForegroundStyle, BackgroundStyle,
-                                 SelectionShapeStyle, LinearGradient, Material>;
+  public:
+    using Storage = std::variant<Color, HierarchicalShapeStyle, TintShapeStyle, ForegroundStyle,
+                                 BackgroundStyle, SelectionShapeStyle, LinearGradient, Material>;
 
     /// Clear.
     AnyShapeStyle() : storage_(Color::clear()) {}
@@ -130,7 +130,7 @@ public:
     bool isRelative() const;
     friend bool operator==(const AnyShapeStyle&, const AnyShapeStyle&) = default;
 
-private:
+  private:
     Storage storage_;
     double opacity_ = 1;
 };

@@ -16,7 +16,7 @@ namespace ui {
 /// A shape that can give its outline inset by an amount (negative grows it); rounded shapes
 /// shrink their corner radii with it, so borders keep parallel to the edge.
 class InsettableShape : public Shape {
-public:
+  public:
     virtual Path insetPath(Rect rect, CGFloat amount) const { return path(insetRect(rect, amount)); }
     /// `rect` inset on every side by `amount`, never below zero size.
     static Rect insetRect(Rect rect, CGFloat amount);
@@ -37,7 +37,7 @@ struct ShapeDrawing {
 
 /// The leaf that draws a shape.
 class ShapeNode final : public Primitive {
-public:
+  public:
     ShapeNode(AnyShape shape, ShapeDrawing drawing);
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
@@ -45,7 +45,7 @@ public:
     std::string debugName() const override;
     const ShapeDrawing& drawing() const { return drawing_; }
 
-private:
+  private:
     AnyShape shape_;
     ShapeDrawing drawing_;
     bool hittable_; // a fill or stroke in a clear colour takes no pointer
@@ -55,7 +55,7 @@ View shapeView(AnyShape shape, ShapeDrawing drawing);
 
 /// What every shape offers as a view. `S` is the shape class deriving from this.
 template <class S> class ShapeViewMethods : public ViewModifiers {
-public:
+  public:
     ShapeViewMethods() : ViewModifiers(&make) {}
     ShapeViewMethods(const ShapeViewMethods&) : ViewModifiers(&make) {}
     ShapeViewMethods& operator=(const ShapeViewMethods&) { return *this; }
@@ -79,7 +79,7 @@ public:
         return shapeView(self(), {ShapeDrawing::Mode::strokeBorder, style, strokeStyle, false});
     }
 
-private:
+  private:
     AnyShape self() const { return AnyShape(static_cast<const S&>(*this)); }
     static View make(const ViewModifiers& v) {
         return shapeView(AnyShape(static_cast<const S&>(v)), ShapeDrawing{});

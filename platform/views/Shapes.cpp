@@ -8,8 +8,8 @@ Path RoundedRectangle::insetPath(Rect rect, CGFloat amount) const {
 
 Path UnevenRoundedRectangle::insetPath(Rect rect, CGFloat amount) const {
     auto less = [amount](CGFloat r) { return std::max<CGFloat>(0, r - amount); };
-    const RectangleCornerRadii inner(less(radii_.topLeading), less(radii_.bottomLeading), less(radii_.bottomTrailing),
-                                     less(radii_.topTrailing));
+    const RectangleCornerRadii inner(less(radii_.topLeading), less(radii_.bottomLeading),
+                                     less(radii_.bottomTrailing), less(radii_.topTrailing));
     return Path::roundedRect(insetRect(rect, amount), inner, style_);
 }
 

@@ -36,13 +36,17 @@ Paint resolvePaint(const AnyShapeStyle& style, const Rect& bounds, const Environ
     return resolvePaint(style, bounds, styleEnvironment(environment));
 }
 
-View ViewModifiers::font(const Font& font) const { return environment(env::font, font); }
+View ViewModifiers::font(const Font& font) const {
+    return environment(env::font, font);
+}
 
 View ViewModifiers::fontWeight(FontWeight weight) const {
     return transformEnvironment<Font>(env::font, [weight](Font& f) { f = f.weight(weight); });
 }
 
-View ViewModifiers::foregroundStyle(const AnyShapeStyle& style) const { return setForegroundLevels(*this, {style}); }
+View ViewModifiers::foregroundStyle(const AnyShapeStyle& style) const {
+    return setForegroundLevels(*this, {style});
+}
 
 View ViewModifiers::foregroundStyle(const AnyShapeStyle& primary, const AnyShapeStyle& secondary) const {
     return setForegroundLevels(*this, {primary, secondary});
@@ -53,12 +57,16 @@ View ViewModifiers::foregroundStyle(const AnyShapeStyle& primary, const AnyShape
     return setForegroundLevels(*this, {primary, secondary, tertiary});
 }
 
-View ViewModifiers::tint(const Color& color) const { return environment(env::tint, std::optional<Color>(color)); }
+View ViewModifiers::tint(const Color& color) const {
+    return environment(env::tint, std::optional<Color>(color));
+}
 
 View ViewModifiers::backgroundStyle(const AnyShapeStyle& style) const {
     return environment(env::backgroundStyle, std::optional<AnyShapeStyle>(style));
 }
 
-View ViewModifiers::controlSize(ControlSize size) const { return environment(env::controlSize, size); }
+View ViewModifiers::controlSize(ControlSize size) const {
+    return environment(env::controlSize, size);
+}
 
 } // namespace ui

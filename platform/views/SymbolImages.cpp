@@ -139,8 +139,14 @@ constexpr std::array symbolTable = {
     SymbolImage{"arrow.uturn.backward", {"undo", 0xe166}},
     SymbolImage{"arrow.uturn.forward", {"redo", 0xe15a}},
     SymbolImage{"arrow.down.circle", {"arrow_circle_down", 0xf181}},
-    SymbolImage{"arrow.down.circle.fill", {"arrow_circle_down", 0xf181}, circleGlyph, SymbolGlyph{"arrow_downward", 0xe5db}},
-    SymbolImage{"arrow.up.circle.fill", {"arrow_circle_up", 0xf182}, circleGlyph, SymbolGlyph{"arrow_upward", 0xe5d8}},
+    SymbolImage{"arrow.down.circle.fill",
+                {"arrow_circle_down", 0xf181},
+                circleGlyph,
+                SymbolGlyph{"arrow_downward", 0xe5db}},
+    SymbolImage{"arrow.up.circle.fill",
+                {"arrow_circle_up", 0xf182},
+                circleGlyph,
+                SymbolGlyph{"arrow_upward", 0xe5d8}},
     SymbolImage{"arrow.down.to.line", {"download", 0xf090}},
     SymbolImage{"arrow.up.to.line", {"upload", 0xf09b}},
     SymbolImage{"arrow.up.left.and.arrow.down.right", {"fullscreen", 0xe5d0}},
@@ -149,7 +155,8 @@ constexpr std::array symbolTable = {
 const std::unordered_map<std::string_view, const SymbolImage*>& symbolIndex() {
     static const auto index = [] {
         std::unordered_map<std::string_view, const SymbolImage*> map;
-        for (const SymbolImage& s : symbolTable) map.emplace(s.name, &s);
+        for (const SymbolImage& s : symbolTable)
+            map.emplace(s.name, &s);
         return map;
     }();
     return index;
@@ -159,18 +166,22 @@ void logUnknownSymbolOnce(std::string_view name) {
     static std::mutex mutex;
     static std::set<std::string, std::less<>> logged;
     std::lock_guard lock(mutex);
-    if (logged.contains(name)) return;
+    if (logged.contains(name))
+        return;
     logged.emplace(name);
     foundation::NSLog("No symbol named \"" + std::string(name) + "\"; the image draws nothing.");
 }
 
 } // namespace
 
-std::string SymbolGlyph::text() const { return utf8(codepoint); }
+std::string SymbolGlyph::text() const {
+    return utf8(codepoint);
+}
 
 const SymbolImage* symbolImage(std::string_view name) {
     const auto& index = symbolIndex();
-    if (auto it = index.find(name); it != index.end()) return it->second;
+    if (auto it = index.find(name); it != index.end())
+        return it->second;
     logUnknownSymbolOnce(name);
     return nullptr;
 }
@@ -178,7 +189,8 @@ const SymbolImage* symbolImage(std::string_view name) {
 std::vector<std::string_view> symbolNames() {
     std::vector<std::string_view> names;
     names.reserve(symbolTable.size());
-    for (const SymbolImage& s : symbolTable) names.push_back(s.name);
+    for (const SymbolImage& s : symbolTable)
+        names.push_back(s.name);
     return names;
 }
 

@@ -81,9 +81,12 @@ View Text::make(const ViewModifiers& self) {
 
 TextRequest TextNode::request(CGFloat maxWidth, const EnvironmentValues& environment) const {
     Font font = content_.font.value_or(environment[env::font]);
-    if (content_.weight) font = font.weight(*content_.weight);
-    if (content_.italic) font = font.italic();
-    if (content_.monospacedDigit) font = font.monospacedDigit();
+    if (content_.weight)
+        font = font.weight(*content_.weight);
+    if (content_.italic)
+        font = font.italic();
+    if (content_.monospacedDigit)
+        font = font.monospacedDigit();
 
     TextRequest r;
     const std::optional<TextCase> textCase = environment[env::textCase];
@@ -101,7 +104,8 @@ TextRequest TextNode::request(CGFloat maxWidth, const EnvironmentValues& environ
 
 TextLayoutRef TextNode::layoutFor(ProposedSize proposal, const EnvironmentValues& environment) const {
     TextEngine* engine = textEngine();
-    if (!engine) return nullptr;
+    if (!engine)
+        return nullptr;
     const CGFloat maxWidth = std::max<CGFloat>(0, proposal.width.value_or(infinity));
     TextRequest r = request(maxWidth, environment);
     TextLayoutRef layout = engine->layout(r);
@@ -126,7 +130,8 @@ void TextNode::draw(DrawContext& dc, Rect frame) const {
     const EnvironmentValues& environment = dc.environment();
     const TextLayoutRef layout =
         layoutFor(ProposedSize(frame.width() + widthSlack, frame.height() + widthSlack), environment);
-    if (!layout || content_.string.empty()) return;
+    if (!layout || content_.string.empty())
+        return;
     const AnyShapeStyle style = content_.foregroundStyle.value_or(AnyShapeStyle::foreground());
     dc.add(dl::DrawText{layout, frame.origin, resolvePaint(style, frame, environment)});
 }
@@ -138,18 +143,26 @@ bool TextNode::isEquivalent(const ViewNode& previous) const {
 
 std::string applyTextCase(const std::string& text, TextCase textCase) {
     icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
-    if (textCase == TextCase::uppercase) s.toUpper();
-    else s.toLower();
+    if (textCase == TextCase::uppercase)
+        s.toUpper();
+    else
+        s.toLower();
     std::string out;
     s.toUTF8String(out);
     return out;
 }
 
-View ViewModifiers::lineLimit(std::optional<int> limit) const { return environment(env::lineLimit, limit); }
+View ViewModifiers::lineLimit(std::optional<int> limit) const {
+    return environment(env::lineLimit, limit);
+}
 View ViewModifiers::multilineTextAlignment(TextAlignment alignment) const {
     return environment(env::multilineTextAlignment, alignment);
 }
-View ViewModifiers::truncationMode(TruncationMode mode) const { return environment(env::truncationMode, mode); }
-View ViewModifiers::textCase(std::optional<TextCase> textCase) const { return environment(env::textCase, textCase); }
+View ViewModifiers::truncationMode(TruncationMode mode) const {
+    return environment(env::truncationMode, mode);
+}
+View ViewModifiers::textCase(std::optional<TextCase> textCase) const {
+    return environment(env::textCase, textCase);
+}
 
 } // namespace ui

@@ -22,7 +22,8 @@ namespace ui {
 namespace env {
 /// The most lines a text shows; none: as many as it needs.
 inline const EnvironmentKey<std::optional<int>> lineLimit{"lineLimit", std::optional<int>{}};
-inline const EnvironmentKey<TextAlignment> multilineTextAlignment{"multilineTextAlignment", TextAlignment::leading};
+inline const EnvironmentKey<TextAlignment> multilineTextAlignment{"multilineTextAlignment",
+                                                                  TextAlignment::leading};
 inline const EnvironmentKey<TruncationMode> truncationMode{"truncationMode", TruncationMode::tail};
 inline const EnvironmentKey<std::optional<TextCase>> textCase{"textCase", std::optional<TextCase>{}};
 } // namespace env
@@ -42,7 +43,7 @@ struct TextContent {
 };
 
 class Text : public ViewModifiers {
-public:
+  public:
     /// Localised: `key` looked up in `table` of the main bundle, the arguments filled in.
     explicit Text(const LocalizedStringKey& key, std::string_view table = "Localizable");
     Text(const char* key) : Text(LocalizedStringKey(key)) {}
@@ -72,7 +73,7 @@ public:
     const std::string& string() const { return content_.string; }
     friend bool operator==(const Text& a, const Text& b) { return a.content_ == b.content_; }
 
-private:
+  private:
     explicit Text(TextContent content) : ViewModifiers(&make), content_(std::move(content)) {}
     static View make(const ViewModifiers& self);
     TextContent content_;
@@ -80,7 +81,7 @@ private:
 
 /// The leaf a Text becomes.
 class TextNode final : public Primitive {
-public:
+  public:
     explicit TextNode(TextContent content) : content_(std::move(content)) {}
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
@@ -92,7 +93,7 @@ public:
     TextRequest request(CGFloat maxWidth, const EnvironmentValues& environment) const;
     const TextContent& content() const { return content_; }
 
-private:
+  private:
     TextLayoutRef layoutFor(ProposedSize proposal, const EnvironmentValues& environment) const;
     TextContent content_;
 };

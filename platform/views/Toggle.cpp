@@ -25,8 +25,9 @@ template <class S> AnyToggleStyle shared() {
 View switchTrack(bool isOn, Size size) {
     const Capsule track;
     const AnyShapeStyle fill = isOn ? AnyShapeStyle::tint() : AnyShapeStyle(Color::black().opacity(0.09));
-    return track.fill(fill).overlay(track.strokeBorder(Color::black().opacity(isOn ? 0.08 : 0.05), 0.5)).frame(
-        size.width, size.height);
+    return track.fill(fill)
+        .overlay(track.strokeBorder(Color::black().opacity(isOn ? 0.08 : 0.05), 0.5))
+        .frame(size.width, size.height);
 }
 
 View switchKnob(Size size) {
@@ -42,8 +43,9 @@ View checkboxBox(bool isOn, CGFloat side) {
     const RoundedRectangle box(side * 0.25, CornerStyle::continuous);
     if (isOn) {
         return box.fill(AnyShapeStyle::tint())
-            .overlay(View(Image::system("checkmark")).font(Font::system(side * 0.7, FontWeight::bold)).foregroundStyle(
-                Color::white()))
+            .overlay(View(Image::system("checkmark"))
+                         .font(Font::system(side * 0.7, FontWeight::bold))
+                         .foregroundStyle(Color::white()))
             .frame(side, side);
     }
     return box.fill(Color::white())
@@ -54,12 +56,12 @@ View checkboxBox(bool isOn, CGFloat side) {
 
 // The style's body, in a view of its own so the style's state is kept apart from the toggle's.
 class StyledToggleBody final : public Component<StyledToggleBody> {
-public:
+  public:
     StyledToggleBody(AnyToggleStyle style, ToggleStyleConfiguration configuration)
         : style_(std::move(style)), configuration_(std::move(configuration)) {}
     View body(Context& cx) const { return style_.style().makeBody(cx, configuration_); }
 
-private:
+  private:
     AnyToggleStyle style_;
     ToggleStyleConfiguration configuration_;
 };
@@ -68,29 +70,45 @@ private:
 
 Size switchSize(ControlSize size) {
     switch (size) {
-    case ControlSize::mini: return {26, 15};
-    case ControlSize::small: return {32, 18};
-    case ControlSize::regular: return {38, 22};
-    case ControlSize::large: return {46, 26};
-    case ControlSize::extraLarge: return {54, 30};
+    case ControlSize::mini:
+        return {26, 15};
+    case ControlSize::small:
+        return {32, 18};
+    case ControlSize::regular:
+        return {38, 22};
+    case ControlSize::large:
+        return {46, 26};
+    case ControlSize::extraLarge:
+        return {54, 30};
     }
     return {38, 22};
 }
 
 CGFloat checkboxSide(ControlSize size) {
     switch (size) {
-    case ControlSize::mini: return 10;
-    case ControlSize::small: return 12;
-    case ControlSize::regular: return 14;
-    case ControlSize::large: return 16;
-    case ControlSize::extraLarge: return 18;
+    case ControlSize::mini:
+        return 10;
+    case ControlSize::small:
+        return 12;
+    case ControlSize::regular:
+        return 14;
+    case ControlSize::large:
+        return 16;
+    case ControlSize::extraLarge:
+        return 18;
     }
     return 14;
 }
 
-AnyToggleStyle AnyToggleStyle::automatic() { return checkbox(); }
-AnyToggleStyle AnyToggleStyle::checkbox() { return shared<CheckboxToggleStyle>(); }
-AnyToggleStyle AnyToggleStyle::switchStyle() { return shared<SwitchToggleStyle>(); }
+AnyToggleStyle AnyToggleStyle::automatic() {
+    return checkbox();
+}
+AnyToggleStyle AnyToggleStyle::checkbox() {
+    return shared<CheckboxToggleStyle>();
+}
+AnyToggleStyle AnyToggleStyle::switchStyle() {
+    return shared<SwitchToggleStyle>();
+}
 
 View SwitchToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c) const {
     const bool isOn = c.isOn.get();
@@ -104,7 +122,8 @@ View SwitchToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c)
                              .onTapGesture([binding] { binding.set(!binding.get()); })
                              .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity)
                              .animation(Animation::easeInOut(switchAnimationSeconds), isOn);
-    if (cx.environment(env::labelsHidden)) return control;
+    if (cx.environment(env::labelsHidden))
+        return control;
     return HStack({c.label, control});
 }
 
@@ -113,16 +132,18 @@ View CheckboxToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& 
     const Binding<bool> binding = c.isOn;
     const View box = checkboxBox(isOn, checkboxSide(cx.environment(env::controlSize)));
     // The label is part of the control: clicking it toggles too.
-    const View control = cx.environment(env::labelsHidden)
-                             ? box
-                             : HStack({.alignment = VerticalAlignment::center, .spacing = checkboxLabelSpacing},
-                                      {box, c.label});
+    const View control =
+        cx.environment(env::labelsHidden)
+            ? box
+            : HStack({.alignment = VerticalAlignment::center, .spacing = checkboxLabelSpacing},
+                     {box, c.label});
     return control.contentShape(Rectangle())
         .onTapGesture([binding] { binding.set(!binding.get()); })
         .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity);
 }
 
-Toggle::Toggle(const char* titleKey, Binding<bool> isOn) : Toggle(LocalizedStringKey(titleKey), std::move(isOn)) {}
+Toggle::Toggle(const char* titleKey, Binding<bool> isOn)
+    : Toggle(LocalizedStringKey(titleKey), std::move(isOn)) {}
 
 Toggle::Toggle(const LocalizedStringKey& titleKey, Binding<bool> isOn)
     : isOn_(std::move(isOn)), label_(Text(titleKey)) {}
@@ -135,7 +156,11 @@ View Toggle::body(Context& cx) const {
     return StyledToggleBody(cx.environment(env::toggleStyle), {label_, isOn_});
 }
 
-View ViewModifiers::toggleStyle(const AnyToggleStyle& style) const { return environment(env::toggleStyle, style); }
-View ViewModifiers::labelsHidden() const { return environment(env::labelsHidden, true); }
+View ViewModifiers::toggleStyle(const AnyToggleStyle& style) const {
+    return environment(env::toggleStyle, style);
+}
+View ViewModifiers::labelsHidden() const {
+    return environment(env::labelsHidden, true);
+}
 
 } // namespace ui

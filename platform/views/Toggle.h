@@ -4,7 +4,8 @@
 // capsule track with a round knob, filled with the tint when on). `labelsHidden()` keeps the
 // label out of sight; it still names the control.
 //
-//     ui::Toggle("Launch at Login", launchAtLogin.binding()).toggleStyle(ui::AnyToggleStyle::switchStyle()).labelsHidden()
+//     ui::Toggle("Launch at Login",
+//     launchAtLogin.binding()).toggleStyle(ui::AnyToggleStyle::switchStyle()).labelsHidden()
 #include "platform/views/Binding.h"
 #include "platform/views/Component.h"
 #include "platform/views/LocalizedStringKey.h"
@@ -21,16 +22,16 @@ struct ToggleStyleConfiguration {
 };
 
 class ToggleStyle {
-public:
+  public:
     virtual ~ToggleStyle() = default;
     virtual View makeBody(Context& cx, const ToggleStyleConfiguration& configuration) const = 0;
 };
 
 class AnyToggleStyle {
-public:
+  public:
     template <class S>
-        requires(std::derived_from<S, ToggleStyle>)
-    AnyToggleStyle(S style) : style_(std::make_shared<const S>(std::move(style))) {}
+    requires(std::derived_from<S, ToggleStyle>) AnyToggleStyle(S style)
+        : style_(std::make_shared<const S>(std::move(style))) {}
     explicit AnyToggleStyle(std::shared_ptr<const ToggleStyle> style) : style_(std::move(style)) {}
 
     static AnyToggleStyle automatic();
@@ -40,7 +41,7 @@ public:
     const ToggleStyle& style() const { return *style_; }
     friend bool operator==(const AnyToggleStyle& a, const AnyToggleStyle& b) { return a.style_ == b.style_; }
 
-private:
+  private:
     std::shared_ptr<const ToggleStyle> style_;
 };
 
@@ -58,7 +59,7 @@ inline const EnvironmentKey<bool> labelsHidden{"labelsHidden", false};
 } // namespace env
 
 class Toggle final : public Component<Toggle> {
-public:
+  public:
     Toggle(const char* titleKey, Binding<bool> isOn);
     Toggle(const LocalizedStringKey& titleKey, Binding<bool> isOn);
     Toggle(Binding<bool> isOn, View label) : isOn_(std::move(isOn)), label_(std::move(label)) {}
@@ -66,7 +67,7 @@ public:
 
     View body(Context& cx) const;
 
-private:
+  private:
     Binding<bool> isOn_;
     View label_;
 };

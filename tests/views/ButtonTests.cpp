@@ -18,20 +18,26 @@ struct ProbeStyle final : ButtonStyle {
     View makeBody(Context& cx, const ButtonStyleConfiguration& c) const override {
         auto hovering = cx.state<bool>("isHovering", false);
         std::string id = c.isPressed ? "pressed" : "idle";
-        if (hovering.get()) id += "+hover";
-        if (c.role == ButtonRole::destructive) id += "+destructive";
-        return c.label.frame(60, 30).accessibilityIdentifier(id).onHover([hovering](bool h) { hovering.set(h); });
+        if (hovering.get())
+            id += "+hover";
+        if (c.role == ButtonRole::destructive)
+            id += "+destructive";
+        return c.label.frame(60, 30).accessibilityIdentifier(id).onHover(
+            [hovering](bool h) { hovering.set(h); });
     }
 };
 
 std::string shownState(const TestHost& t) {
     for (const char* id : {"idle", "pressed", "idle+hover", "pressed+hover", "idle+destructive"}) {
-        if (t.findIdentifier(id)) return id;
+        if (t.findIdentifier(id))
+            return id;
     }
     return "none";
 }
 
-bool pressedShown(const TestHost& t) { return shownState(t).starts_with("pressed"); }
+bool pressedShown(const TestHost& t) {
+    return shownState(t).starts_with("pressed");
+}
 
 TEST(ButtonTest, PressedWhileDownInsideAndActionOnReleaseInsideOnly) {
     int actions = 0;
@@ -62,7 +68,8 @@ TEST(ButtonTest, PressedWhileDownInsideAndActionOnReleaseInsideOnly) {
 }
 
 TEST(ButtonTest, StyleKeepsItsOwnStateAndSeesTheRole) {
-    TestHost t(Button(ButtonRole::destructive, Text::verbatim("Delete"), [] {}).buttonStyle(ProbeStyle()), {100, 100});
+    TestHost t(Button(ButtonRole::destructive, Text::verbatim("Delete"), [] {}).buttonStyle(ProbeStyle()),
+               {100, 100});
     EXPECT_EQ(shownState(t), "idle+destructive");
     TestHost hover(Button::verbatim("Go", [] {}).buttonStyle(ProbeStyle()), {100, 100});
     hover.moveMouse({50, 50});
@@ -71,7 +78,8 @@ TEST(ButtonTest, StyleKeepsItsOwnStateAndSeesTheRole) {
 
 TEST(ButtonTest, DisabledButtonsDoNothing) {
     int actions = 0;
-    TestHost t(Button::verbatim("Go", [&] { ++actions; }).buttonStyle(ProbeStyle()).disabled(true), {100, 100});
+    TestHost t(Button::verbatim("Go", [&] { ++actions; }).buttonStyle(ProbeStyle()).disabled(true),
+               {100, 100});
     t.click(Point{50, 50});
     EXPECT_EQ(actions, 0);
     EXPECT_EQ(shownState(t), "idle");
@@ -80,14 +88,16 @@ TEST(ButtonTest, DisabledButtonsDoNothing) {
 std::vector<dl::FillPath> fillsOf(TestHost& t, const Element* e) {
     std::vector<dl::FillPath> fills;
     for (const dl::Command& c : t.commandsOf(e)) {
-        if (const auto* f = std::get_if<dl::FillPath>(&c)) fills.push_back(*f);
+        if (const auto* f = std::get_if<dl::FillPath>(&c))
+            fills.push_back(*f);
     }
     return fills;
 }
 
 Paint textPaint(TestHost& t, const std::string& text) {
     for (const dl::Command& c : t.commandsOf(t.findText(text))) {
-        if (const auto* d = std::get_if<dl::DrawText>(&c)) return d->paint;
+        if (const auto* d = std::get_if<dl::DrawText>(&c))
+            return d->paint;
     }
     return RGBA{};
 }
@@ -137,8 +147,10 @@ TEST(ButtonTest, BorderedIsALightBezelSizedByTheControlSize) {
         ControlSize size;
         CGFloat height;
     };
-    for (const Case c : {Case{ControlSize::small, 18}, Case{ControlSize::regular, 22}, Case{ControlSize::large, 28}}) {
-        TestHost t(Button::verbatim("Back", [] {}).controlSize(c.size).accessibilityIdentifier("b"), {200, 100});
+    for (const Case c :
+         {Case{ControlSize::small, 18}, Case{ControlSize::regular, 22}, Case{ControlSize::large, 28}}) {
+        TestHost t(Button::verbatim("Back", [] {}).controlSize(c.size).accessibilityIdentifier("b"),
+                   {200, 100});
         const Element* b = t.findIdentifier("b");
         EXPECT_EQ(t.frame(b).height(), c.height);
         const auto fills = fillsOf(t, b);
@@ -155,7 +167,8 @@ TEST(ButtonTest, PlainStyleDimsTheLabelWhilePressed) {
     auto layerOpacities = [&] {
         std::vector<double> opacities;
         for (const dl::Command& c : t.displayList().commands) {
-            if (const auto* l = std::get_if<dl::PushLayer>(&c)) opacities.push_back(l->opacity);
+            if (const auto* l = std::get_if<dl::PushLayer>(&c))
+                opacities.push_back(l->opacity);
         }
         return opacities;
     };
@@ -169,14 +182,18 @@ TEST(ButtonTest, PlainStyleDimsTheLabelWhilePressed) {
 
 TEST(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons) {
     int confirmed = 0, cancelled = 0, disabled = 0;
-    TestHost t(HStack({Button::verbatim("Cancel", [&] { ++cancelled; }).keyboardShortcut(KeyboardShortcut::cancelAction()),
-                       Button::verbatim("OK", [&] { ++confirmed; }).keyboardShortcut(KeyboardShortcut::defaultAction()),
-                       Button::verbatim("Off", [&] { ++disabled; })
-                           .keyboardShortcut(KeyboardShortcut{"d", ModifierFlags::command()})
-                           .disabled(true)}),
-               {300, 100});
+    TestHost t(
+        HStack(
+            {Button::verbatim("Cancel", [&] { ++cancelled; })
+                 .keyboardShortcut(KeyboardShortcut::cancelAction()),
+             Button::verbatim("OK", [&] { ++confirmed; }).keyboardShortcut(KeyboardShortcut::defaultAction()),
+             Button::verbatim("Off", [&] { ++disabled; })
+                 .keyboardShortcut(KeyboardShortcut{"d", ModifierFlags::command()})
+                 .disabled(true)}),
+        {300, 100});
     auto press = [&](std::uint16_t code, std::string characters, ModifierFlags modifiers = {}) {
-        return performKeyboardShortcut(*t.root(), KeyEvent{.keyCode = code, .characters = characters,
+        return performKeyboardShortcut(*t.root(), KeyEvent{.keyCode = code,
+                                                           .characters = characters,
                                                            .charactersIgnoringModifiers = characters,
                                                            .modifiers = modifiers});
     };
@@ -187,7 +204,8 @@ TEST(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons) {
     EXPECT_FALSE(press(keycode::returnKey, "\r", ModifierFlags::shift()));
     EXPECT_FALSE(press(2, "d", ModifierFlags::command())); // the disabled button
     EXPECT_EQ(disabled, 0);
-    EXPECT_FALSE(performKeyboardShortcut(*t.root(), KeyEvent{.kind = KeyEvent::Kind::up, .keyCode = keycode::returnKey}));
+    EXPECT_FALSE(performKeyboardShortcut(
+        *t.root(), KeyEvent{.kind = KeyEvent::Kind::up, .keyCode = keycode::returnKey}));
     EXPECT_EQ(confirmed, 1);
 }
 

@@ -57,11 +57,13 @@ TEST(FontTest, ResolutionTable) {
         {"italic caption", Font::caption().italic(), italic(d(10, 400))},
         {"monospaced digits", Font::body().monospacedDigit(), digits(d(13, 400))},
         {"monospaced", Font::body().monospaced(), mono(d(13, 400))},
-        {"monospaced design", Font::system(12, Font::Weight::regular, Font::Design::monospaced), mono(d(12, 400))},
+        {"monospaced design", Font::system(12, Font::Weight::regular, Font::Design::monospaced),
+         mono(d(12, 400))},
         {"serif", Font::system(12, Font::Weight::bold, Font::Design::serif), d(12, 700, "serif")},
         {"negative size", Font::system(-5), d(0, 400)},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.font.resolve(), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.font.resolve(), c.expected) << c.name;
 }
 
 TEST(FontTest, ModifiersKeepTheTextStyle) {

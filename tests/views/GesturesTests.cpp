@@ -11,8 +11,12 @@ using namespace ui;
 namespace {
 
 // A 40 by 40 red square at (30, 30) in a 100 by 100 window.
-View square(const View& decorated) { return decorated.frame(100, 100); }
-View box() { return View(Color::red()).frame(40, 40); }
+View square(const View& decorated) {
+    return decorated.frame(100, 100);
+}
+View box() {
+    return View(Color::red()).frame(40, 40);
+}
 
 TEST(GesturesTest, TapFiresOnReleaseInsideWithTheRightClickCount) {
     int single = 0, twice = 0;
@@ -57,7 +61,8 @@ TEST(GesturesTest, HoverReportsEnteringAndLeaving) {
 
 TEST(GesturesTest, ContinuousHoverReportsLocalLocations) {
     std::vector<HoverPhase> phases;
-    TestHost t(square(box().onContinuousHover([&](const HoverPhase& p) { phases.push_back(p); })), {100, 100});
+    TestHost t(square(box().onContinuousHover([&](const HoverPhase& p) { phases.push_back(p); })),
+               {100, 100});
     t.moveMouse({35, 40});
     t.moveMouse({60, 61});
     t.moveMouse({99, 99});
@@ -68,8 +73,8 @@ TEST(GesturesTest, ContinuousHoverReportsLocalLocations) {
 TEST(GesturesTest, DragStartsAfterTheMinimumDistance) {
     std::vector<DragGesture::Value> changes, ends;
     TestHost t(square(box().gesture(DragGesture{}
-                                         .onChanged([&](const DragGesture::Value& v) { changes.push_back(v); })
-                                         .onEnded([&](const DragGesture::Value& v) { ends.push_back(v); }))),
+                                        .onChanged([&](const DragGesture::Value& v) { changes.push_back(v); })
+                                        .onEnded([&](const DragGesture::Value& v) { ends.push_back(v); }))),
                {100, 100});
     // A 6-point move stays below the default 10 points: no drag, no end.
     t.drag({40, 40}, {46, 40}, 3);
@@ -89,8 +94,8 @@ TEST(GesturesTest, DragWithoutMinimumDistanceStartsOnPressAndPredictsFromVelocit
     std::vector<DragGesture::Value> changes;
     std::optional<DragGesture::Value> end;
     TestHost t(square(box().gesture(DragGesture{.minimumDistance = 0}
-                                         .onChanged([&](const DragGesture::Value& v) { changes.push_back(v); })
-                                         .onEnded([&](const DragGesture::Value& v) { end = v; }))),
+                                        .onChanged([&](const DragGesture::Value& v) { changes.push_back(v); })
+                                        .onEnded([&](const DragGesture::Value& v) { end = v; }))),
                {100, 100});
     auto send = [&](PointerEvent::Kind kind, Point at, double time) {
         t.host().sendPointerEvent({.kind = kind, .location = at, .timestamp = time});

@@ -14,7 +14,8 @@ namespace {
 std::vector<dl::DrawSymbol> symbolsOf(TestHost& t, const std::string& name) {
     std::vector<dl::DrawSymbol> symbols;
     for (const dl::Command& c : t.commandsOf(t.findSymbol(name))) {
-        if (const auto* s = std::get_if<dl::DrawSymbol>(&c)) symbols.push_back(*s);
+        if (const auto* s = std::get_if<dl::DrawSymbol>(&c))
+            symbols.push_back(*s);
     }
     return symbols;
 }
@@ -50,8 +51,8 @@ TEST(ImageTest, SymbolSizes) {
         {"large scale", View(Image::system("plus")).imageScale(ImageScale::large), 13 * 1.2 * 1.3},
         {"small scale", View(Image::system("plus")).imageScale(ImageScale::small), 13 * 1.2 * 0.8},
         {"resizable in a frame", Image::system("plus").resizable().frame(18, 18), 18},
-        {"resizable fitted", Image::system("plus").resizable().aspectRatio(std::nullopt, ContentMode::fit).frame(30, 18),
-         18},
+        {"resizable fitted",
+         Image::system("plus").resizable().aspectRatio(std::nullopt, ContentMode::fit).frame(30, 18), 18},
     };
     for (const Case& c : cases) {
         TestHost t(c.view, {100, 100});
@@ -73,7 +74,9 @@ TEST(ImageTest, UnknownSymbolTakesNoSpaceAndDrawsNothing) {
 }
 
 TEST(ImageTest, PaletteColoursTheBadgeAndTheMarkApart) {
-    TestHost t(View(Image::system("xmark.circle.fill")).font(Font::system(16)).foregroundStyle(Color::white(), Color::red()),
+    TestHost t(View(Image::system("xmark.circle.fill"))
+                   .font(Font::system(16))
+                   .foregroundStyle(Color::white(), Color::red()),
                {100, 100});
     const auto symbols = symbolsOf(t, "xmark.circle.fill");
     ASSERT_EQ(symbols.size(), 2u);
@@ -112,15 +115,21 @@ TEST(ImageTest, BitmapsKeepTheirSizeUnlessResizable) {
         {"point size", Image(bitmap(40, 20), Size{20, 10}), {40, 45, 20, 10}, true},
         {"not resizable ignores its frame", Image(bitmap(20, 10)).frame(60, 60), {40, 45, 20, 10}, true},
         {"resizable fills", Image(bitmap(20, 10)).resizable().frame(60, 60), {20, 20, 60, 60}, true},
-        {"resizable fitted", Image(bitmap(20, 10)).resizable().aspectRatio(std::nullopt, ContentMode::fit).frame(56, 56),
-         {22, 36, 56, 28}, true},
-        {"nearest neighbour", Image(bitmap(20, 10)).interpolation(Image::Interpolation::none), {40, 45, 20, 10}, false},
+        {"resizable fitted",
+         Image(bitmap(20, 10)).resizable().aspectRatio(std::nullopt, ContentMode::fit).frame(56, 56),
+         {22, 36, 56, 28},
+         true},
+        {"nearest neighbour",
+         Image(bitmap(20, 10)).interpolation(Image::Interpolation::none),
+         {40, 45, 20, 10},
+         false},
     };
     for (const Case& c : cases) {
         TestHost t(c.view, {100, 100});
         std::optional<dl::DrawImage> drawn;
         for (const dl::Command& command : t.displayList().commands) {
-            if (const auto* d = std::get_if<dl::DrawImage>(&command)) drawn = *d;
+            if (const auto* d = std::get_if<dl::DrawImage>(&command))
+                drawn = *d;
         }
         ASSERT_TRUE(drawn.has_value()) << c.name;
         EXPECT_EQ(drawn->rect, c.rect) << c.name;

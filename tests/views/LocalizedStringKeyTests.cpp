@@ -13,12 +13,11 @@ namespace ui {
 namespace {
 
 TEST(LocalizedStringKeyTest, ParsesTheStringsFormat) {
-    const auto table = parseStringsTable(
-        "\xEF\xBB\xBF/* header\n comment */\n"
-        "\"Launch at Login\" = \"Iniciar al arrancar\";\n"
-        "// line comment\n"
-        "\"quote \\\"x\\\"\"=\"tab\\there\\nnew line \\\\ \\U00e9\" ; \n"
-        "\"dup\" = \"first\";\n\"dup\" = \"second\";");
+    const auto table = parseStringsTable("\xEF\xBB\xBF/* header\n comment */\n"
+                                         "\"Launch at Login\" = \"Iniciar al arrancar\";\n"
+                                         "// line comment\n"
+                                         "\"quote \\\"x\\\"\"=\"tab\\there\\nnew line \\\\ \\U00e9\" ; \n"
+                                         "\"dup\" = \"first\";\n\"dup\" = \"second\";");
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->at("Launch at Login"), "Iniciar al arrancar");
     EXPECT_EQ(table->at("quote \"x\""), "tab\there\nnew line \\ \xC3\xA9");
@@ -28,8 +27,8 @@ TEST(LocalizedStringKeyTest, ParsesTheStringsFormat) {
 }
 
 TEST(LocalizedStringKeyTest, RejectsMalformedTables) {
-    for (const char* text : {"\"a\" = \"b\"", "\"a\" \"b\";", "\"a\" = \"b;", "/* open", "a = \"b\";",
-                             "\"a\" = \"\\U12\";"}) {
+    for (const char* text :
+         {"\"a\" = \"b\"", "\"a\" \"b\";", "\"a\" = \"b;", "/* open", "a = \"b\";", "\"a\" = \"\\U12\";"}) {
         EXPECT_FALSE(parseStringsTable(text).has_value()) << text;
     }
 }
@@ -53,11 +52,12 @@ TEST(LocalizedStringKeyTest, FormatsArguments) {
         {"trailing %", {}, "trailing %"},
         {"no specifiers", {1LL}, "no specifiers"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatLocalized(c.format, c.arguments), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(formatLocalized(c.format, c.arguments), c.expected) << c.format;
 }
 
 class LocalizedLookupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("tarnu-strings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);

@@ -27,8 +27,10 @@ std::vector<Point> outlinePoints(const Path& path) {
         } else if (e.kind == PathElement::Kind::cubic) {
             for (int i = 1; i <= 32; ++i) {
                 const double t = i / 32.0, u = 1 - t;
-                points.push_back({u * u * u * current.x + 3 * u * u * t * e.p0.x + 3 * u * t * t * e.p1.x + t * t * t * e.p2.x,
-                                  u * u * u * current.y + 3 * u * u * t * e.p0.y + 3 * u * t * t * e.p1.y + t * t * t * e.p2.y});
+                points.push_back({u * u * u * current.x + 3 * u * u * t * e.p0.x + 3 * u * t * t * e.p1.x +
+                                      t * t * t * e.p2.x,
+                                  u * u * u * current.y + 3 * u * u * t * e.p0.y + 3 * u * t * t * e.p1.y +
+                                      t * t * t * e.p2.y});
             }
             current = e.p2;
         }
@@ -39,7 +41,8 @@ std::vector<Point> outlinePoints(const Path& path) {
 // Where the straight part of the top edge ends before the top trailing corner begins.
 double topEdgeStraightEnd(const Path& path) {
     for (size_t i = 1; i < path.elements().size(); ++i) {
-        if (path.elements()[i].kind == PathElement::Kind::cubic) return path.elements()[i - 1].p0.x;
+        if (path.elements()[i].kind == PathElement::Kind::cubic)
+            return path.elements()[i - 1].p0.x;
     }
     return NAN;
 }
@@ -59,10 +62,13 @@ TEST(PathTest, BoundsOfEveryShapeAreItsRect) {
         {"continuous corners", Path::roundedRect(r, 8, RoundedCornerStyle::continuous), r},
         {"oversized radius", Path::roundedRect(r, 500), r},
         {"uneven radii", Path::roundedRect(r, RectangleCornerRadii(0, 12, 30, 4)), r},
-        {"translated and scaled", Path::ellipse({0, 0, 10, 10}).transformed({2, 0, 0, 3, 5, 7}), {5, 7, 20, 30}},
+        {"translated and scaled",
+         Path::ellipse({0, 0, 10, 10}).transformed({2, 0, 0, 3, 5, 7}),
+         {5, 7, 20, 30}},
         {"empty", Path(), {}},
     };
-    for (const Case& c : cases) expectRectNear(c.path.boundingRect(), c.bounds, c.name);
+    for (const Case& c : cases)
+        expectRectNear(c.path.boundingRect(), c.bounds, c.name);
 }
 
 TEST(PathTest, ContainmentTable) {
@@ -85,12 +91,16 @@ TEST(PathTest, ContainmentTable) {
         {"continuous corner cut", Path::roundedRect(r, 10), {1.5, 1.5}, false},
         {"continuous beside corner", Path::roundedRect(r, 10), {16, 0.3}, true},
         {"uneven square corner", Path::roundedRect(r, RectangleCornerRadii(0, 20, 20, 20)), {0.5, 0.5}, true},
-        {"uneven round corner", Path::roundedRect(r, RectangleCornerRadii(0, 20, 20, 20)), {0.5, 49.5}, false},
+        {"uneven round corner",
+         Path::roundedRect(r, RectangleCornerRadii(0, 20, 20, 20)),
+         {0.5, 49.5},
+         false},
         {"capsule end", Path::capsule(r), {1, 2}, false},
         {"capsule middle", Path::capsule(r), {50, 1}, true},
         {"empty", Path(), {0, 0}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.path.contains(c.point), c.inside) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.path.contains(c.point), c.inside) << c.name;
 }
 
 TEST(PathTest, NonZeroWindingCountsSubpathDirection) {
@@ -127,7 +137,8 @@ TEST(PathTest, ContinuousCornersStayInsideTheirRect) {
 TEST(PathTest, ContinuousCornerReachesFurtherAlongTheEdgeThanCircular) {
     const Rect r{0, 0, 200, 100};
     EXPECT_NEAR(topEdgeStraightEnd(Path::roundedRect(r, 10, RoundedCornerStyle::circular)), 190, 1e-9);
-    EXPECT_NEAR(topEdgeStraightEnd(Path::roundedRect(r, 10, RoundedCornerStyle::continuous)), 200 - 15.2866483, 1e-6);
+    EXPECT_NEAR(topEdgeStraightEnd(Path::roundedRect(r, 10, RoundedCornerStyle::continuous)),
+                200 - 15.2866483, 1e-6);
     // Without room for the full extent, the corner falls back towards a circular arc.
     const Rect tight{0, 0, 200, 20};
     EXPECT_NEAR(topEdgeStraightEnd(Path::roundedRect(tight, 10, RoundedCornerStyle::continuous)), 190, 1e-9);
@@ -156,7 +167,8 @@ TEST(PathTest, DegenerateRectsGiveFiniteOutlines) {
 
 TEST(PathTest, AddPathAppliesTheTransform) {
     Path p;
-    p.addPath(Path::rect({0, 0, 1, 1}), AffineTransform::translation(5, 5).concat(AffineTransform::scale(2, 2)));
+    p.addPath(Path::rect({0, 0, 1, 1}),
+              AffineTransform::translation(5, 5).concat(AffineTransform::scale(2, 2)));
     expectRectNear(p.boundingRect(), {5, 5, 2, 2}, "scaled then translated");
     EXPECT_TRUE(p.contains({6, 6}));
     EXPECT_FALSE(p.contains({0.5, 0.5}));

@@ -14,7 +14,8 @@ namespace {
 std::vector<dl::FillPath> fills(TestHost& t) {
     std::vector<dl::FillPath> result;
     for (const dl::Command& c : t.displayList().commands) {
-        if (const auto* f = std::get_if<dl::FillPath>(&c)) result.push_back(*f);
+        if (const auto* f = std::get_if<dl::FillPath>(&c))
+            result.push_back(*f);
     }
     return result;
 }
@@ -26,7 +27,8 @@ int brightestSpoke(TestHost& t) {
     double alpha = -1;
     for (size_t i = 0; i < spokes.size(); ++i) {
         const double a = std::get<RGBA>(spokes[i].paint).alpha;
-        if (a > alpha) alpha = a, best = int(i);
+        if (a > alpha)
+            alpha = a, best = int(i);
     }
     return best;
 }
@@ -57,12 +59,9 @@ TEST(ProgressViewTest, BarFillsTheFractionDoneWithTheTint) {
         double filledWidth; // negative: no fill drawn
     };
     const std::vector<Case> cases = {
-        {"quarter", ProgressView(0.25), 50},
-        {"of a total", ProgressView(3, 4), 150},
-        {"over the total", ProgressView(7, 4), 200},
-        {"nothing done", ProgressView(0), -1},
-        {"not a number", ProgressView(NAN), -1},
-        {"zero total", ProgressView(1, 0), -1},
+        {"quarter", ProgressView(0.25), 50},         {"of a total", ProgressView(3, 4), 150},
+        {"over the total", ProgressView(7, 4), 200}, {"nothing done", ProgressView(0), -1},
+        {"not a number", ProgressView(NAN), -1},     {"zero total", ProgressView(1, 0), -1},
     };
     for (const Case& c : cases) {
         TestHost t(View(c.view).tint(Color::green()).frame(200, std::nullopt), {200, 100});

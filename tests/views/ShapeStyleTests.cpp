@@ -16,7 +16,9 @@ void expectColor(const RGBA& actual, const RGBA& expected, const std::string& la
     EXPECT_NEAR(actual.alpha, expected.alpha, eps) << label;
 }
 
-RGBA rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+RGBA rgb(int r, int g, int b, double a = 1) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 
 TEST(ColorTest, NamedColoursHaveTheLightAppearanceValues) {
     const std::vector<std::pair<std::string, std::pair<Color, RGBA>>> cases = {
@@ -47,7 +49,8 @@ TEST(ColorTest, NamedColoursHaveTheLightAppearanceValues) {
         {"negative opacity", {Color::black().opacity(-1), {0, 0, 0, 0}}},
         {"mix", {Color::black().mix(Color::white(), 0.25), {0.25, 0.25, 0.25, 1}}},
     };
-    for (const auto& [name, c] : cases) expectColor(c.first.resolve(), c.second, name);
+    for (const auto& [name, c] : cases)
+        expectColor(c.first.resolve(), c.second, name);
 }
 
 TEST(ColorTest, AccentColourFollowsTheTint) {
@@ -144,18 +147,20 @@ TEST(ShapeStyleTest, LinearGradientSpansTheBounds) {
     EXPECT_EQ(g.stops[0], (GradientStop{{0, 0, 0, 0}, 0}));
     EXPECT_EQ(g.stops[1], (GradientStop{{1, 1, 1, 1}, 1}));
 
-    const LinearGradient stops(Gradient({{Color::black(), 0.2}, {Color::accentColor(), 0.9}}), UnitPoint::leading(),
-                               UnitPoint::trailing());
+    const LinearGradient stops(Gradient({{Color::black(), 0.2}, {Color::accentColor(), 0.9}}),
+                               UnitPoint::leading(), UnitPoint::trailing());
     StyleEnvironment tinted;
     tinted.colors.tint = RGBA{1, 0, 0, 1};
-    const auto faded = std::get<LinearGradientPaint>(resolvePaint(stops.opacity(0.5), {0, 0, 10, 10}, tinted));
+    const auto faded =
+        std::get<LinearGradientPaint>(resolvePaint(stops.opacity(0.5), {0, 0, 10, 10}, tinted));
     EXPECT_EQ(faded.stops[0], (GradientStop{{0, 0, 0, 0.5}, 0.2}));
     EXPECT_EQ(faded.stops[1], (GradientStop{{1, 0, 0, 0.5}, 0.9}));
     EXPECT_EQ(faded.start, (Point{0, 5}));
 }
 
 TEST(ShapeStyleTest, ColourGradientRunsFromLighterToTheColour) {
-    const auto g = std::get<LinearGradientPaint>(resolvePaint(Color::blue().gradient(), {0, 0, 100, 100}, {}));
+    const auto g =
+        std::get<LinearGradientPaint>(resolvePaint(Color::blue().gradient(), {0, 0, 100, 100}, {}));
     ASSERT_EQ(g.stops.size(), 2u);
     expectColor(g.stops[1].color, rgb(0, 122, 255), "bottom");
     EXPECT_GT(g.stops[0].color.red, g.stops[1].color.red);

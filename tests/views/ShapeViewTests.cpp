@@ -10,20 +10,28 @@ using namespace ui;
 
 namespace {
 
-RGBA rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+RGBA rgb(int r, int g, int b, double a = 1) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 
 // The drawing commands of the view marked "v", centred in a 100 by 100 window.
-std::vector<dl::Command> drawingOf(TestHost& t) { return t.commandsOf(t.findIdentifier("v")); }
+std::vector<dl::Command> drawingOf(TestHost& t) {
+    return t.commandsOf(t.findIdentifier("v"));
+}
 
 // The one command a drawing should consist of (a default one, after a failure, when it doesn't).
 template <class C> C only(const std::vector<dl::Command>& commands) {
     EXPECT_EQ(commands.size(), 1u);
-    if (commands.size() != 1 || !std::holds_alternative<C>(commands[0])) return C{};
+    if (commands.size() != 1 || !std::holds_alternative<C>(commands[0]))
+        return C{};
     return std::get<C>(commands[0]);
 }
 
 TEST(ShapeViewTest, RoundedRectangleFillDrawsItsPathWithTheStylePaint) {
-    TestHost t(RoundedRectangle(5, CornerStyle::continuous).fill(Color::blue()).frame(40, 20).accessibilityIdentifier("v"),
+    TestHost t(RoundedRectangle(5, CornerStyle::continuous)
+                   .fill(Color::blue())
+                   .frame(40, 20)
+                   .accessibilityIdentifier("v"),
                {100, 100});
     const Rect frame{30, 40, 40, 20};
     const auto fill = only<dl::FillPath>(drawingOf(t));
@@ -70,18 +78,21 @@ TEST(ShapeViewTest, StyleResolutionThroughTheEnvironment) {
     const std::vector<Case> cases = {
         {"shape defaults to the foreground", Rectangle().foregroundStyle(Color::red()), rgb(255, 59, 48)},
         {"default foreground is the label colour", Rectangle(), RGBA{0, 0, 0, 0.85}},
-        {"palette secondary", Rectangle().fill(AnyShapeStyle::secondary()).foregroundStyle(Color::white(), Color::red()),
+        {"palette secondary",
+         Rectangle().fill(AnyShapeStyle::secondary()).foregroundStyle(Color::white(), Color::red()),
          rgb(255, 59, 48)},
         {"nested relative foreground",
          Rectangle().fill(AnyShapeStyle::primary()).foregroundStyle(AnyShapeStyle::secondary()),
          RGBA{0, 0, 0, 0.5}},
         {"tint", Rectangle().fill(AnyShapeStyle::tint()).tint(Color::orange()), rgb(255, 149, 0)},
-        {"accent colour view follows the tint", View(Color::accentColor()).tint(Color::cyan()), rgb(50, 173, 230)},
+        {"accent colour view follows the tint", View(Color::accentColor()).tint(Color::cyan()),
+         rgb(50, 173, 230)},
         {"tint without a tint", Rectangle().fill(AnyShapeStyle::tint()), rgb(0, 122, 255)},
         {"colour view", View(Color::green().opacity(0.5)), rgb(52, 199, 89, 0.5)},
         {"style view", View(AnyShapeStyle::quinary()), RGBA{0, 0, 0, 0.05}},
         {"material", View(AnyShapeStyle(Material::thick())), Material::thick().paint(ColorScheme::light)},
-        {"dark appearance", View(Color::blue()).environment(env::colorScheme, ColorScheme::dark), rgb(10, 132, 255)},
+        {"dark appearance", View(Color::blue()).environment(env::colorScheme, ColorScheme::dark),
+         rgb(10, 132, 255)},
     };
     for (const Case& c : cases) {
         TestHost t(c.view.frame(20, 20).accessibilityIdentifier("v"), {100, 100});
@@ -92,7 +103,8 @@ TEST(ShapeViewTest, StyleResolutionThroughTheEnvironment) {
 }
 
 TEST(ShapeViewTest, GradientSpansTheShapesFrame) {
-    TestHost t(Circle().fill(Color::blue().gradient()).frame(100, 100).accessibilityIdentifier("v"), {100, 100});
+    TestHost t(Circle().fill(Color::blue().gradient()).frame(100, 100).accessibilityIdentifier("v"),
+               {100, 100});
     const auto fill = only<dl::FillPath>(drawingOf(t));
     ASSERT_TRUE(std::holds_alternative<LinearGradientPaint>(fill.paint));
     const auto& g = std::get<LinearGradientPaint>(fill.paint);
@@ -112,11 +124,13 @@ TEST(ShapeViewTest, ClearFillsDrawNothingAndTakeNoPointer) {
 
 TEST(ShapeViewTest, OutlinesLetThePointerThroughTheirInside) {
     int taps = 0;
-    TestHost t(View(Color::red())
-                   .onTapGesture([&] { ++taps; })
-                   .overlay(RoundedRectangle(12, CornerStyle::continuous).strokeBorder(AnyShapeStyle::quaternary(), 1))
-                   .frame(80, 80),
-               {100, 100});
+    TestHost t(
+        View(Color::red())
+            .onTapGesture([&] { ++taps; })
+            .overlay(
+                RoundedRectangle(12, CornerStyle::continuous).strokeBorder(AnyShapeStyle::quaternary(), 1))
+            .frame(80, 80),
+        {100, 100});
     t.click(Point{50, 50}); // inside the outline: reaches the fill below
     EXPECT_EQ(taps, 1);
     t.click(Point{50, 10.5}); // on the outline: the overlay takes it

@@ -14,15 +14,47 @@ namespace {
 
 // Every symbol name the application and the settings kit draw.
 const std::vector<std::string> namesInUse = {
-    "arrow.clockwise", "arrow.clockwise.circle", "arrow.down.circle.fill", "arrow.up.right",
-    "checkmark.circle.fill", "cursorarrow.click.2", "ellipsis", "envelope.fill",
-    "exclamationmark.triangle.fill", "eyedropper.halffull", "folder.fill.badge.gearshape", "gear",
-    "gearshape.fill", "globe", "hand.draw.fill", "lock.open", "lock.open.fill", "photo.on.rectangle",
-    "photo.on.rectangle.angled", "plus", "power", "puzzlepiece.extension.fill", "questionmark.square",
-    "sparkles", "xmark.circle.fill",
+    "arrow.clockwise",
+    "arrow.clockwise.circle",
+    "arrow.down.circle.fill",
+    "arrow.up.right",
+    "checkmark.circle.fill",
+    "cursorarrow.click.2",
+    "ellipsis",
+    "envelope.fill",
+    "exclamationmark.triangle.fill",
+    "eyedropper.halffull",
+    "folder.fill.badge.gearshape",
+    "gear",
+    "gearshape.fill",
+    "globe",
+    "hand.draw.fill",
+    "lock.open",
+    "lock.open.fill",
+    "photo.on.rectangle",
+    "photo.on.rectangle.angled",
+    "plus",
+    "power",
+    "puzzlepiece.extension.fill",
+    "questionmark.square",
+    "sparkles",
+    "xmark.circle.fill",
     // common controls
-    "minus", "trash", "checkmark", "xmark", "chevron.up", "chevron.down", "chevron.left", "chevron.right",
-    "eyedropper", "info.circle", "star.fill", "heart", "envelope", "puzzlepiece.extension", "lock.shield",
+    "minus",
+    "trash",
+    "checkmark",
+    "xmark",
+    "chevron.up",
+    "chevron.down",
+    "chevron.left",
+    "chevron.right",
+    "eyedropper",
+    "info.circle",
+    "star.fill",
+    "heart",
+    "envelope",
+    "puzzlepiece.extension",
+    "lock.shield",
     "folder.fill",
 };
 
@@ -40,12 +72,13 @@ std::map<std::string, char32_t> packagedCodepoints() {
     return result;
 }
 
-constexpr const char* symbolFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* symbolFontFile =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 // The characters the installed symbol font maps to glyphs, read from its cmap table (format 4
 // and format 12 subtables).
 class SymbolFont {
-public:
+  public:
     SymbolFont() {
         std::ifstream in(symbolFontFile, std::ios::binary);
         data_.assign(std::istreambuf_iterator<char>(in), {});
@@ -54,43 +87,51 @@ public:
     bool loaded() const { return !ranges_.empty(); }
     bool has(char32_t c) const {
         for (const Range& r : ranges_) {
-            if (c >= r.first && c <= r.last) return true;
+            if (c >= r.first && c <= r.last)
+                return true;
         }
         return false;
     }
 
-private:
+  private:
     struct Range {
         char32_t first, last;
     };
-    uint32_t u16(size_t at) const { return at + 2 <= data_.size() ? (uint8_t(data_[at]) << 8) | uint8_t(data_[at + 1]) : 0; }
+    uint32_t u16(size_t at) const {
+        return at + 2 <= data_.size() ? (uint8_t(data_[at]) << 8) | uint8_t(data_[at + 1]) : 0;
+    }
     uint32_t u32(size_t at) const { return (u16(at) << 16) | u16(at + 2); }
 
     void readCmap() {
         const uint32_t tables = u16(4);
         for (uint32_t i = 0; i < tables; ++i) {
             const size_t record = 12 + 16 * i;
-            if (data_.compare(record, 4, "cmap") == 0) readSubtables(u32(record + 8));
+            if (data_.compare(record, 4, "cmap") == 0)
+                readSubtables(u32(record + 8));
         }
     }
     void readSubtables(size_t cmap) {
         const uint32_t count = u16(cmap + 2);
         for (uint32_t i = 0; i < count; ++i) {
             const size_t sub = cmap + u32(cmap + 4 + 8 * i + 4);
-            if (u16(sub) == 4) readFormat4(sub);
-            if (u16(sub) == 12) readFormat12(sub);
+            if (u16(sub) == 4)
+                readFormat4(sub);
+            if (u16(sub) == 12)
+                readFormat12(sub);
         }
     }
     void readFormat4(size_t sub) {
         const uint32_t segments = u16(sub + 6) / 2;
         const size_t ends = sub + 14, starts = ends + 2 * segments + 2;
         for (uint32_t s = 0; s < segments; ++s) {
-            if (u16(starts + 2 * s) != 0xffff) ranges_.push_back({u16(starts + 2 * s), u16(ends + 2 * s)});
+            if (u16(starts + 2 * s) != 0xffff)
+                ranges_.push_back({u16(starts + 2 * s), u16(ends + 2 * s)});
         }
     }
     void readFormat12(size_t sub) {
         const uint32_t groups = u32(sub + 12);
-        for (uint32_t g = 0; g < groups; ++g) ranges_.push_back({u32(sub + 16 + 12 * g), u32(sub + 20 + 12 * g)});
+        for (uint32_t g = 0; g < groups; ++g)
+            ranges_.push_back({u32(sub + 16 + 12 * g), u32(sub + 20 + 12 * g)});
     }
 
     std::string data_;
@@ -124,8 +165,10 @@ TEST(SymbolImagesTest, TableCodepointsMatchThePackagedNames) {
         ASSERT_NE(s, nullptr);
         check(name, s->glyph);
         EXPECT_EQ(s->badgeLayer.has_value(), s->markLayer.has_value()) << name;
-        if (s->badgeLayer) check(name, *s->badgeLayer);
-        if (s->markLayer) check(name, *s->markLayer);
+        if (s->badgeLayer)
+            check(name, *s->badgeLayer);
+        if (s->markLayer)
+            check(name, *s->markLayer);
     }
 }
 

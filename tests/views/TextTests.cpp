@@ -20,7 +20,8 @@ constexpr double line13 = 13 * 1.2;
 dl::DrawText drawnText(TestHost& t, const std::string& text) {
     const auto commands = t.commandsOf(t.findText(text));
     EXPECT_EQ(commands.size(), 1u) << text;
-    if (commands.size() != 1 || !std::holds_alternative<dl::DrawText>(commands[0])) return {};
+    if (commands.size() != 1 || !std::holds_alternative<dl::DrawText>(commands[0]))
+        return {};
     return std::get<dl::DrawText>(commands[0]);
 }
 
@@ -36,8 +37,12 @@ TEST(TextTest, MeasuresWithTheTextEngineAndWrapsAtTheProposedWidth) {
         {"line limit", Text::verbatim("aaaa bbbb cccc").frame(40, std::nullopt).lineLimit(1), {28, line13}},
         {"lines that fit the height", Text::verbatim("aaaa bbbb cccc").frame(40, 35), {28, 2 * line13}},
         {"never fewer than one line", Text::verbatim("aaaa bbbb").frame(40, 4), {28, line13}},
-        {"font from the environment", Text::verbatim("Hello").font(Font::title2()), {5 * 7.0 / 13 * 17, 17 * 1.2}},
-        {"own font wins", View(Text::verbatim("Hello").font(Font::caption())).font(Font::title()), {5 * 7.0 / 13 * 10, 12}},
+        {"font from the environment",
+         Text::verbatim("Hello").font(Font::title2()),
+         {5 * 7.0 / 13 * 17, 17 * 1.2}},
+        {"own font wins",
+         View(Text::verbatim("Hello").font(Font::caption())).font(Font::title()),
+         {5 * 7.0 / 13 * 10, 12}},
     };
     for (const Case& c : cases) {
         TestHost t(c.view, {300, 300});
@@ -48,12 +53,13 @@ TEST(TextTest, MeasuresWithTheTextEngineAndWrapsAtTheProposedWidth) {
 }
 
 TEST(TextTest, RequestCarriesFontAndTextAttributes) {
-    TestHost t(View(Text::verbatim("Settings").fontWeight(FontWeight::semibold).italic().kerning(0.5).underline())
-                   .font(Font::title2())
-                   .multilineTextAlignment(TextAlignment::center)
-                   .truncationMode(TruncationMode::middle)
-                   .lineLimit(2),
-               {300, 100});
+    TestHost t(
+        View(Text::verbatim("Settings").fontWeight(FontWeight::semibold).italic().kerning(0.5).underline())
+            .font(Font::title2())
+            .multilineTextAlignment(TextAlignment::center)
+            .truncationMode(TruncationMode::middle)
+            .lineLimit(2),
+        {300, 100});
     const dl::DrawText text = drawnText(t, "Settings");
     ASSERT_TRUE(text.layout);
     const TextRequest& r = text.layout->request;
@@ -94,9 +100,12 @@ TEST(TextTest, PaintComesFromTheForegroundStyle) {
     const std::vector<Case> cases = {
         {"label colour", Text::verbatim("x"), {0, 0, 0, 0.85}},
         {"secondary", View(Text::verbatim("x")).foregroundStyle(AnyShapeStyle::secondary()), {0, 0, 0, 0.5}},
-        {"text's own style", View(Text::verbatim("x").foregroundStyle(Color::white())).foregroundStyle(Color::black()),
+        {"text's own style",
+         View(Text::verbatim("x").foregroundStyle(Color::white())).foregroundStyle(Color::black()),
          {1, 1, 1, 1}},
-        {"tint", View(Text::verbatim("x")).foregroundStyle(AnyShapeStyle::tint()).tint(Color::white()), {1, 1, 1, 1}},
+        {"tint",
+         View(Text::verbatim("x")).foregroundStyle(AnyShapeStyle::tint()).tint(Color::white()),
+         {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         TestHost t(c.view, {100, 100});
@@ -110,11 +119,12 @@ TEST(TextTest, EmptyTextDrawsNothing) {
 }
 
 class LocalizedTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("tarnu-text-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "Localizable.strings") << "\"Granted\" = \"Concedido\";\n\"%lld icons\" = \"%lld iconos\";\n";
+        std::ofstream(dir_ / "Localizable.strings")
+            << "\"Granted\" = \"Concedido\";\n\"%lld icons\" = \"%lld iconos\";\n";
         foundation::Bundle::setMainResourceURL(foundation::URL::fileURLWithPath(dir_.string()));
         clearStringsTableCache();
     }

@@ -19,15 +19,17 @@ struct Owner final : Component<Owner> {
     View body(Context& cx) const {
         auto on = cx.state<bool>("on", false);
         *observed = on.get();
-        View toggle = View(Toggle::verbatim("Launch at Login", on.binding()).accessibilityIdentifier("toggle"))
-                          .toggleStyle(style);
+        View toggle =
+            View(Toggle::verbatim("Launch at Login", on.binding()).accessibilityIdentifier("toggle"))
+                .toggleStyle(style);
         return hideLabel ? toggle.labelsHidden() : toggle;
     }
 };
 
 std::optional<Paint> firstFill(TestHost& t) {
     for (const dl::Command& c : t.commandsOf(t.findIdentifier("toggle"))) {
-        if (const auto* f = std::get_if<dl::FillPath>(&c)) return f->paint;
+        if (const auto* f = std::get_if<dl::FillPath>(&c))
+            return f->paint;
     }
     return std::nullopt;
 }
@@ -75,7 +77,8 @@ TEST(ToggleTest, SwitchAnimatesTheKnobAndTheTrackColour) {
     // The track cross-fades: both colours are drawn, each in a layer.
     bool fading = false;
     for (const dl::Command& c : t.commandsOf(t.findIdentifier("toggle"))) {
-        if (const auto* layer = std::get_if<dl::PushLayer>(&c)) fading |= layer->opacity > 0 && layer->opacity < 1;
+        if (const auto* layer = std::get_if<dl::PushLayer>(&c))
+            fading |= layer->opacity > 0 && layer->opacity < 1;
     }
     EXPECT_TRUE(fading);
     t.advance(0.5);
@@ -96,9 +99,8 @@ TEST(ToggleTest, LabelsHiddenKeepsTheLabelOut) {
 
 TEST(ToggleTest, SwitchSizesFollowTheControlSize) {
     bool on = false;
-    for (const auto& [size, expected] :
-         std::vector<std::pair<ControlSize, Size>>{{ControlSize::mini, {26, 15}}, {ControlSize::small, {32, 18}},
-                                                   {ControlSize::large, {46, 26}}}) {
+    for (const auto& [size, expected] : std::vector<std::pair<ControlSize, Size>>{
+             {ControlSize::mini, {26, 15}}, {ControlSize::small, {32, 18}}, {ControlSize::large, {46, 26}}}) {
         TestHost t(View(Owner{.observed = &on, .hideLabel = true}).controlSize(size), {200, 100});
         EXPECT_EQ(t.frame(t.findIdentifier("toggle")).size, expected);
     }
