@@ -88,9 +88,15 @@ private:
         return {options_.axes.horizontal ? std::nullopt : p.width, options_.axes.vertical ? std::nullopt : p.height};
     }
     void drawIndicators(const ScrollState& state, Rect frame, DrawContext& dc) const {
+        auto allowed = [&](const EnvironmentKey<ScrollIndicatorVisibility>& key) {
+            const ScrollIndicatorVisibility visibility = dc.environment()[key];
+            return visibility != ScrollIndicatorVisibility::hidden && visibility != ScrollIndicatorVisibility::never;
+        };
+        const bool vertical = allowed(env::verticalScrollIndicatorVisibility);
+        const bool horizontal = allowed(env::horizontalScrollIndicatorVisibility);
         const RGBA color = dc.environment()[env::colorScheme] == ColorScheme::dark ? RGBA{1, 1, 1, 0.35}
                                                                                   : RGBA{0, 0, 0, 0.35};
-        if (options_.axes.vertical && state.contentSize.height > frame.height() && frame.height() > 0) {
+        if (vertical && options_.axes.vertical && state.contentSize.height > frame.height() && frame.height() > 0) {
             const CGFloat ratio = frame.height() / state.contentSize.height;
             const CGFloat length = std::max<CGFloat>(20, frame.height() * ratio);
             const CGFloat travel = frame.height() - length;
@@ -99,7 +105,7 @@ private:
                                                    indicatorThickness, length}),
                                 color});
         }
-        if (options_.axes.horizontal && state.contentSize.width > frame.width() && frame.width() > 0) {
+        if (horizontal && options_.axes.horizontal && state.contentSize.width > frame.width() && frame.width() > 0) {
             const CGFloat ratio = frame.width() / state.contentSize.width;
             const CGFloat length = std::max<CGFloat>(20, frame.width() * ratio);
             const CGFloat travel = frame.width() - length;
@@ -126,6 +132,13 @@ void scrollTo(Element& scrollView, Point offset) {
     if (clamped == state->offset) return;
     state->offset = clamped;
     scrollView.setNeedsLayout();
+}
+
+View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes) {
+    View result = content;
+    if (axes.horizontal) result = result.environment(env::horizontalScrollIndicatorVisibility, visibility);
+    if (axes.vertical) result = result.environment(env::verticalScrollIndicatorVisibility, visibility);
+    return result;
 }
 
 View ScrollView(View content) { return ScrollView(ScrollViewOptions{}, std::move(content)); }

@@ -35,6 +35,20 @@ struct ScrollState {
 View ScrollView(View content);
 View ScrollView(ScrollViewOptions options, View content);
 
+/// Whether scroll views show their indicators (the platform's `scrollIndicators`): `automatic`
+/// and `visible` leave it to each scroll view's `showsIndicators`; `hidden` and `never` hide them.
+enum class ScrollIndicatorVisibility { automatic, visible, hidden, never };
+
+namespace env {
+inline const EnvironmentKey<ScrollIndicatorVisibility> horizontalScrollIndicatorVisibility{
+    "horizontalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
+inline const EnvironmentKey<ScrollIndicatorVisibility> verticalScrollIndicatorVisibility{
+    "verticalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
+} // namespace env
+
+/// `content` with the indicators of the scroll views inside it set to `visibility` on `axes`.
+View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes = ScrollAxes::both());
+
 /// The scroll state of the scroll view element `element` (null when it is not one).
 ScrollState* scrollStateOf(Element& element);
 /// Scrolls a scroll view element to `offset` (clamped) and schedules a layout.
