@@ -1,5 +1,6 @@
 #include "platform/views/Gestures.h"
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/Element.h"
 
 #include <cmath>
@@ -189,9 +190,69 @@ class DragNode final : public ModifierNode {
 
 // ---- help ----
 
+std::function<void(const std::optional<Tooltip>&)>& tooltipPresenter() {
+    static std::function<void(const std::optional<Tooltip>&)> presenter;
+    return presenter;
+}
+
+// Shows the help text after the pointer has rested on the view, hides it when it leaves.
+class HelpHandler final : public InputHandler, public std::enable_shared_from_this<HelpHandler> {
+  public:
+    std::string text;
+
+    ~HelpHandler() override { hide(); }
+    bool wantsHover() const override { return true; }
+    void hoverChanged(bool inside, Element& element) override {
+        ++generation_; // cancels a pending show
+        if (!inside) {
+            hide();
+            return;
+        }
+        element_ = element.weak_from_this();
+        schedule();
+    }
+    void hoverMoved(const PointerEvent& event, Element&) override { location_ = event.location; }
+    void pointerCancelled() override { hide(); }
+
+  private:
+    void schedule() {
+        if (!tooltipPresenter())
+            return;
+        std::weak_ptr<HelpHandler> weak = weak_from_this();
+        dispatch::DispatchQueue::main().asyncAfter(
+            dispatch::seconds(tooltipDelay), [weak, generation = generation_] {
+                if (auto self = weak.lock(); self && self->generation_ == generation)
+                    self->show();
+            });
+    }
+    void show() {
+        const auto element = element_.lock();
+        if (!element || !element->isMounted() || !tooltipPresenter())
+            return;
+        shown_ = true;
+        tooltipPresenter()(Tooltip{text, location_, element->frame(), element->host()});
+    }
+    void hide() {
+        if (!shown_)
+            return;
+        shown_ = false;
+        if (tooltipPresenter())
+            tooltipPresenter()(std::nullopt);
+    }
+
+    std::weak_ptr<Element> element_;
+    Point location_;
+    unsigned generation_ = 0;
+    bool shown_ = false;
+};
+
 class HelpNode final : public ModifierNode {
   public:
     HelpNode(View content, std::string text) : ModifierNode(std::move(content)), text_(std::move(text)) {}
+    std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<HelpHandler>(); }
+    void updateHandler(InputHandler& handler) const override {
+        static_cast<HelpHandler&>(handler).text = text_;
+    }
     const std::string& helpText() const { return text_; }
     std::string debugName() const override { return "help(" + text_ + ")"; }
 
@@ -200,6 +261,10 @@ class HelpNode final : public ModifierNode {
 };
 
 } // namespace
+
+void setTooltipPresenter(std::function<void(const std::optional<Tooltip>&)> presenter) {
+    tooltipPresenter() = std::move(presenter);
+}
 
 std::optional<std::string> helpText(const Element& element) {
     auto helpOf = [](const Element& e) -> const HelpNode* {

@@ -63,4 +63,20 @@ class DragGesture {
 /// view around it.
 std::optional<std::string> helpText(const Element& element);
 
+class ViewHost;
+
+/// A help tooltip due on screen: shown once the pointer has rested on a view with `.help` for
+/// `tooltipDelay` seconds, hidden when it leaves.
+struct Tooltip {
+    std::string text;
+    Point location; // the pointer, in window coordinates
+    Rect viewFrame; // the view with the help text, in window coordinates
+    const ViewHost* host = nullptr;
+};
+inline constexpr double tooltipDelay = 1.0;
+
+/// Where tooltips go: the window layer installs a presenter that shows `tooltip` (none: hide it).
+/// Without one, tooltips are only kept as help text.
+void setTooltipPresenter(std::function<void(const std::optional<Tooltip>& tooltip)> presenter);
+
 } // namespace ui

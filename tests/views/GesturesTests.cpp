@@ -127,4 +127,33 @@ TEST(GesturesTest, HelpTextIsKeptWithTheView) {
     EXPECT_EQ(helpText(*t.findIdentifier("other")), std::nullopt);
 }
 
+TEST(GesturesTest, TooltipShowsAfterTheDelayAndHidesOnLeaving) {
+    std::vector<std::optional<Tooltip>> shown;
+    setTooltipPresenter([&](const std::optional<Tooltip>& tooltip) { shown.push_back(tooltip); });
+    TestHost t(HStack({box().help("Restart Finder").accessibilityIdentifier("b"), box()}), {100, 100});
+    const Rect frame = t.frame(t.findIdentifier("b"));
+    t.moveMouse({frame.midX(), frame.midY()});
+    t.advance(tooltipDelay / 2);
+    EXPECT_TRUE(shown.empty());
+    t.moveMouse({frame.midX() + 1, frame.midY()}); // resting means staying on the view
+    t.advance(tooltipDelay / 2 + 0.01);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(shown[0].has_value());
+    EXPECT_EQ(shown[0]->text, "Restart Finder");
+    EXPECT_EQ(shown[0]->viewFrame, frame);
+    EXPECT_EQ(shown[0]->location, (Point{frame.midX() + 1, frame.midY()}));
+
+    t.moveMouse({99, 1}); // off the view
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[1].has_value());
+
+    // Leaving before the delay shows nothing.
+    t.moveMouse({frame.midX(), frame.midY()});
+    t.advance(tooltipDelay / 2);
+    t.moveMouse({99, 1});
+    t.advance(tooltipDelay);
+    EXPECT_EQ(shown.size(), 2u);
+    setTooltipPresenter(nullptr);
+}
+
 } // namespace
