@@ -158,17 +158,18 @@ private:
 
 struct TransitionState {
     AnimatedValue<double> progress; // 0: absent, 1: fully present
+    bool removing = false;
 };
 
 class TransitionNode final : public ModifierNode {
 public:
     bool isLayoutTransparent() const override { return false; }
     TransitionNode(View content, AnyTransition transition)
-        : ModifierNode(std::move(content)), transition_(transition) {}
+        : ModifierNode(std::move(content)), transition_(std::move(transition)) {}
     void build(Element& element) const override {
         auto& state = element.data<TransitionState>();
         if (!element.previousNode()) {
-            const auto animation = animationFor(element);
+            const auto animation = insertionAnimation(element);
             const double now = animationNow();
             state.progress.setTarget(animation ? 0.0 : 1.0, std::nullopt, now);
             if (animation) {
@@ -182,14 +183,15 @@ public:
         const auto* state = element.findData<TransitionState>();
         const double p = state ? std::clamp(state->progress.presented(animationNow()), 0.0, 1.0) : 1.0;
         if (p >= 1) return element.drawChildren(dc);
+        const AnyTransition effect = state && state->removing ? transition_.removal() : transition_.insertion();
         int pushes = 0;
-        if (transition_.fades()) {
+        if (effect.fades()) {
             dc.add(dl::PushLayer{.opacity = p});
             ++pushes;
         }
-        if (transition_.scales()) {
+        if (effect.scales()) {
             const Rect f = element.presentedFrame();
-            const double s = transition_.scaleFrom() + (1 - transition_.scaleFrom()) * p;
+            const double s = effect.scaleFrom() + (1 - effect.scaleFrom()) * p;
             dc.add(dl::PushTransform{AffineTransform::translation(f.midX(), f.midY())
                                          .concat(AffineTransform::scale(s, s))
                                          .concat(AffineTransform::translation(-f.midX(), -f.midY()))});
@@ -200,15 +202,26 @@ public:
     }
     /// Starts the removal; returns how long it runs (0: no animation, remove at once).
     double beginRemoval(Element& element) const {
-        const auto animation = animationFor(element);
-        if (!animation || (!transition_.fades() && !transition_.scales())) return 0;
-        element.data<TransitionState>().progress.setTarget(0.0, animation, animationNow());
+        const AnyTransition removal = transition_.removal();
+        const auto animation = removal.attachedAnimation() ? removal.attachedAnimation() : animationFor(element);
+        if (!animation || (!removal.fades() && !removal.scales())) return 0;
+        auto& state = element.data<TransitionState>();
+        state.removing = true;
+        state.progress.setTarget(0.0, animation, animationNow());
         return animation->duration();
     }
     bool isEquivalent(const ViewNode& previous) const override { return dynamic_cast<const TransitionNode*>(&previous); }
     std::string debugName() const override { return "transition"; }
 
 private:
+    /// A transition's own animation runs only for a view that comes into a container that was
+    /// already there: views shown with their window or their container appear at once.
+    std::optional<Animation> insertionAnimation(const Element& element) const {
+        const std::optional<Animation> attached = transition_.insertion().attachedAnimation();
+        if (!attached) return animationFor(element);
+        const Element* parent = element.parent();
+        return parent && parent->previousNode() ? attached : std::nullopt;
+    }
     AnyTransition transition_;
 };
 

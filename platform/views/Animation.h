@@ -125,24 +125,65 @@ private:
 
 // ---- transitions ----------------------------------------------------------------------------
 
-/// How a view enters and leaves: opacity, scale, or both.
+/// How a view enters and leaves: opacity, scale, or both; the same both ways unless made
+/// `asymmetric`. A transition may carry its own animation, which then runs whenever the view
+/// comes or goes, whether the change itself animates or not:
+///
+///     view.transition(ui::AnyTransition::asymmetric(
+///         ui::AnyTransition::identity(), ui::AnyTransition::opacity().animation(ui::Animation::easeInOut(0.25))))
 class AnyTransition {
 public:
     static AnyTransition identity() { return AnyTransition(false, false, 1); }
     static AnyTransition opacity() { return AnyTransition(true, false, 1); }
     static AnyTransition scale(double from = 0) { return AnyTransition(false, true, from); }
-    AnyTransition combined(const AnyTransition& other) const {
-        return AnyTransition(fades_ || other.fades_, scales_ || other.scales_, scales_ ? scale_ : other.scale_);
+    /// `insertion` when the view comes, `removal` when it goes.
+    static AnyTransition asymmetric(const AnyTransition& insertion, const AnyTransition& removal) {
+        AnyTransition result = insertion.insertion();
+        result.removal_ = std::make_shared<const AnyTransition>(removal.removal());
+        return result;
     }
+    AnyTransition combined(const AnyTransition& other) const {
+        AnyTransition result = insertion().combinedEffect(other.insertion());
+        if (removal_ || other.removal_)
+            result.removal_ = std::make_shared<const AnyTransition>(removal().combinedEffect(other.removal()));
+        return result;
+    }
+    /// This transition run with `animation` (both ways).
+    AnyTransition animation(const Animation& animation) const {
+        AnyTransition result = *this;
+        result.animation_ = animation;
+        if (removal_) result.removal_ = std::make_shared<const AnyTransition>(removal_->animation(animation));
+        return result;
+    }
+    /// The effect when the view comes, and when it goes.
+    AnyTransition insertion() const {
+        AnyTransition result = *this;
+        result.removal_.reset();
+        return result;
+    }
+    AnyTransition removal() const { return removal_ ? *removal_ : insertion(); }
+    /// The animation the transition carries, if any.
+    const std::optional<Animation>& attachedAnimation() const { return animation_; }
+    /// The insertion's effect (`removal()` has the other way's).
     bool fades() const { return fades_; }
     bool scales() const { return scales_; }
     double scaleFrom() const { return scale_; }
-    friend bool operator==(const AnyTransition&, const AnyTransition&) = default;
+    friend bool operator==(const AnyTransition& a, const AnyTransition& b) {
+        return a.fades_ == b.fades_ && a.scales_ == b.scales_ && a.scale_ == b.scale_ && a.animation_ == b.animation_ &&
+               ((!a.removal_ && !b.removal_) || a.removal() == b.removal());
+    }
 
 private:
     AnyTransition(bool fades, bool scales, double scale) : fades_(fades), scales_(scales), scale_(scale) {}
+    AnyTransition combinedEffect(const AnyTransition& other) const {
+        AnyTransition result(fades_ || other.fades_, scales_ || other.scales_, scales_ ? scale_ : other.scale_);
+        result.animation_ = animation_ ? animation_ : other.animation_;
+        return result;
+    }
     bool fades_ = false, scales_ = false;
     double scale_ = 1;
+    std::optional<Animation> animation_;
+    std::shared_ptr<const AnyTransition> removal_; // none: the same effect both ways
 };
 
 /// The animation that applies to changes of `element` in the current update, if any: the

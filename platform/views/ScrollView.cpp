@@ -14,9 +14,10 @@ constexpr CGFloat pointsPerWheelLine = 10;
 class ScrollHandler final : public InputHandler {
 public:
     ScrollAxes axes;
+    bool isScrollEnabled = true;
     bool scrollWheel(const PointerEvent& event, Element& element) override {
         ScrollState* state = scrollStateOf(element);
-        if (!state) return false;
+        if (!state || !isScrollEnabled) return false;
         const CGFloat factor = event.hasPreciseScrollingDeltas ? 1 : pointsPerWheelLine;
         Point offset = state->offset;
         if (axes.horizontal) offset.x -= event.scrollDelta.x * factor;
@@ -38,7 +39,11 @@ public:
         ModifierNode::build(element);
     }
     std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<ScrollHandler>(); }
-    void updateHandler(InputHandler& handler) const override { static_cast<ScrollHandler&>(handler).axes = options_.axes; }
+    void updateHandler(InputHandler& handler) const override {
+        auto& scroll = static_cast<ScrollHandler&>(handler);
+        scroll.axes = options_.axes;
+        scroll.isScrollEnabled = options_.isScrollEnabled;
+    }
 
     Size sizeThatFits(Element& element, ProposedSize p) const override {
         Element* child = element.child();
@@ -79,7 +84,8 @@ public:
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const ScrollNode*>(&previous);
-        return o && o->options_.axes == options_.axes && o->options_.showsIndicators == options_.showsIndicators;
+        return o && o->options_.axes == options_.axes && o->options_.showsIndicators == options_.showsIndicators &&
+               o->options_.isScrollEnabled == options_.isScrollEnabled;
     }
     std::string debugName() const override { return "ScrollView"; }
 

@@ -19,6 +19,9 @@ struct ScrollAxes {
 struct ScrollViewOptions {
     ScrollAxes axes{};
     bool showsIndicators = true;
+    /// False: wheel and trackpad events pass through to the views around it; the content stays
+    /// where it is (the platform's `scrollDisabled`, for this scroll view only).
+    bool isScrollEnabled = true;
 };
 
 /// Scroll position kept per scroll view identity.

@@ -1,0 +1,33 @@
+#include "trellis/TrellisFormStyle.h"
+
+#include "platform/views/Group.h"
+#include "platform/views/LazyStack.h"
+#include "platform/views/Toggle.h"
+#include "trellis/AutoScrollView.h"
+#include "trellis/TrellisEnvironmentValues.h"
+#include "trellis/TrellisSection.h"
+
+ui::View TrellisFormStyle::makeBody(ui::Context& cx, const ui::FormStyleConfiguration& configuration) const {
+    const ui::CGFloat spacing = cx.environment(Key_trellisFormSpacing);
+    const ui::View content = configuration.content;
+    return AutoScrollView(ui::ScrollAxes::verticalOnly(), true, [spacing, content] {
+        const std::vector<ui::SectionConfiguration> sections = ui::sectionsOf(content);
+        return ui::LazyVStack(
+                   {.alignment = ui::HorizontalAlignment::leading, .spacing = spacing},
+                   ui::ForEach(
+                       sections, [](const ui::SectionConfiguration& section) { return section.id; },
+                       [](const ui::SectionConfiguration& section) { return FormSection(section); }))
+            .padding(12);
+    });
+}
+
+ui::View TrellisFormStyle::FormSection::body(ui::Context&) const {
+    const ui::View header = section_.header, content = section_.content, footer = section_.footer;
+    // Buttons in a form section are to draw in the kit's compact button style; that style comes
+    // with the kit's buttons and is set here once it exists.
+    return ui::View(TrellisSection(
+                        {.hasPadding = true, .headerSpacing = 2, .footerSpacing = 2, .outerPadding = 4},
+                        [content] { return content; }, [header] { return header; },
+                        [footer] { return footer; }))
+        .toggleStyle(ui::AnyToggleStyle::switchStyle());
+}

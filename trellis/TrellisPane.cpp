@@ -1,0 +1,114 @@
+#include "trellis/TrellisPane.h"
+
+#include "platform/foundation/ProcessInfo.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Form.h"
+#include "platform/views/Gestures.h"
+#include "platform/views/Group.h"
+#include "platform/views/LazyStack.h"
+#include "platform/views/Spacer.h"
+#include "platform/views/Stack.h"
+#include "trellis/AutoScrollView.h"
+#include "trellis/TrellisEnvironmentValues.h"
+#include "trellis/TrellisFormStyle.h"
+#include "trellis/ViewExtensions.h"
+
+#include <limits>
+#include <string>
+
+namespace {
+
+const ui::AnyButtonStyle& tabHeaderButtonStyle() {
+    static const ui::AnyButtonStyle style{TabHeaderButtonStyle{}};
+    return style;
+}
+
+const ui::AnyFormStyle& trellisFormStyle() {
+    static const ui::AnyFormStyle style{TrellisFormStyle{}};
+    return style;
+}
+
+/// The page as a form in the kit's form style; nothing before macOS 15, which the form style's
+/// section enumeration needs.
+ui::View formLayout(const TrellisViewBuilder& content) {
+    if (!foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(15))
+        return ui::EmptyView();
+    return ui::AnyView(
+        ui::Form(callViewBuilderClosure(content)).modifier(ui::formStyle(trellisFormStyle())).clipped(false));
+}
+
+/// The page's children in a lazy column `spacing` apart, 12 points in from every edge, scrolling
+/// vertically when it does not fit.
+ui::View stackedLayout(const TrellisViewBuilder& content, ui::CGFloat spacing) {
+    return ui::View(AutoScrollView(ui::ScrollAxes::verticalOnly(), false,
+                                   [content, spacing] {
+                                       return ui::LazyVStack({.alignment = ui::HorizontalAlignment::leading,
+                                                              .spacing = spacing},
+                                                             callViewBuilderClosure(content))
+                                           .padding(12);
+                                   }))
+        .clipped(false);
+}
+
+ui::View layoutView(const TrellisPaneLayout& layout, const TrellisViewBuilder& content) {
+    switch (layout.kind()) {
+    case TrellisPaneLayout::Case::none:
+        return callViewBuilderClosure(content);
+    case TrellisPaneLayout::Case::form:
+        return formLayout(content);
+    case TrellisPaneLayout::Case::stacked:
+        return stackedLayout(content, *layout.stackedSpacing());
+    }
+    return ui::EmptyView();
+}
+
+} // namespace
+
+TrellisPane TrellisPane::withTitle(std::string_view title, TrellisViewBuilder content) {
+    return TrellisPane(std::move(content),
+                       [title = std::string(title)] { return ui::View(ui::Text::verbatim(title)); });
+}
+
+TrellisPane TrellisPane::withTitleKey(ui::LocalizedStringKey title, TrellisViewBuilder content) {
+    return TrellisPane(std::move(content),
+                       [title = std::move(title)] { return ui::View(localizedKeyText(title)); });
+}
+
+TrellisPane TrellisPane::withContentOnly(TrellisViewBuilder content) {
+    return TrellisPane(std::move(content), [] { return ui::EmptyView(); });
+}
+
+ui::View TrellisPane::body(ui::Context& cx) const {
+    const TrellisPaneLayout layout = cx.environment(Key_trellisPaneLayout);
+    const ui::CGFloat titleBarHeight = cx.environment(Key_trellisTitleBarHeight);
+    const auto clickedOutside = cx.state<bool>("trellisClickedOutside", false);
+
+    const ui::View headerBar = callViewBuilderClosure(header_)
+                                   .buttonStyle(tabHeaderButtonStyle())
+                                   .padding(ui::EdgeSet::horizontal(), 10)
+                                   .padding(ui::EdgeSet::trailing(), 5)
+                                   .frame(std::nullopt, titleBarHeight, ui::Alignment::leading());
+    // Invisible but hit-testable: it takes the taps that no view of the page takes.
+    const ui::View clickedOutsideCatcher = ui::View(ui::Color::white().opacity(0.0001))
+                                               .onTapGesture([clickedOutside] { clickedOutside.toggle(); })
+                                               .ignoresSafeArea(ui::SafeAreaRegions::all, ui::EdgeSet::all());
+    const ui::View contentArea = layoutView(layout, content_)
+                                     .environment(Key_trellisClickedOutside, clickedOutside.get())
+                                     .background(clickedOutsideCatcher, ui::Alignment::center());
+
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+                      {headerBar, ui::Divider(), contentArea})
+        .modifier(trellisListFixedHeightUntil(std::numeric_limits<ui::CGFloat>::infinity()))
+        .modifier(trellisBackground());
+}
+
+ui::View TabHeaderButtonStyle::makeBody(ui::Context& cx,
+                                        const ui::ButtonStyleConfiguration& configuration) const {
+    const ui::Animation animationFast = cx.environment(Key_trellisAnimationFast);
+    const auto isHovering = cx.state<bool>("isHovering", false);
+    return configuration.label
+        .foregroundStyle(isHovering.get() ? ui::AnyShapeStyle::primary() : ui::AnyShapeStyle::secondary())
+        .onHover([animationFast, isHovering](bool hovering) {
+            ui::withAnimation(animationFast, [&] { isHovering.set(hovering); });
+        });
+}
