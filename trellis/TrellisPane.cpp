@@ -83,11 +83,13 @@ ui::View TrellisPane::body(ui::Context& cx) const {
     const ui::CGFloat titleBarHeight = cx.environment(Key_trellisTitleBarHeight);
     const auto clickedOutside = cx.state<bool>("trellisClickedOutside", false);
 
-    const ui::View headerBar = callViewBuilderClosure(header_)
-                                   .buttonStyle(tabHeaderButtonStyle())
-                                   .padding(ui::EdgeSet::horizontal(), 10)
-                                   .padding(ui::EdgeSet::trailing(), 5)
-                                   .frame(std::nullopt, titleBarHeight, ui::Alignment::leading());
+    // The stack keeps the bar, at its full height, when the header shows nothing.
+    const ui::View headerBar =
+        ui::ZStack({.alignment = ui::Alignment::leading()}, {callViewBuilderClosure(header_)})
+            .buttonStyle(tabHeaderButtonStyle())
+            .padding(ui::EdgeSet::horizontal(), 10)
+            .padding(ui::EdgeSet::trailing(), 5)
+            .frame(std::nullopt, titleBarHeight, ui::Alignment::leading());
     // Invisible but hit-testable: it takes the taps that no view of the page takes.
     const ui::View clickedOutsideCatcher = ui::View(ui::Color::white().opacity(0.0001))
                                                .onTapGesture([clickedOutside] { clickedOutside.toggle(); })

@@ -62,8 +62,9 @@ TEST(TrellisPaneScreenshot, APaneWithTwoSectionsDrawsItsBoxesBordersAndTexts) {
     const backend::RasterImage image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
     ASSERT_EQ(image.width(), 800);
 
-    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder)
+    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
         EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / "pane-two-sections.png"));
+    }
 
     // Inside the first box, away from text and switches: the faint fill over the background.
     const ui::Rect box = t.frame(t.findAllOfType(typeid(TrellisSection)).at(0)->child());

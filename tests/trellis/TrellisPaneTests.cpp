@@ -132,8 +132,9 @@ TEST(TrellisPane, HasAHeaderBarAsHighAsTheTitleBarWithItsPaddingsAboveADivider) 
         const std::vector<Rect> dividers = containertest::dividerFrames(t);
         ASSERT_EQ(dividers.size(), 1u);
         EXPECT_EQ(dividers[0], Rect(0, c.dividerTop, 400, 1));
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(t.frame(t.findIdentifier("header")), *c.header);
+        }
         EXPECT_EQ(t.frame(t.findIdentifier("a")).minY(), c.dividerTop + 1 + 12);
     }
 }

@@ -99,8 +99,9 @@ TEST(TrellisSection, AnEmptyViewHeaderOrFooterIsAbsentButAnyOtherViewGetsItsPadd
         SCOPED_TRACE(c.name);
         Host h(c.section);
         EXPECT_EQ(h.box().minY(), c.boxTop);
-        if (c.footer)
+        if (c.footer) {
             EXPECT_EQ(h.frameOfText(*c.footer).minY(), h.box().maxY() + 4 + 2);
+        }
     }
 }
 
