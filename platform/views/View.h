@@ -7,6 +7,19 @@
 // (`ui::ViewHost`) turns a root View into a tree of `ui::Element`s, which live across rebuilds and
 // hold state, layout caches and input handlers; see Element.h for the pipeline.
 //
+// ---- Where things are ---------------------------------------------------------------------
+//   Component.h, Context.h, State.h  composites, their state, state objects, environment reads
+//   Binding.h, ObservableObject.h     two-way bindings; observable reference types
+//   Environment.h, Preference.h       environment keys (and built-ins in ui::env), preferences
+//   Modifier.h                        modifiers with a body; AnyModifier
+//   Group.h, ChildList.h, Traits.h    EmptyView, Group, If, ForEach; flattening lists with ids
+//                                     and traits (for child enumeration)
+//   Stack.h, Spacer.h, LazyStack.h    HStack/VStack/ZStack, Spacer/Divider, LazyVStack/LazyVGrid
+//   ScrollView.h, GeometryReader.h    scrolling; geometry during layout
+//   Layout.h, Primitive.h, Shape.h    extension points: containers, leaves, shapes
+//   Animation.h, Input.h              animations/transactions/transitions; events and handlers
+//   ViewHost.h, TestHost.h, Element.h running a tree; the test harness; the live tree
+//
 // ---- Writing a composite view --------------------------------------------------------------
 //
 //     class Badge final : public ui::Component<Badge> {
