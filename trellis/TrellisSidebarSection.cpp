@@ -31,5 +31,5 @@ ui::View TrellisSidebarSectionParts::verbatimTitle(std::string title) {
 }
 
 ui::View TrellisSidebarSectionParts::localizedTitle(const ui::LocalizedStringKey& titleKey) {
-    return ui::Text(titleKey);
+    return localizedKeyText(titleKey);
 }

@@ -21,6 +21,7 @@
 #include "platform/views/LocalizedStringKey.h"
 #include "trellis/TrellisSidebarTab.h"
 #include "trellis/TrellisTabItem.h"
+#include "trellis/TrellisViewBuilder.h"
 
 #include <functional>
 #include <optional>
@@ -40,7 +41,7 @@ struct TrellisSidebarSectionParts {
 template <TrellisTabItem Tab>
 class TrellisSidebarSection final : public ui::Component<TrellisSidebarSection<Tab>> {
   public:
-    using LabelBuilder = std::function<ui::View()>;
+    using LabelBuilder = TrellisViewBuilder;
 
     TrellisSidebarSection(ui::Binding<Tab> selection, std::vector<Tab> items, LabelBuilder label)
         : selection_(std::move(selection)), items_(std::move(items)), label_(std::move(label)) {}
@@ -65,7 +66,7 @@ class TrellisSidebarSection final : public ui::Component<TrellisSidebarSection<T
         const ui::Binding<std::optional<Tab>> activeTab = optionalSelection();
         const ui::View rows = ui::ForEach(
             items_, [&](const Tab& tab) { return ui::View(TrellisSidebarTab<Tab>(tab, activeTab)); });
-        return TrellisSidebarSectionParts::stack(label_ ? label_() : ui::EmptyView(), rows);
+        return TrellisSidebarSectionParts::stack(callViewBuilderClosure(label_), rows);
     }
 
   private:

@@ -31,23 +31,21 @@ View TrellisSidebarTabParts::decoratedImage(const ui::Image& image, CGFloat minH
         .overlay(tileShape.strokeBorder(ui::AnyShapeStyle::quaternary(), 1));
 }
 
-View TrellisSidebarTabParts::indicator(ui::RGBA glow) {
+View TrellisSidebarTabParts::indicator(ui::RGBA glow, const ui::Animation& animation) {
     const View dot = ui::Circle()
                          .fill(ui::AnyShapeStyle::tint())
                          .frame(dotSide, dotSide)
                          .padding(ui::EdgeSet::leading(), dotSide)
                          .shadow({.radius = 4, .x = 0, .y = 0, .color = glow});
     return ui::VStack({.alignment = ui::HorizontalAlignment::center}, {dot, ui::Spacer()})
-        .transition(ui::AnyTransition::opacity());
+        .transition(ui::AnyTransition::opacity().animation(animation));
 }
 
 View TrellisSidebarTabParts::label(View tile, std::string title, bool hasIndicator, CGFloat minHeight,
                                    const ui::Animation& animation, ui::RGBA glow) {
-    // The dot fades with `animation` whenever the tab turns it on or off.
     const View titleRow =
         ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 0},
-                   {ui::Text::verbatim(std::move(title)), ui::If(hasIndicator, indicator(glow))})
-            .animation(animation, hasIndicator)
+                   {ui::Text::verbatim(std::move(title)), ui::If(hasIndicator, indicator(glow, animation))})
             .fixedSize();
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = labelSpacing},
                       {std::move(tile), titleRow, ui::Spacer()})

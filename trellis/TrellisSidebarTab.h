@@ -37,8 +37,8 @@ struct TrellisSidebarTabParts {
     /// on the quinary fill, with corners of 8 and a one-point quaternary outline inside them.
     static ui::View decoratedImage(const ui::Image& image, ui::CGFloat minHeight);
     /// The dot column: a 4-point dot in the current tint, 4 points from the title, glowing in
-    /// `tintColor`, kept at the top of the column; it fades in and out.
-    static ui::View indicator(ui::RGBA glow);
+    /// `glow`, kept at the top of the column; it fades in and out with `animation`.
+    static ui::View indicator(ui::RGBA glow, const ui::Animation& animation);
     /// The label: tile, title (with the dot when asked), and a spacer, at least `minHeight` high.
     static ui::View label(ui::View tile, std::string title, bool hasIndicator, ui::CGFloat minHeight,
                           const ui::Animation& animation, ui::RGBA glow);

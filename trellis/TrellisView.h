@@ -7,15 +7,14 @@
 //
 // The builder is stored and called each time the body is built.
 #include "platform/views/Component.h"
-
-#include <functional>
+#include "trellis/TrellisViewBuilder.h"
 
 class TrellisView final : public ui::Component<TrellisView> {
   public:
-    explicit TrellisView(std::function<ui::View()> content) : content_(std::move(content)) {}
+    explicit TrellisView(TrellisViewBuilder content) : content_(std::move(content)) {}
 
     ui::View body(ui::Context& cx) const;
 
   private:
-    std::function<ui::View()> content_;
+    TrellisViewBuilder content_;
 };

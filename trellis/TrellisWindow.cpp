@@ -31,13 +31,13 @@ TrellisWindow::TrellisWindow(ui::Rect, appkit::WindowStyleMask, appkit::BackingS
 TrellisWindow::TrellisWindow(Construction)
     : appkit::Window(ui::Rect{0, 0, 0, 0}, windowStyle, appkit::BackingStoreType::buffered, false) {}
 
-std::shared_ptr<TrellisWindow> TrellisWindow::make(std::function<ui::View()> content) {
+std::shared_ptr<TrellisWindow> TrellisWindow::make(TrellisViewBuilder content) {
     auto window = std::make_shared<TrellisWindow>(Construction{});
     window->setUp(std::move(content));
     return window;
 }
 
-void TrellisWindow::setUp(std::function<ui::View()> content) {
+void TrellisWindow::setUp(TrellisViewBuilder content) {
     const TrellisWindowReference self{sharedAs<TrellisWindow>()};
     const ui::View root = ui::View(TrellisView(std::move(content))).environment(Key_trellisWindow, self);
     setContentView(std::make_shared<appkit::HostingView>(root));

@@ -13,8 +13,8 @@
 // to it stops the process with the unimplemented-initialiser report.
 #include "platform/appkit/Window.h"
 #include "platform/views/View.h"
+#include "trellis/TrellisViewBuilder.h"
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -27,7 +27,7 @@ class TrellisWindow : public appkit::Window {
                                                            appkit::WindowStyleMask::fullSizeContentView();
 
     /// A fully set-up window showing `content`.
-    static std::shared_ptr<TrellisWindow> make(std::function<ui::View()> content);
+    static std::shared_ptr<TrellisWindow> make(TrellisViewBuilder content);
 
     /// Not usable: stops the process with the unimplemented-initialiser report.
     TrellisWindow(ui::Rect contentRect, appkit::WindowStyleMask style, appkit::BackingStoreType backing,
@@ -37,7 +37,7 @@ class TrellisWindow : public appkit::Window {
     explicit TrellisWindow(Construction);
 
   private:
-    void setUp(std::function<ui::View()> content);
+    void setUp(TrellisViewBuilder content);
 };
 
 /// Stops the process with the runtime's report of an initialiser a class does not implement:
