@@ -61,17 +61,39 @@ struct DisplayList;
 
 namespace dl {
 
-struct FillPath { Path path; Paint paint; bool evenOdd = false; };
-struct StrokePath { Path path; Paint paint; StrokeStyle style; };
+struct FillPath {
+    Path path; Paint paint; bool evenOdd = false;
+    friend bool operator==(const FillPath&, const FillPath&) = default;
+};
+struct StrokePath {
+    Path path; Paint paint; StrokeStyle style;
+    friend bool operator==(const StrokePath&, const StrokePath&) = default;
+};
 /// A laid-out text drawn with its top-left corner at `origin`.
-struct DrawText { TextLayoutRef layout; Point origin; Paint paint; };
+/// Texts compare by layout object: the text engine hands out one layout per request while cached.
+struct DrawText {
+    TextLayoutRef layout; Point origin; Paint paint;
+    friend bool operator==(const DrawText&, const DrawText&) = default;
+};
 /// A bitmap scaled into `rect`; `interpolate` false draws nearest-neighbour.
-struct DrawImage { BitmapRef bitmap; Rect rect; double opacity = 1; bool interpolate = true; };
+struct DrawImage {
+    BitmapRef bitmap; Rect rect; double opacity = 1; bool interpolate = true;
+    friend bool operator==(const DrawImage&, const DrawImage&) = default;
+};
 /// One glyph of the symbol font, centred in `rect`.
-struct DrawSymbol { std::string glyph; std::string fontFamily; CGFloat pointSize = 13; Rect rect; Paint paint; };
+struct DrawSymbol {
+    std::string glyph; std::string fontFamily; CGFloat pointSize = 13; Rect rect; Paint paint;
+    friend bool operator==(const DrawSymbol&, const DrawSymbol&) = default;
+};
 
-struct PushClip { Path path; };
-struct PushTransform { AffineTransform transform; };
+struct PushClip {
+    Path path;
+    friend bool operator==(const PushClip&, const PushClip&) = default;
+};
+struct PushTransform {
+    AffineTransform transform;
+    friend bool operator==(const PushTransform&, const PushTransform&) = default;
+};
 /// Everything until the matching Pop is composited as one layer with these effects.
 struct PushLayer {
     double opacity = 1;
@@ -79,10 +101,16 @@ struct PushLayer {
     std::optional<RGBA> shadowColor;
     CGFloat shadowRadius = 0;
     Point shadowOffset;
+    friend bool operator==(const PushLayer&, const PushLayer&) = default;
 };
 /// Everything until the matching Pop is masked by the alpha of the commands in `mask`.
-struct PushMask { std::shared_ptr<const DisplayList> mask; };
-struct Pop {};
+struct PushMask {
+    std::shared_ptr<const DisplayList> mask;
+    friend bool operator==(const PushMask&, const PushMask&) = default;
+};
+struct Pop {
+    friend bool operator==(const Pop&, const Pop&) = default;
+};
 
 using Command = std::variant<FillPath, StrokePath, DrawText, DrawImage, DrawSymbol, PushClip, PushTransform,
                              PushLayer, PushMask, Pop>;
@@ -93,6 +121,7 @@ struct DisplayList {
     std::vector<dl::Command> commands;
     void add(dl::Command c) { commands.push_back(std::move(c)); }
     bool isEmpty() const { return commands.empty(); }
+    friend bool operator==(const DisplayList&, const DisplayList&) = default;
 };
 
 } // namespace ui

@@ -32,6 +32,9 @@ using ElementRef = std::shared_ptr<Element>;
 class DrawContext {
 public:
     explicit DrawContext(DisplayList& list) : list_(list) {}
+    /// Draws into `list` for the element `outer` is drawing, with its environment and visible rect.
+    DrawContext(DisplayList& list, const DrawContext& outer)
+        : visibleRect(outer.visibleRect), list_(list), current_(outer.current_) {}
     void add(dl::Command command) { list_.add(std::move(command)); }
     DisplayList& list() { return list_; }
     /// The element being drawn and its environment.

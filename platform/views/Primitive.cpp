@@ -10,6 +10,14 @@ struct Crossfade {
     ViewNodeRef from;
     AnimatedValue<double> progress;
 };
+
+bool drawsTheSame(const Primitive& old, const Primitive& current, const DrawContext& dc, Rect frame) {
+    DisplayList before, after;
+    DrawContext beforeContext(before, dc), afterContext(after, dc);
+    old.draw(beforeContext, frame);
+    current.draw(afterContext, frame);
+    return before == after;
+}
 } // namespace
 
 void Primitive::build(Element& element) const {
@@ -34,9 +42,13 @@ void Primitive::draw(const Element& element, DrawContext& dc) const {
     auto* fade = element.findData<Crossfade>();
     if (fade && fade->from) {
         const double p = fade->progress.presented(animationNow());
-        if (p < 1) {
-            const auto* old = dynamic_cast<const Primitive*>(fade->from.get());
-            if (old && p < 1) {
+        const auto* old = dynamic_cast<const Primitive*>(fade->from.get());
+        if (p < 1 && old && drawsTheSame(*old, *this, dc, frame)) {
+            // A leaf rebuilt with the same look (a shape without an equivalence test) has nothing
+            // to fade; fading it with itself would only wash it out halfway.
+            fade->from.reset();
+        } else if (p < 1) {
+            if (old) {
                 dc.add(dl::PushLayer{.opacity = 1 - p});
                 old->draw(dc, frame);
                 dc.add(dl::Pop{});

@@ -194,6 +194,34 @@ TEST(Animations, ALeafThatChangesInAnAnimationCrossFades) {
     EXPECT_EQ(t.displayList().commands.size(), 1u);
 }
 
+// A leaf without an equivalence test, so every rebuild hands the engine a new node.
+class UntestedBoxNode final : public Primitive {
+public:
+    Size sizeThatFits(ProposedSize p, const LeafContext&) const override { return p.replacingUnspecified(); }
+    void draw(DrawContext& dc, Rect frame) const override { dc.add(dl::FillPath{Path::rect(frame), RGBA{0, 0, 1, 1}}); }
+};
+
+class Rebuilt final : public Component<Rebuilt> {
+public:
+    static inline Binding<bool> flag = Binding<bool>::constant(false);
+    View body(Context& cx) const {
+        auto f = cx.state<bool>("flag", false);
+        flag = f.binding();
+        (void)f.get();
+        return View::make<UntestedBoxNode>().frame(10, 10);
+    }
+};
+
+TEST(Animations, ALeafRebuiltWithTheSameLookIsNotFadedWithItself) {
+    TestHost t(Rebuilt(), {10, 10});
+    withAnimation(Animation::linear(0.2), [] { Rebuilt::flag.set(true); });
+    t.flush();
+    t.advance(0.1);
+    const auto commands = t.displayList().commands;
+    ASSERT_EQ(commands.size(), 1u) << "drawn once, at full opacity";
+    EXPECT_TRUE(std::holds_alternative<dl::FillPath>(commands[0]));
+}
+
 TEST(AnimatedValues, ColoursInterpolateComponentwise) {
     AnimatedValue<RGBA> colour;
     colour.setTarget({0, 0, 0, 1}, std::nullopt, 10);
