@@ -4,6 +4,7 @@
 #include "platform/views/LazyStack.h"
 #include "platform/views/Toggle.h"
 #include "trellis/AutoScrollView.h"
+#include "trellis/TrellisCompactButtonStyle.h"
 #include "trellis/TrellisEnvironmentValues.h"
 #include "trellis/TrellisSection.h"
 
@@ -23,11 +24,12 @@ ui::View TrellisFormStyle::makeBody(ui::Context& cx, const ui::FormStyleConfigur
 
 ui::View TrellisFormStyle::FormSection::body(ui::Context&) const {
     const ui::View header = section_.header, content = section_.content, footer = section_.footer;
-    // Buttons in a form section are to draw in the kit's compact button style; that style comes
-    // with the kit's buttons and is set here once it exists.
+    // One shared style value, so that rebuilding a section leaves the environment inside unchanged.
+    static const ui::AnyButtonStyle compactButtonStyle{TrellisCompactButtonStyle()};
     return ui::View(TrellisSection(
                         {.hasPadding = true, .headerSpacing = 2, .footerSpacing = 2, .outerPadding = 4},
                         [content] { return content; }, [header] { return header; },
                         [footer] { return footer; }))
-        .toggleStyle(ui::AnyToggleStyle::switchStyle());
+        .toggleStyle(ui::AnyToggleStyle::switchStyle())
+        .buttonStyle(compactButtonStyle);
 }

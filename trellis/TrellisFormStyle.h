@@ -2,7 +2,7 @@
 // The kit's form style: each section of the form becomes a `TrellisSection`, the sections are
 // stacked in a lazy vertical stack with the kit's form spacing, 12 points in from the edges, and
 // the whole scrolls (with indicators) only when it does not fit. Toggles in a form section draw
-// as switches.
+// as switches, buttons in `TrellisCompactButtonStyle`.
 //
 //     ui::Form(sections).modifier(ui::formStyle(TrellisFormStyle()))
 //

@@ -1,7 +1,8 @@
 #pragma once
 // The root view of a kit window: the caller's content, made not focusable, with the kit's tint
 // carried over into the platform tint, so every control inside follows `trellisTintColor` (the
-// value in force where this view stands: the default accent colour, or what an ancestor set).
+// value in force where this view stands: the default accent colour, or what an ancestor set),
+// and with `TrellisButtonStyle` for every button inside that sets no style of its own.
 //
 //     TrellisView([] { return SettingsContent(); })
 //
