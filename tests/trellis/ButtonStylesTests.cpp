@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -76,6 +77,7 @@ struct Look {
     std::optional<RGBA> fill;
     double labelOpacity = 0;
     std::optional<RGBA> border;
+    double coverage = 0; // how opaque all the fills over the whole button are together
 };
 
 Look lookOf(ui::TestHost& host, const ui::Element* button) {
@@ -102,6 +104,7 @@ Look lookOf(ui::TestHost& host, const ui::Element* button) {
                 RGBA seen = *color;
                 seen.alpha *= opacities.back();
                 look.fill = seen;
+                look.coverage = 1 - (1 - look.coverage) * (1 - seen.alpha);
             }
         } else if (const auto* stroke = std::get_if<ui::dl::StrokePath>(&command)) {
             if (const auto* color = std::get_if<RGBA>(&stroke->paint)) {
@@ -357,4 +360,20 @@ TEST(TrellisButtonStyles, TheKitViewAndFormSectionsSetTheirButtonStyles) {
                     static_cast<const TrellisProminentButtonStyle*>(nullptr)));
     EXPECT_TRUE(isA(styleOfButton(ui::Form(ui::Section(button)).modifier(ui::formStyle(TrellisFormStyle()))),
                     static_cast<const TrellisCompactButtonStyle*>(nullptr)));
+}
+
+TEST(TrellisButtonStyles, HoverChangesAnimateWithTheFastAnimation) {
+    for (const Style style : {Style::standard, Style::compact, Style::cosmetic, Style::prominent}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        ui::TestHost host(buttonView(style), {300, 200});
+        const double resting = lookAfter(host, false, false).coverage;
+        const ui::Element* button = host.findType<ui::Button>();
+        host.moveMouse(centerOf(button));
+        host.advance(0.05); // half of the default fast animation
+        const double halfway = lookOf(host, button).coverage;
+        host.advance(0.5);
+        const double hovered = lookOf(host, button).coverage;
+        EXPECT_GT(halfway, std::min(resting, hovered));
+        EXPECT_LT(halfway, std::max(resting, hovered));
+    }
 }
