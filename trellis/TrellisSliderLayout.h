@@ -1,52 +1,8 @@
 #pragma once
-// How the kit slider arranges its label, slider and text box: `regular` (label and text box on one
-// row, the slider on a second row) or `compact` (one row, slider beside the text box, the text box
-// optionally of a fixed width and optionally moving to the label's place while the slider is
-// hovered or dragged). Coded with one key per case: {"regular": {}} or {"compact":
-// {"textBoxWidth": 60, "moveTextBoxToLeadingOnDrag": true}}, the width written only when present.
-#include "platform/foundation/Coder.h"
-#include "platform/views/Geometry.h"
-#include "trellis/TrellisHashing.h"
+// How the kit slider arranges its label, slider and text box (see TrellisTextBoxLayout.h).
+#include "trellis/TrellisTextBoxLayout.h"
 
-#include <optional>
-
-class TrellisSliderLayout {
-  public:
-    enum class Case { regular, compact };
+struct TrellisSliderLayoutNames {
     static constexpr std::string_view typeName = "TrellisSliderLayout";
-
-    struct Compact {
-        /// None: the text box takes its natural width.
-        std::optional<ui::CGFloat> textBoxWidth;
-        bool moveTextBoxToLeadingOnDrag = false;
-        friend bool operator==(const Compact&, const Compact&) = default;
-    };
-
-    static TrellisSliderLayout regular() { return TrellisSliderLayout(Case::regular, {}); }
-    static TrellisSliderLayout compact(std::optional<ui::CGFloat> textBoxWidth,
-                                       bool moveTextBoxToLeadingOnDrag) {
-        return TrellisSliderLayout(Case::compact, {textBoxWidth, moveTextBoxToLeadingOnDrag});
-    }
-
-    Case kind() const { return kind_; }
-    /// The payload of `compact`; null for `regular`.
-    const Compact* asCompact() const { return kind_ == Case::compact ? &compact_ : nullptr; }
-
-    friend bool operator==(const TrellisSliderLayout&, const TrellisSliderLayout&) = default;
-    std::size_t hashValue() const {
-        return trellisHash(static_cast<int>(kind_), compact_.textBoxWidth,
-                           compact_.moveTextBoxToLeadingOnDrag);
-    }
-
-    void encode(foundation::Encoder& encoder) const;
-    static TrellisSliderLayout decode(const foundation::Decoder& decoder);
-
-  private:
-    TrellisSliderLayout(Case kind, Compact compact) : kind_(kind), compact_(compact) {}
-    Case kind_;
-    Compact compact_; // the default payload unless compact
 };
-
-template <> struct std::hash<TrellisSliderLayout> {
-    std::size_t operator()(const TrellisSliderLayout& layout) const noexcept { return layout.hashValue(); }
-};
+using TrellisSliderLayout = TrellisTextBoxLayout<TrellisSliderLayoutNames>;
