@@ -350,6 +350,9 @@ bool videoAvailable() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The window surface is the X server's shared memory, never a GL texture: we rasterise
+        // with Cairo anyway, and loading GL would start a pool of driver threads in every process.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         wakeEventType = SDL_RegisterEvents(1);
