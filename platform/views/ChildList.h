@@ -61,6 +61,9 @@ public:
     void addForEach(const std::shared_ptr<const LazyViewSource>& source, const std::vector<AnyHashable>& ids);
 
     std::vector<FlatChild> take() { return std::move(children_); }
+    /// The children added so far, for list nodes that mark the children they add with traits.
+    std::size_t size() const { return children_.size(); }
+    FlatChild& childAt(std::size_t index) { return children_[index]; }
 
 private:
     std::uint64_t currentPath() const { return path_; }

@@ -17,7 +17,7 @@ public:
     bool isScrollEnabled = true;
     bool scrollWheel(const PointerEvent& event, Element& element) override {
         ScrollState* state = scrollStateOf(element);
-        if (!state || !isScrollEnabled) return false;
+        if (!state || !isScrollEnabled || !element.environment()[env::isScrollEnabled]) return false;
         const CGFloat factor = event.hasPreciseScrollingDeltas ? 1 : pointsPerWheelLine;
         Point offset = state->offset;
         if (axes.horizontal) offset.x -= event.scrollDelta.x * factor;
@@ -146,6 +146,8 @@ View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility,
     if (axes.vertical) result = result.environment(env::verticalScrollIndicatorVisibility, visibility);
     return result;
 }
+
+View scrollDisabled(const View& content, bool disabled) { return content.environment(env::isScrollEnabled, !disabled); }
 
 View ScrollView(View content) { return ScrollView(ScrollViewOptions{}, std::move(content)); }
 View ScrollView(ScrollViewOptions options, View content) {

@@ -47,7 +47,12 @@ inline const EnvironmentKey<ScrollIndicatorVisibility> horizontalScrollIndicator
     "horizontalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
 inline const EnvironmentKey<ScrollIndicatorVisibility> verticalScrollIndicatorVisibility{
     "verticalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
+/// False inside `scrollDisabled(true)`: scroll views and lists below do not scroll.
+inline const EnvironmentKey<bool> isScrollEnabled{"isScrollEnabled", true};
 } // namespace env
+
+/// `content` with scrolling of the scroll views and lists inside it turned off (or on again).
+View scrollDisabled(const View& content, bool disabled = true);
 
 /// `content` with the indicators of the scroll views inside it set to `visibility` on `axes`.
 View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes = ScrollAxes::both());
