@@ -1,6 +1,7 @@
 #include "platform/appkit/HostingView.h"
 
 #include "platform/appkit/HostedSheet.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/ViewController.h"
@@ -353,6 +354,10 @@ void HostingView::flagsChanged(const Event& event) {
 
 std::shared_ptr<ui::PresentedSheet> HostingView::presentSheet(ui::SheetRequest request) {
     return HostedSheet::present(*this, std::move(request));
+}
+
+std::shared_ptr<ui::PresentedMenu> HostingView::presentMenu(ui::MenuRequest request) {
+    return Menu::popUp(*this, std::move(request));
 }
 
 void HostingView::viewDidMoveToWindow() {

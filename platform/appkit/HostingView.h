@@ -81,6 +81,8 @@ class HostingView : public PlatformView, public ui::PresentationHost {
 
     /// Shows a sheet of the hosted views attached to this view's window (HostedSheet.h).
     std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;
+    /// Opens a pop-up menu of the hosted views at their control (Menu.h).
+    std::shared_ptr<ui::PresentedMenu> presentMenu(ui::MenuRequest request) override;
 
     void viewDidMoveToWindow() override;
     void frameDidChange(Rect oldFrame) override;

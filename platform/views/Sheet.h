@@ -12,6 +12,7 @@
 // time a shown sheet closes, however it closed.
 #include "platform/views/Binding.h"
 #include "platform/views/Environment.h"
+#include "platform/views/PopUpMenu.h"
 #include "platform/views/View.h"
 
 #include <functional>
@@ -67,6 +68,8 @@ class PresentationHost {
     virtual ~PresentationHost() = default;
     /// Shows a sheet; null when it cannot (no window to attach it to).
     virtual std::shared_ptr<PresentedSheet> presentSheet(SheetRequest request) = 0;
+    /// Shows a pop-up menu (PopUpMenu.h); null when it cannot.
+    virtual std::shared_ptr<PresentedMenu> presentMenu(MenuRequest /*request*/) { return nullptr; }
 };
 
 } // namespace ui
