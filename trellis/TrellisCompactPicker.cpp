@@ -79,6 +79,8 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
     const ui::CGFloat minHeight = cx.environment(Key_trellisMinHeight);
     const ui::CGFloat horizontalPadding = cx.environment(Key_trellisHorizontalPadding);
     const bool hasDividers = cx.environment(Key_trellisHasDividers);
+    const ui::GeometryNamespace space =
+        cx.lazyState<ui::GeometryNamespace>("namespace", [] { return ui::GeometryNamespace(); }).get();
 
     const ui::AnyHashable selected = selection_.get();
     // Only children whose identity is a value become segments; the divider rule looks at the last
@@ -99,7 +101,7 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
         const auto itemId = [position](std::int64_t part) {
             return ui::AnyHashable(std::int64_t{position} * 2 + part);
         };
-        items.push_back(ui::View(SegmentedKnob(child, isHovering_, selection_, value))
+        items.push_back(ui::View(SegmentedKnob(child, space, isHovering_, selection_, value))
                             .foregroundStyle(selected == value ? ui::AnyShapeStyle::primary()
                                                                : ui::AnyShapeStyle::secondary())
                             .id(itemId(0)));
@@ -110,11 +112,12 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
                       std::move(items));
 }
 
-TrellisCompactPicker::SegmentedKnob::SegmentedKnob(VariadicViewChildren::Element child, bool isParentHovering,
+TrellisCompactPicker::SegmentedKnob::SegmentedKnob(VariadicViewChildren::Element child,
+                                                   ui::GeometryNamespace space, bool isParentHovering,
                                                    ui::Binding<ui::AnyHashable> selection,
                                                    ui::AnyHashable value)
-    : child_(std::move(child)), isParentHovering_(isParentHovering), selection_(std::move(selection)),
-      value_(std::move(value)) {}
+    : child_(std::move(child)), namespace_(std::move(space)), isParentHovering_(isParentHovering),
+      selection_(std::move(selection)), value_(std::move(value)) {}
 
 ui::View TrellisCompactPicker::SegmentedKnob::body(ui::Context& cx) const {
     const ui::Animation animation = cx.environment(Key_trellisAnimation);
@@ -140,8 +143,10 @@ ui::View TrellisCompactPicker::SegmentedKnob::body(ui::Context& cx) const {
             isHovering.get()
                 ? fill.overlay(ui::Rectangle().fill(ui::AnyShapeStyle::background()).opacity(0.2))
                 : fill;
-        background = knob.clipShape(ui::UnevenRoundedRectangle(
-            knobRadii(cornerRadii, isBordered || isParentHovering_), ui::CornerStyle::continuous));
+        background = ui::matchedGeometryEffect(
+            knob.clipShape(ui::UnevenRoundedRectangle(knobRadii(cornerRadii, isBordered || isParentHovering_),
+                                                      ui::CornerStyle::continuous)),
+            "knob", namespace_);
     } else if (isHovering.get()) {
         background = ui::UnevenRoundedRectangle(cornerRadii, ui::CornerStyle::continuous)
                          .fill(ui::AnyShapeStyle::quinary());

@@ -6,9 +6,10 @@
 //  * `segmented`: one segment per child of the content whose identity (a for-each id or an
 //    `.id(...)`) is a value of the selection's type, the chosen one under a knob; other children
 //    are left out. Dividers stand between the segments while `trellisHasDividers` is on.
-// Both sit in the kit's hoverable box (`TrellisHoverableModifier`: clear at rest, the quinary
-// level on hover), reaching 4 points past their slot on both sides. Choosing writes the value
-// through the selection binding inside the kit's spring animation; the picker keeps no copy.
+// The knob moves from the old segment to the new one with the spring (one matched-geometry id
+// in a namespace of the segmented view). Both sit in the kit's hoverable box (`TrellisHoverableModifier`:
+// clear at rest, the quinary level on hover), reaching 4 points past their slot on both sides. Choosing
+// writes the value through the selection binding inside the kit's spring animation; the picker keeps no copy.
 //
 //     TrellisCompactPicker(size.binding(), [] {
 //         return ui::ForEach(sizes, [](IconSize s) { return ui::Text::verbatim(name(s)); });
@@ -16,6 +17,7 @@
 #include "childviews/VariadicViewChildren.h"
 #include "platform/views/Binding.h"
 #include "platform/views/Component.h"
+#include "platform/views/MatchedGeometryEffect.h"
 #include "platform/views/Picker.h"
 #include "trellis/TrellisViewBuilder.h"
 
@@ -54,12 +56,13 @@ class TrellisCompactPicker final : public ui::Component<TrellisCompactPicker> {
     /// One segment: the child as a borderless button, under the knob when it is chosen.
     class SegmentedKnob final : public ui::Component<SegmentedKnob> {
       public:
-        SegmentedKnob(VariadicViewChildren::Element child, bool isParentHovering,
+        SegmentedKnob(VariadicViewChildren::Element child, ui::GeometryNamespace space, bool isParentHovering,
                       ui::Binding<ui::AnyHashable> selection, ui::AnyHashable value);
         ui::View body(ui::Context& cx) const;
 
       private:
         VariadicViewChildren::Element child_;
+        ui::GeometryNamespace namespace_;
         bool isParentHovering_;
         ui::Binding<ui::AnyHashable> selection_;
         ui::AnyHashable value_;

@@ -160,6 +160,14 @@ TEST(ComposeControlsScreenshot, RowsDrawTheirTitlesControlsAndHoverFills) {
     keep(hoveredPicker, "compose-controls-hovered-segmented");
     EXPECT_GT(darkestAndMean(hoveredPicker, knobInside).second, knobAtRest + 0.02);
 
+    // Choosing another segment sends the knob over with the spring.
+    const ui::Element* large = t.findAllOfType(typeid(TrellisCompactPicker::SegmentedKnob)).at(2);
+    t.click(large);
+    t.advance(0.04);
+    const backend::RasterImage moving = render(t, size);
+    keep(moving, "compose-controls-knob-moving");
+    t.advance(1);
+
     t.hover(t.findIdentifier("menu"));
     t.advance(1);
     keep(render(t, size), "compose-controls-hovered-menu");

@@ -137,8 +137,18 @@ TEST_F(CompactPickerTest, SegmentsAreTheChildrenWhoseIdentityIsAValueAndAClickCh
         EXPECT_EQ(t->frame(s).height(), 30);
 
     t->click(segment("Large"));
-    t->advance(1);
     EXPECT_EQ(*observed, IconSize::large);
+    // The knob sets off from the old segment: drawn moved towards it while the spring runs.
+    t->advance(0.02);
+    const auto moved = [&] {
+        for (const ui::dl::Command& c : t->commandsOf(segment("Large")))
+            if (const auto* push = std::get_if<ui::dl::PushTransform>(&c))
+                return push->transform.tx < 0;
+        return false;
+    };
+    EXPECT_TRUE(moved());
+    t->advance(1);
+    EXPECT_FALSE(moved());
     t->moveMouse({0, 0}); // away, so no hover highlight remains
     t->advance(1);
     EXPECT_EQ(filledSegments(), std::vector<ui::Element*>{segment("Large")});
