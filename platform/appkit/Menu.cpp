@@ -193,11 +193,14 @@ std::shared_ptr<Menu> Menu::popUp(HostingView& presenter, ui::MenuRequest reques
             auto self = weak.lock();
             return self ? self->handleEvent(event) : std::optional<Event>(event);
         });
-    menu->parentObserver_ = NotificationCenter::defaultCenter().addObserver(
-        Window::willCloseNotification, parent, [weak](const Notification&) {
-            if (auto self = weak.lock())
-                self->dismiss();
-        });
+    // The menu goes when its window does, or when that window loses the keyboard (another window
+    // or application came forward).
+    for (const std::string& name : {Window::willCloseNotification, Window::didResignKeyNotification})
+        menu->parentObservers_.push_back(
+            NotificationCenter::defaultCenter().addObserver(name, parent, [weak](const Notification&) {
+                if (auto self = weak.lock())
+                    self->dismiss();
+            }));
     currentMenu() = menu;
     return menu;
 }
@@ -266,7 +269,7 @@ void Menu::close(std::optional<std::size_t> choice) {
     auto keep = shared_from_this(); // the owner may let go of the menu from its callbacks
     closed_ = true;
     EventMonitors::removeMonitor(monitor_);
-    parentObserver_.reset();
+    parentObservers_.clear();
     window_->close();
     if (choice && request_.onChoose)
         request_.onChoose(*choice);

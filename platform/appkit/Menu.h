@@ -7,8 +7,8 @@
 // highlights the enabled row under it and a click on that row chooses it; the up and down arrows
 // move the highlight over the enabled rows, Return, Enter or Space choose the highlighted row,
 // and Escape closes the menu. A press anywhere outside the menu closes it without a choice and
-// is swallowed, as are the other keys. The menu also closes when its parent window closes, and
-// when another menu opens.
+// is swallowed, as are the other keys. The menu also closes when its parent window closes or
+// stops being the key window, and when another menu opens.
 #include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/NotificationCenter.h"
@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace appkit {
 
@@ -66,7 +67,7 @@ class Menu final : public ui::PresentedMenu, public std::enable_shared_from_this
     std::shared_ptr<Window> window_;
     std::shared_ptr<HostingView> hostingView_;
     EventMonitor monitor_;
-    ObserverToken parentObserver_;
+    std::vector<ObserverToken> parentObservers_;
     bool closed_ = false;
 };
 

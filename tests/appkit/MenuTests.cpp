@@ -190,6 +190,7 @@ TEST_F(MenuTest, EscapeOutsideClicksAndTheParentClosingCloseWithoutAChoice) {
              t.click(*t.window, {380, 280});
          }},
         {"dismissed by its owner", true, [](MenuTest&, Menu& menu) { menu.dismiss(); }},
+        {"the application deactivated", true, [](MenuTest&, Menu&) { Application::shared().deactivate(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

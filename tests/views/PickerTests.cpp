@@ -42,6 +42,7 @@ enum class Theme { light, dark, system };
 struct ThemePicker final : Component<ThemePicker> {
     std::shared_ptr<Theme> observed;
     bool shown = true;
+    bool disabled = false;
     View body(Context& cx) const {
         auto theme = cx.state<Theme>("theme", Theme::dark);
         *observed = theme.get();
@@ -52,17 +53,19 @@ struct ThemePicker final : Component<ThemePicker> {
                                           Text::verbatim("Dark").tag(Theme::dark),
                                           Text::verbatim("Match the system").tag(Theme::system),
                                           Text::verbatim("Untagged")})))
-                           .accessibilityIdentifier("picker")});
+                           .accessibilityIdentifier("picker")
+                           .disabled(disabled)});
     }
 };
 
 class PickerTest : public ::testing::Test {
   protected:
-    void show(bool shown = true) {
+    void show(bool shown = true, bool disabled = false) {
+        const ThemePicker root{.observed = observed, .shown = shown, .disabled = disabled};
         if (!t)
-            t = std::make_unique<TestHost>(ThemePicker{.observed = observed, .shown = shown}, Size{400, 200});
+            t = std::make_unique<TestHost>(root, Size{400, 200});
         else
-            t->setRoot(ThemePicker{.observed = observed, .shown = shown});
+            t->setRoot(root);
         t->host().setPresentationHost(&presenter);
         t->flush();
     }
@@ -123,6 +126,12 @@ TEST_F(PickerTest, ChoosingAnItemWritesItsTagAndTheButtonFollows) {
     t->click(popUpButton());
     ASSERT_EQ(presenter.requests.size(), 2u);
     EXPECT_EQ(presenter.requests[1].checkedIndex, 2u);
+}
+
+TEST_F(PickerTest, ADisabledPickerOpensNoMenu) {
+    show(true, true);
+    t->click(popUpButton());
+    EXPECT_TRUE(presenter.requests.empty());
 }
 
 TEST_F(PickerTest, AMenuStillOpenWhenThePickerGoesAwayIsClosed) {
