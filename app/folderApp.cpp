@@ -1,9 +1,12 @@
 #include "app/folderApp.h"
 
+#include "app/ContentView.h"
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/services/FinderSyncController.h"
 
 namespace app {
 
@@ -20,8 +23,7 @@ std::string terminationDescription(const foundation::Process& process, const std
 } // namespace
 
 ExtensionTool ExtensionTool::pluginkit() {
-    return {foundation::URL::fileURLWithPath("/usr/bin/pluginkit"),
-            {"-e", "use", "-i", "pelmo.folder.extension"}};
+    return {foundation::URL::fileURLWithPath("/usr/bin/pluginkit"), {"-e", "use", "-i", extensionIdentifier}};
 }
 
 void enableFinderExtension(const ExtensionTool& tool) {
@@ -58,17 +60,31 @@ void scheduleExtensionEnabling(ExtensionTool tool, std::function<void()> finishe
 folderApp::folderApp() : folderApp(ExtensionTool::pluginkit()) {}
 
 folderApp::folderApp(ExtensionTool tool, std::function<void()> extensionStepFinished) {
+    services::FinderSyncController::setExtensionIdentifier(extensionIdentifier);
     scheduleExtensionEnabling(std::move(tool), std::move(extensionStepFinished));
 }
 
-void folderApp::buildScene() {
-    updaterController();
+appkit::WindowScene& folderApp::buildScene(SettingsTab initialTab) {
+    if (scene_)
+        return *scene_;
+    auto controller = sharedUpdaterController();
+    scene_ = std::make_unique<appkit::WindowScene>("Folder", "main", [controller, initialTab] {
+        return ContentView(initialTab).environmentObject(controller);
+    });
+    scene_->windowResizability(appkit::WindowResizability::contentSize)
+        .windowStyle(appkit::WindowStyle::hiddenTitleBar)
+        .defaultSize({650, 500});
+    return *scene_;
 }
 
 UpdaterController& folderApp::updaterController() {
+    return *sharedUpdaterController();
+}
+
+std::shared_ptr<UpdaterController> folderApp::sharedUpdaterController() {
     if (!updaterController_)
-        updaterController_ = std::make_unique<UpdaterController>();
-    return *updaterController_;
+        updaterController_ = std::make_shared<UpdaterController>();
+    return updaterController_;
 }
 
 } // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/SettingsTab.h"
 #include "app/UpdaterController.h"
+#include "platform/appkit/WindowScene.h"
 #include "platform/foundation/URL.h"
 
 #include <functional>
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace app {
+
+// The bundle identifier of the product's Finder extension.
+inline constexpr const char* extensionIdentifier = "pelmo.folder.extension";
 
 // The system tool run at start-up to turn the Finder extension on, with its arguments.
 struct ExtensionTool {
@@ -38,13 +43,17 @@ class folderApp {
     // For the entry point and tests: another tool, and a hook run once the step has logged.
     explicit folderApp(ExtensionTool tool, std::function<void()> extensionStepFinished = {});
 
-    // Builds the scene: creates the updater controller on first use. The window and its
-    // content are added here once they exist.
-    void buildScene();
+    // Builds the scene once: creates the updater controller, then declares the one window,
+    // "Folder" ("main"), 650 by 500 points at first, without a title bar, sized within its
+    // content's limits, whose content is the settings window with the updater controller in
+    // its environment. `initialTab` is the tab it opens on.
+    appkit::WindowScene& buildScene(SettingsTab initialTab = SettingsTab::general());
     UpdaterController& updaterController();
+    std::shared_ptr<UpdaterController> sharedUpdaterController();
 
   private:
-    std::unique_ptr<UpdaterController> updaterController_;
+    std::shared_ptr<UpdaterController> updaterController_;
+    std::unique_ptr<appkit::WindowScene> scene_;
 };
 
 } // namespace app

@@ -1,35 +1,74 @@
 // The application's entry point.
 //
-// Until the window exists, a run performs the start-up and fills the icon library, then
-// exits: it schedules the extension-enabling step in the background, builds the scene (which
-// creates and starts the updater), loads the icon library (creating the shared Icons folder
-// and copying the shipped icons on the first run), logs where the library is, and keeps the
-// main run loop going until the background step has written its log line (at most ten
-// seconds).
+// Every run performs the start-up: it schedules the extension-enabling step in the background,
+// builds the scene (which creates and starts the updater), loads the icon library (creating the
+// shared Icons folder and copying the shipped icons on the first run) and logs where the
+// library is. With a display it then shows the settings window and runs until the window is
+// closed or the application quits. Without one it keeps the main run loop going until the
+// background step has written its log line (at most ten seconds) and exits.
+//
+// TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
 #include "app/IconManager.h"
 #include "app/folderApp.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Window.h"
+#include "platform/backend/SdlBackend.h"
+#include "platform/backend/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 
 #include <chrono>
+#include <cstdlib>
 
-int main() {
-    auto stopRunLoop = [] {
-        dispatch::DispatchQueue::main().async([] { dispatch::RunLoop::main().stop(); });
-    };
+namespace {
 
-    app::folderApp application(app::ExtensionTool::pluginkit(), stopRunLoop);
-    application.buildScene();
+app::SettingsTab initialTab() {
+    const char* name = std::getenv("TARNU_TAB");
+    return name ? app::SettingsTab::fromRawValue(name).value_or(app::SettingsTab::general())
+                : app::SettingsTab::general();
+}
 
+void logIconLibrary() {
     app::IconManager iconManager;
     if (auto folder = iconManager.iconsDirectory())
         foundation::NSLog("Icon library: " + std::to_string(iconManager.icons().size()) + " icons in " +
                           folder->path());
+}
 
+int runWithoutDisplay() {
+    auto stopRunLoop = [] {
+        dispatch::DispatchQueue::main().async([] { dispatch::RunLoop::main().stop(); });
+    };
+    app::folderApp application(app::ExtensionTool::pluginkit(), stopRunLoop);
+    application.buildScene();
+    logIconLibrary();
     dispatch::DispatchQueue::main().asyncAfter(std::chrono::seconds(10),
                                                [] { dispatch::RunLoop::main().stop(); });
     dispatch::RunLoop::main().run();
     return 0;
+}
+
+int runWithWindow() {
+    app::folderApp application;
+    appkit::WindowScene& scene = application.buildScene(initialTab());
+    logIconLibrary();
+    auto window = scene.open();
+    // Closing the settings window ends the application, as its only window.
+    auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
+        appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
+            dispatch::DispatchQueue::main().async([] { appkit::Application::shared().terminate(); });
+        });
+    appkit::Application::shared().run();
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    if (backend::videoAvailable() && backend::installSdlBackend())
+        return runWithWindow();
+    return runWithoutDisplay();
 }

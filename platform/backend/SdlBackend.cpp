@@ -235,6 +235,23 @@ std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale
     }
 }
 
+std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
+    const EventType type = d.type == SDL_DROPBEGIN  ? EventType::dropBegin
+                           : d.type == SDL_DROPFILE ? EventType::dropFile
+                                                    : EventType::dropComplete;
+    Event e = baseEvent(type, d.windowID, d.timestamp);
+    if (d.file && type == EventType::dropFile)
+        e.path = d.file;
+    // SDL's drop events have no position: take the pointer's, relative to the window.
+    if (SDL_Window* window = d.windowID ? SDL_GetWindowFromID(d.windowID) : nullptr) {
+        int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+        e.location = {(globalX - windowX) / scale, (globalY - windowY) / scale};
+    }
+    return e;
+}
+
 int pixels(double points, double scale) {
     return static_cast<int>(std::lround(points * scale));
 }
@@ -332,6 +349,10 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         e.characters = std::string(event.text.text, strnlen(event.text.text, sizeof event.text.text));
         return e;
     }
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPCOMPLETE:
+        return translateDropEvent(event.drop, scale);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window, scale);
     case SDL_QUIT:
@@ -403,6 +424,9 @@ std::vector<Event> pollEvents(dispatch::Duration maxWait) {
             return;
         if (auto translated = translateEvent(e, scale))
             events.push_back(std::move(*translated));
+        // The dropped path is SDL's to allocate and ours to free.
+        if ((e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) && e.drop.file)
+            SDL_free(e.drop.file);
     };
     const auto milliseconds =
         std::chrono::ceil<std::chrono::milliseconds>(std::max(maxWait, dispatch::Duration::zero()));

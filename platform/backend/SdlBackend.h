@@ -54,6 +54,10 @@ enum class EventType {
     windowResized,
     windowMoved,
     windowExposed,
+    // Files dragged in from another application: a begin, one dropFile per file, a complete.
+    dropBegin,
+    dropFile,
+    dropComplete,
     quit,
 };
 
@@ -84,6 +88,10 @@ struct Event {
 
     ui::Size size;      // windowResized: the new content size in points
     ui::Point position; // windowMoved: the new top-left corner on the screen, in points
+
+    /// dropFile: the dropped file's path. Drop events carry the pointer's place in the window
+    /// in `location` (SDL reports none; it is read from the pointer when the event arrives).
+    std::string path;
 };
 
 inline constexpr uint16_t unknownKeyCode = 0xffff;

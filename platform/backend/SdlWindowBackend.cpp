@@ -1,6 +1,7 @@
 #include "platform/backend/SdlWindowBackend.h"
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/FileDrop.h"
 #include "platform/appkit/Panel.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
@@ -75,6 +76,11 @@ PlatformEventType moveType(PointerButton held) {
     default:
         return PlatformEventType::otherMouseDragged;
     }
+}
+
+bool isDrop(backend::EventType type) {
+    return type == backend::EventType::dropBegin || type == backend::EventType::dropFile ||
+           type == backend::EventType::dropComplete;
 }
 
 bool isPointer(backend::EventType type) {
@@ -383,6 +389,8 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
                     break;
                 if (isPointer(e.type))
                     deliverPointer(e, *keep);
+                else if (isDrop(e.type))
+                    deliverDrop(e, *keep);
                 else
                     deliverWindowEvent(e, *presenter);
             }
@@ -493,6 +501,27 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
     case backend::EventType::windowExposed:
         window.viewsNeedDisplay();
         break;
+    default:
+        break;
+    }
+}
+
+void SdlWindowBackend::deliverDrop(const Event& e, appkit::Window& window) {
+    switch (e.type) {
+    case backend::EventType::dropBegin:
+        droppedPaths_.clear();
+        break;
+    case backend::EventType::dropFile:
+        droppedPaths_.push_back(e.path);
+        break;
+    case backend::EventType::dropComplete: {
+        // Locations are flipped within the window, as for the pointer.
+        const appkit::Point location{e.location.x, window.frame().height() - e.location.y};
+        auto paths = std::move(droppedPaths_);
+        droppedPaths_.clear();
+        appkit::deliverFileDrop(window, paths, location);
+        break;
+    }
     default:
         break;
     }

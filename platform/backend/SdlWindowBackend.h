@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace appkit {
@@ -97,6 +98,8 @@ class SdlWindowBackend final : public appkit::Backend {
     void deliverPointer(const Event& e, appkit::Window& window);
     void deliverKey(const Event& e, const std::string* typedText);
     void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
+    /// Collects the files of one drop and hands them to the window when it completes.
+    void deliverDrop(const Event& e, appkit::Window& window);
     void noticeFocusLost();
 
     void beginDrag(appkit::Window& window, ui::Point pointerOnScreen);
@@ -104,6 +107,7 @@ class SdlWindowBackend final : public appkit::Backend {
 
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;
+    std::vector<std::string> droppedPaths_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     struct Drag {

@@ -140,6 +140,21 @@ URL URL::fileURLWithPath(std::string_view path) {
     return URL("file", "", normalisedPath(absolute), "");
 }
 
+std::optional<URL> URL::opaqueURL(std::string scheme, std::string_view rest) {
+    // "scheme:part?query#fragment" without "//": nothing to parse into a host and path.
+    const auto suffixStart = rest.find_first_of("?#");
+    const std::string_view part = rest.substr(0, suffixStart);
+    if (part.empty() || part[0] == '/' || scheme == "file")
+        return std::nullopt;
+    auto decoded = percentDecoded(part);
+    if (!decoded)
+        return std::nullopt;
+    URL url(std::move(scheme), "", *decoded,
+            std::string(suffixStart == std::string_view::npos ? std::string_view{} : rest.substr(suffixStart)));
+    url.opaquePart_ = std::string(part);
+    return url;
+}
+
 std::optional<URL> URL::fromString(std::string_view text) {
     if (hasForbiddenCharacters(text))
         return std::nullopt;
@@ -149,7 +164,7 @@ std::optional<URL> URL::fromString(std::string_view text) {
     std::string scheme = lowercased(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);
     if (rest.substr(0, 2) != "//")
-        return std::nullopt;
+        return opaqueURL(std::move(scheme), rest);
     rest.remove_prefix(2);
     auto pathStart = rest.find_first_of("/?#");
     std::string host(rest.substr(0, pathStart));
@@ -170,6 +185,8 @@ std::optional<URL> URL::fromString(std::string_view text) {
 }
 
 std::string URL::absoluteString() const {
+    if (!opaquePart_.empty())
+        return scheme_ + ":" + opaquePart_ + suffix_;
     return scheme_ + "://" + host_ + percentEncoded(path_) + suffix_;
 }
 

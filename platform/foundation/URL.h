@@ -14,7 +14,8 @@ class URL {
   public:
     // A file URL for `path`; a relative path is taken from the current directory.
     static URL fileURLWithPath(std::string_view path);
-    // Parses an absolute URL ("https://host/path", "file:///path"); absent when malformed.
+    // Parses an absolute URL ("https://host/path", "file:///path", or one without an
+    // authority such as "mailto:someone@example.org?subject=Hi"); absent when malformed.
     static std::optional<URL> fromString(std::string_view text);
 
     bool isFileURL() const { return scheme_ == "file"; }
@@ -35,11 +36,15 @@ class URL {
 
   private:
     URL(std::string scheme, std::string host, std::string path, std::string suffix);
+    static std::optional<URL> opaqueURL(std::string scheme, std::string_view rest);
 
     std::string scheme_;
     std::string host_; // authority: host and optional port
     std::string path_;
     std::string suffix_; // query and fragment, kept as written
+    // For a URL without an authority ("mailto:a@b"): the part after the scheme up to the
+    // query, kept as written; empty otherwise.
+    std::string opaquePart_;
 };
 
 } // namespace foundation

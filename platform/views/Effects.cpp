@@ -105,8 +105,10 @@ public:
         readTraits(content_, children[0].traits, children[0].key.explicitId);
         children[0].key.type = content_.viewType();
         children[0].key.structural = 1;
-        children[1].view = mask_;
-        children[1].key = {2, {}, mask_.viewType()};
+        // The mask only shapes the drawing: it never takes the pointer from the content.
+        const View mask = mask_.allowsHitTesting(false);
+        children[1].view = mask;
+        children[1].key = {2, {}, mask.viewType()};
         element.reconcileChildren(std::move(children), element.environment());
     }
     Size sizeThatFits(Element& element, ProposedSize p) const override {

@@ -75,6 +75,22 @@ TEST(URL, parsesAbsoluteAddresses) {
     EXPECT_EQ(withQuery->absoluteString(), "http://host:8080/p?q=1#f");
 }
 
+TEST(URL, parsesAddressesWithoutAnAuthority) {
+    for (const char* text : {"mailto:feedback@example.org?subject=Feedback%20-%20Tarnu",
+                             "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"}) {
+        auto url = URL::fromString(text);
+        ASSERT_TRUE(url) << text;
+        EXPECT_EQ(url->absoluteString(), text);
+        EXPECT_TRUE(url->host().empty());
+    }
+    auto mail = URL::fromString("MAILTO:a%40b@example.org");
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->scheme(), "mailto");
+    EXPECT_EQ(mail->path(), "a@b@example.org");
+    for (const char* text : {"mailto:", "mailto:?subject=x", "file:relative", "mailto:a b"})
+        EXPECT_FALSE(URL::fromString(text)) << text;
+}
+
 TEST(URL, rejectsMalformedAddresses) {
     for (const char* text : {"", "not a url", "https://", "https:/x", "1http://x", "https://a b/c",
                              "https://host/%zz", "https://host/%4", "file://elsewhere/x"})

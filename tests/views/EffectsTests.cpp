@@ -93,6 +93,13 @@ TEST(Effects, MaskDrawsTheMaskViewIntoItsOwnList) {
     EXPECT_EQ(std::get<dl::FillPath>(masks[0].mask->commands[0]).path.boundingRect(), Rect(0, 0, 10, 10));
 }
 
+TEST(Effects, PointerEventsReachTheMaskedContentNotTheMask) {
+    int taps = 0;
+    TestHost t(Box().frame(40, 40).onTapGesture([&] { ++taps; }).mask(Box().frame(40, 40)), {40, 40});
+    t.click(Point{20, 20});
+    EXPECT_EQ(taps, 1);
+}
+
 TEST(Effects, HiddenAndTransparentViewsKeepTheirSpaceButDrawAndHitNothing) {
     TestHost t(HStack({.spacing = 0}, {Box().frame(10, 10).hidden(), Box().frame(10, 10).opacity(0).accessibilityIdentifier("z")}),
                {20, 10});

@@ -1,0 +1,87 @@
+#include "app/ContentView.h"
+
+#include "app/GeneralSettingsView.h"
+#include "app/IconsSettingsView.h"
+#include "app/MoreSettingsView.h"
+#include "app/OnboardingView.h"
+#include "platform/views/Font.h"
+#include "platform/views/Group.h"
+#include "platform/views/Image.h"
+#include "platform/views/ShapeStyle.h"
+#include "platform/views/Shapes.h"
+#include "platform/views/Sheet.h"
+#include "platform/views/Spacer.h"
+#include "platform/views/Stack.h"
+#include "platform/views/Text.h"
+#include "trellis/TrellisDividedStack.h"
+#include "trellis/TrellisPane.h"
+#include "trellis/TrellisPaneLayout.h"
+#include "trellis/TrellisSidebar.h"
+#include "trellis/TrellisSidebarSection.h"
+#include "trellis/ViewExtensions.h"
+
+namespace app {
+
+ui::View settingsPage(SettingsTab tab) {
+    switch (tab.value()) {
+    case SettingsTab::Case::general:
+        return GeneralSettingsView();
+    case SettingsTab::Case::icons:
+        return IconsSettingsView();
+    case SettingsTab::Case::more:
+        return MoreSettingsView();
+    }
+    return GeneralSettingsView();
+}
+
+ui::View paneHeader(SettingsTab tab) {
+    return ui::HStack(
+        {.alignment = ui::VerticalAlignment::center, .spacing = 10},
+        {
+            ui::Image::system(tab.symbolName())
+                .font(ui::Font::system(11, ui::FontWeight::semibold))
+                .foregroundStyle(ui::Color::white())
+                .frame(22, 22)
+                .background(ui::RoundedRectangle(5, ui::CornerStyle::continuous).fill(tab.badgeColor()))
+                .accessibilityIdentifier("pane-badge"),
+            ui::Text::verbatim(tab.rawValue()).font(ui::Font::title2().weight(ui::FontWeight::semibold)),
+            ui::Spacer(),
+        });
+}
+
+ui::View ContentView::body(ui::Context& cx) const {
+    auto currentTab = cx.state<SettingsTab>("currentTab", initialTab_);
+    auto showOnboarding = cx.state<bool>("showOnboarding", false);
+    const SettingsTab tab = currentTab.get();
+
+    return ui::View(
+               TrellisDividedStack(
+                   TrellisDividedStackOrientation::horizontal,
+                   [currentTab, tab] {
+                       return ui::Group({
+                           ui::View(TrellisSidebar([currentTab] {
+                               return ui::Group({
+                                   ui::Spacer().frame(std::nullopt, 28),
+                                   ui::View(TrellisSidebarSection<SettingsTab>(currentTab.binding(),
+                                                                               SettingsTab::allCases())),
+                               });
+                           })).frame(sidebarWidth, std::nullopt),
+                           ui::View(TrellisPane([tab] { return settingsPage(tab); },
+                                                [tab] { return paneHeader(tab); }))
+                               // 400 points wide at the least; a wider window
+                               // (it opens at 650) widens the pane, not a gap.
+                               .frame(ui::FrameOptions{
+                                   .minWidth = paneWidth, .idealWidth = paneWidth, .maxWidth = ui::infinity})
+                               .modifier(trellisPaneLayout(TrellisPaneLayout::stacked(15))),
+                       });
+                   }))
+        .ignoresSafeArea()
+        .frame(ui::FrameOptions{.minWidth = minWidth, .minHeight = minHeight})
+        .onAppear([showOnboarding] {
+            if (!isOnboardingCompleted())
+                showOnboarding.set(true);
+        })
+        .sheet(showOnboarding.binding(), OnboardingView(showOnboarding.binding()));
+}
+
+} // namespace app

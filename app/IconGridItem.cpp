@@ -1,0 +1,66 @@
+#include "app/IconGridItem.h"
+
+#include "platform/appkit/IcnsImage.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Button.h"
+#include "platform/views/Font.h"
+#include "platform/views/Image.h"
+#include "platform/views/ShapeStyle.h"
+#include "platform/views/Shapes.h"
+#include "platform/views/Stack.h"
+#include "platform/views/Text.h"
+
+namespace app {
+
+namespace {
+
+constexpr ui::CGFloat imageSide = 56;
+
+// The icon file as a bitmap for drawing at the image's size on a double-density screen; null
+// when the file is not a readable icon.
+ui::BitmapRef loadIconBitmap(const foundation::URL& url) {
+    auto image = appkit::IcnsImage::fromFile(url.path());
+    return image ? image->bitmap(static_cast<int>(imageSide * 2)) : nullptr;
+}
+
+} // namespace
+
+ui::View IconGridItem::body(ui::Context& cx) const {
+    const auto url = icon_.url;
+    auto bitmap = cx.lazyState<ui::BitmapRef>("image", [&] { return loadIconBitmap(url); });
+
+    ui::View image = bitmap.get() ? ui::View(ui::Image(bitmap.get())
+                                                 .resizable()
+                                                 .aspectRatio(std::nullopt, ui::ContentMode::fit)
+                                                 .frame(imageSide, imageSide))
+                                  : ui::View(ui::Image::system("questionmark.square")
+                                                 .font(ui::Font::system(40))
+                                                 .foregroundStyle(ui::AnyShapeStyle::secondary()));
+    ui::ViewList layers{image};
+    if (isHovered_)
+        layers.push_back(ui::Button(ui::Image::system("xmark.circle.fill")
+                                        .font(ui::Font::system(16))
+                                        .foregroundStyle(ui::Color::white(), ui::Color::red()),
+                                    onDelete_)
+                             .buttonStyle(ui::AnyButtonStyle::plain())
+                             .offset(6, -6)
+                             .accessibilityIdentifier("delete-icon"));
+
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 8},
+                      {
+                          ui::ZStack({.alignment = ui::Alignment::topTrailing()}, layers),
+                          ui::Text::verbatim(icon_.displayName())
+                              .font(ui::Font::caption())
+                              .lineLimit(2)
+                              .multilineTextAlignment(ui::TextAlignment::center)
+                              .frame(std::nullopt, 28),
+                      })
+        .frame(80, 95)
+        .padding(4)
+        .background(ui::RoundedRectangle(8, ui::CornerStyle::continuous)
+                        .fill(isHovered_ ? ui::AnyShapeStyle(ui::Color::secondary().opacity(0.15))
+                                         : ui::AnyShapeStyle(ui::Color::clear())))
+        .animation(ui::Animation::easeInOut(0.12), isHovered_);
+}
+
+} // namespace app

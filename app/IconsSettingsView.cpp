@@ -1,0 +1,206 @@
+#include "app/IconsSettingsView.h"
+
+#include "app/IconDropDelegate.h"
+#include "app/IconGridItem.h"
+#include "platform/appkit/OpenPanel.h"
+#include "platform/appkit/UTType.h"
+#include "platform/views/Alert.h"
+#include "platform/views/Button.h"
+#include "platform/views/Drop.h"
+#include "platform/views/Font.h"
+#include "platform/views/Gestures.h"
+#include "platform/views/Group.h"
+#include "platform/views/Image.h"
+#include "platform/views/LazyStack.h"
+#include "platform/views/ShapeStyle.h"
+#include "platform/views/Spacer.h"
+#include "platform/views/Stack.h"
+#include "platform/views/Text.h"
+#include "trellis/TrellisSection.h"
+
+#include <cctype>
+
+namespace app {
+
+namespace {
+
+const std::vector<ui::GridItem>& columns() {
+    static const std::vector<ui::GridItem> one{ui::GridItem::adaptive(85, 100, 8)};
+    return one;
+}
+
+struct IconsScreenState {
+    std::shared_ptr<IconManager> manager;
+    ui::State<std::optional<IconItem>> hoveredIcon;
+    ui::State<bool> showingDeleteAlert;
+    ui::State<std::optional<IconItem>> iconToDelete;
+    ui::State<std::optional<IconItem>> draggingIcon;
+
+    void addFromOpenPanel() const { addIconsFromOpenPanel(*manager); }
+
+    ui::Binding<std::vector<IconItem>> iconsBinding() const {
+        auto owner = manager;
+        return ui::Binding<std::vector<IconItem>>(
+            [owner] { return owner->icons(); },
+            [owner](std::vector<IconItem> icons) { owner->setIcons(std::move(icons)); });
+    }
+
+    void reorder(std::vector<std::size_t> sources, std::size_t destination) const {
+        std::vector<IconItem> icons = manager->icons();
+        moveIcons(icons, std::move(sources), destination);
+        manager->setIcons(std::move(icons));
+        manager->saveOrder();
+    }
+};
+
+ui::View addButton(const IconsScreenState& state, const ui::LocalizedStringKey& title, const char* symbol,
+                   const char* identifier) {
+    auto action = [state] { state.addFromOpenPanel(); };
+    ui::View button = symbol ? ui::Button(title, symbol, action) : ui::Button(title, action);
+    return button.buttonStyle(ui::AnyButtonStyle::borderedProminent())
+        .tint(ui::Color::cyan())
+        .accessibilityIdentifier(identifier);
+}
+
+ui::View summarySection(const IconsScreenState& state) {
+    const auto count = static_cast<long long>(state.manager->icons().size());
+    return TrellisSection::withContentOnly([state, count] {
+        return ui::HStack({
+            ui::Text(ui::LocalizedStringKey("%lld icons available", {ui::FormatArgument(count)}))
+                .foregroundStyle(ui::AnyShapeStyle::secondary()),
+            ui::Spacer(),
+            addButton(state, "Add", "plus", "add-icons"),
+        });
+    });
+}
+
+ui::View emptyState(const IconsScreenState& state) {
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 12},
+                      {
+                          ui::Image::system("photo.on.rectangle.angled")
+                              .font(ui::Font::system(36))
+                              .foregroundStyle(ui::AnyShapeStyle::tertiary()),
+                          ui::Text("No icons").foregroundStyle(ui::AnyShapeStyle::secondary()),
+                          addButton(state, "Add Icon", nullptr, "add-first-icon"),
+                      })
+        .frame(ui::FrameOptions{.maxWidth = ui::infinity})
+        .padding(ui::EdgeSet::vertical(), 24);
+}
+
+ui::View gridCell(const IconsScreenState& state, const IconItem& icon) {
+    const std::optional<IconItem>& hovered = state.hoveredIcon.get();
+    const std::optional<IconItem>& dragging = state.draggingIcon.get();
+    ui::View cell = ui::View(IconGridItem(icon, hovered && *hovered == icon,
+                                          [state, icon] {
+                                              state.iconToDelete.set(icon);
+                                              state.showingDeleteAlert.set(true);
+                                          }))
+                        .onHover([state, icon](bool inside) {
+                            state.hoveredIcon.set(inside ? std::optional<IconItem>(icon) : std::nullopt);
+                        })
+                        .opacity(dragging && dragging->id == icon.id ? 0.5 : 1);
+    cell = ui::onDrag(cell, [state, icon] {
+        state.draggingIcon.set(icon);
+        return ui::DropItem::plainText(icon.displayName());
+    });
+    auto delegate = std::make_shared<IconDropDelegate>(
+        icon, state.iconsBinding(), state.draggingIcon.binding(),
+        [state](std::vector<std::size_t> sources, std::size_t destination) {
+            state.reorder(std::move(sources), destination);
+        });
+    return ui::onDrop(cell, {ui::DropContentType::text}, delegate);
+}
+
+ui::View grid(const IconsScreenState& state) {
+    return ui::LazyVGrid({.columns = columns(), .alignment = ui::HorizontalAlignment::center, .spacing = 12},
+                         ui::ForEach(state.manager->icons(),
+                                     [&](const IconItem& icon) { return gridCell(state, icon); }))
+        .padding(ui::EdgeSet::vertical(), 8);
+}
+
+ui::View reorderHint() {
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                      {
+                          ui::Image::system("hand.draw.fill"),
+                          ui::Text("Drag and drop icons to reorder them in the Finder menu"),
+                      })
+        .font(ui::Font::caption())
+        .foregroundStyle(ui::AnyShapeStyle::secondary())
+        .frame(ui::FrameOptions{.maxWidth = ui::infinity})
+        .padding(ui::EdgeSet::top(), 4)
+        .padding(ui::EdgeSet::bottom(), 8);
+}
+
+ui::View librarySection(const IconsScreenState& state) {
+    return TrellisSection::withTitleKey("My Icons", [state] {
+        if (state.manager->icons().empty())
+            return emptyState(state);
+        return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+                          {grid(state), reorderHint()});
+    });
+}
+
+bool isIconFile(const foundation::URL& url) {
+    std::string extension = url.pathExtension();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "icns";
+}
+
+// Files dropped from another application: the ".icns" ones are added like chosen ones.
+bool addDroppedFiles(IconManager& manager, const std::vector<ui::DropItem>& items) {
+    bool added = false;
+    for (const ui::DropItem& item : items)
+        if (item.url && isIconFile(*item.url)) {
+            manager.addIcon(*item.url);
+            added = true;
+        }
+    return added;
+}
+
+} // namespace
+
+void addIconsFromOpenPanel(IconManager& manager) {
+    auto panel = appkit::OpenPanel::openPanel();
+    if (auto icns = appkit::UTType::fromFilenameExtension("icns", appkit::UTType::data()))
+        panel->setAllowedContentTypes({*icns});
+    panel->setAllowsMultipleSelection(true);
+    panel->setCanChooseDirectories(false);
+    panel->setCanChooseFiles(true);
+    panel->setMessage("Select one or more .icns files");
+    panel->setPrompt("Add");
+    if (panel->runModal() != appkit::ModalResponse::OK())
+        return;
+    for (const foundation::URL& url : panel->urls())
+        manager.addIcon(url);
+}
+
+ui::View IconsSettingsView::body(ui::Context& cx) const {
+    const IconsScreenState state{
+        cx.stateObject<IconManager>("iconManager", [] { return std::make_shared<IconManager>(); }),
+        cx.state<std::optional<IconItem>>("hoveredIcon", std::nullopt),
+        cx.state<bool>("showingDeleteAlert", false),
+        cx.state<std::optional<IconItem>>("iconToDelete", std::nullopt),
+        cx.state<std::optional<IconItem>>("draggingIcon", std::nullopt),
+    };
+    const std::optional<IconItem>& toDelete = state.iconToDelete.get();
+
+    ui::View screen = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 16},
+                                 {summarySection(state), librarySection(state)});
+    screen = ui::onDrop(screen, {ui::DropContentType::fileURL}, std::nullopt,
+                        [manager = state.manager](const std::vector<ui::DropItem>& items, ui::Point) {
+                            return addDroppedFiles(*manager, items);
+                        });
+    return ui::alert(screen, "Delete Icon", state.showingDeleteAlert.binding(),
+                     {ui::AlertButton::cancel("Cancel"),
+                      ui::AlertButton::destructive("Delete",
+                                                   [state] {
+                                                       if (auto icon = state.iconToDelete.get())
+                                                           state.manager->deleteIcon(*icon);
+                                                   })},
+                     ui::Text(ui::LocalizedStringKey(
+                         "Are you sure you want to delete \"%@\"?",
+                         {ui::FormatArgument(toDelete ? toDelete->displayName() : std::string())})));
+}
+
+} // namespace app

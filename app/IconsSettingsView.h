@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/IconManager.h"
+#include "platform/views/Component.h"
+
+#include <memory>
+
+namespace app {
+
+// The page of the Icons tab: the icon library as a grid of cells, with adding through an open
+// panel (or by dropping ".icns" files on the page), deleting after a confirmation and
+// reordering by dragging one cell over another. It owns its IconManager, made (and the library
+// loaded) when the page is first built.
+class IconsSettingsView final : public ui::Component<IconsSettingsView> {
+  public:
+    ui::View body(ui::Context& cx) const;
+    bool operator==(const IconsSettingsView&) const = default;
+};
+
+// Asks for ".icns" files with an open panel and adds each chosen file to `manager`, in the
+// panel's order; a cancelled panel adds nothing.
+void addIconsFromOpenPanel(IconManager& manager);
+
+} // namespace app

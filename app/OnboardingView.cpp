@@ -1,0 +1,186 @@
+#include "app/OnboardingView.h"
+
+#include "app/IconManager.h"
+#include "app/SystemStatus.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/views/Animation.h"
+#include "platform/views/Button.h"
+#include "platform/views/Font.h"
+#include "platform/views/Group.h"
+#include "platform/views/Image.h"
+#include "platform/views/Label.h"
+#include "platform/views/ShapeStyle.h"
+#include "platform/views/Shapes.h"
+#include "platform/views/Spacer.h"
+#include "platform/views/Stack.h"
+#include "platform/views/Text.h"
+
+namespace app {
+
+namespace {
+
+struct OnboardingState {
+    ui::State<int> currentStep;
+    ui::State<bool> extensionEnabled;
+    ui::State<bool> fullDiskAccess;
+    ui::Binding<bool> isPresented;
+
+    int lastIndex() const { return static_cast<int>(OnboardingView::steps().size()) - 1; }
+
+    void checkStatus() const {
+        extensionEnabled.set(isFinderExtensionEnabled());
+        fullDiskAccess.set(hasFullDiskAccess());
+    }
+    void finish() const {
+        if (auto suite = foundation::UserDefaults::suite(IconManager::appGroupIdentifier))
+            suite->set(true, onboardingCompletedKey);
+        auto presented = isPresented;
+        ui::withAnimation(ui::Animation::easeInOut(0.2), [&] { presented.set(false); });
+    }
+    void goNext() const {
+        if (currentStep.get() >= lastIndex()) {
+            finish();
+            return;
+        }
+        currentStep.set(currentStep.get() + 1);
+        checkStatus();
+    }
+    void goBack() const {
+        if (currentStep.get() >= 1)
+            currentStep.set(currentStep.get() - 1);
+    }
+};
+
+ui::View statusRow(bool good, const char* warningSymbol, const ui::Color& warningColor, const char* goodText,
+                   const char* badText) {
+    return ui::HStack({
+        ui::Image::system(good ? "checkmark.circle.fill" : warningSymbol)
+            .foregroundStyle(good ? ui::Color::green() : warningColor),
+        ui::Text(good ? goodText : badText).font(ui::Font::subheadline()),
+    });
+}
+
+ui::View stepBlock(const ui::View& status, const char* title, const char* symbol,
+                   std::function<void()> action) {
+    return ui::VStack(
+               {.alignment = ui::HorizontalAlignment::center, .spacing = 12},
+               {
+                   status,
+                   ui::Button(ui::Label(title, symbol).frame(ui::FrameOptions{.maxWidth = ui::infinity}),
+                              std::move(action))
+                       .buttonStyle(ui::AnyButtonStyle::bordered())
+                       .controlSize(ui::ControlSize::regular),
+               })
+        .padding(ui::EdgeSet::horizontal(), 20);
+}
+
+ui::View stepContent(int step, bool extensionEnabled, bool fullDiskAccess) {
+    switch (step) {
+    case 1:
+        return stepBlock(statusRow(extensionEnabled, "xmark.circle.fill", ui::Color::red(),
+                                   "Extension enabled", "Extension not enabled"),
+                         "Open Extension Settings", "gear", [] { openExtensionSettings(); });
+    case 2:
+        return stepBlock(statusRow(fullDiskAccess, "exclamationmark.triangle.fill", ui::Color::orange(),
+                                   "Access granted", "Access not granted"),
+                         "Grant Full Disk Access", "lock.open", [] { openFullDiskAccessSettings(); });
+    default:
+        return ui::EmptyView();
+    }
+}
+
+} // namespace
+
+const std::vector<OnboardingStep>& OnboardingView::steps() {
+    static const std::vector<OnboardingStep> all{
+        {"folder.fill.badge.gearshape", "Welcome to Tarnu",
+         "Create folders with beautiful custom icons in just one click", ui::Color::blue()},
+        {"puzzlepiece.extension.fill", "Enable Extension",
+         "Enable the Finder extension to add folder creation to your right-click menu", ui::Color::purple()},
+        {"lock.open.fill", "Full Disk Access",
+         "Grant access so the app doesn't ask for permission every time", ui::Color::orange()},
+        {"cursorarrow.click.2", "How to Use",
+         "Right-click on any folder in Finder and select 'New folder with icon'", ui::Color::green()},
+        {"sparkles", "You're All Set!", "Enjoy creating organized folders with custom icons",
+         ui::Color::cyan()},
+    };
+    return all;
+}
+
+bool isOnboardingCompleted() {
+    auto suite = foundation::UserDefaults::suite(IconManager::appGroupIdentifier);
+    return suite && suite->boolForKey(onboardingCompletedKey);
+}
+
+ui::View OnboardingView::body(ui::Context& cx) const {
+    const OnboardingState state{cx.state<int>("currentStep", 0), cx.state<bool>("extensionEnabled", false),
+                                cx.state<bool>("hasFullDiskAccess", false), isPresented_};
+    const int current = std::clamp(state.currentStep.get(), 0, state.lastIndex());
+    const OnboardingStep& step = steps()[static_cast<std::size_t>(current)];
+
+    ui::ViewList dots;
+    for (int index = 0; index <= state.lastIndex(); ++index)
+        dots.push_back(ui::Circle()
+                           .fill(index == current ? ui::AnyShapeStyle(step.color)
+                                                  : ui::AnyShapeStyle(ui::Color::secondary().opacity(0.3)))
+                           .frame(8, 8)
+                           .id(index));
+
+    ui::ViewList navigation;
+    if (current >= 1)
+        navigation.push_back(ui::Button(ui::Text("Back").frame(80, std::nullopt), [state] { state.goBack(); })
+                                 .buttonStyle(ui::AnyButtonStyle::bordered())
+                                 .controlSize(ui::ControlSize::large)
+                                 .accessibilityIdentifier("onboarding-back"));
+    navigation.push_back(ui::Button(ui::Text(current == state.lastIndex() ? "Get Started" : "Continue")
+                                        .fontWeight(ui::FontWeight::medium)
+                                        .frame(ui::FrameOptions{.maxWidth = ui::infinity}),
+                                    [state] { state.goNext(); })
+                             .buttonStyle(ui::AnyButtonStyle::borderedProminent())
+                             .tint(step.color)
+                             .controlSize(ui::ControlSize::large)
+                             .accessibilityIdentifier("onboarding-next"));
+
+    const ui::AnyTransition badgeTransition =
+        ui::AnyTransition::asymmetric(ui::AnyTransition::scale(0.8).combined(ui::AnyTransition::opacity()),
+                                      ui::AnyTransition::scale(1.1).combined(ui::AnyTransition::opacity()));
+
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+                      {
+                          ui::Spacer(),
+                          ui::ZStack({
+                                         ui::Circle().fill(step.color.gradient()).frame(100, 100),
+                                         ui::Image::system(step.icon)
+                                             .font(ui::Font::system(44))
+                                             .foregroundStyle(ui::Color::white()),
+                                     })
+                              .id(current)
+                              .transition(badgeTransition),
+                          ui::Spacer().frame(std::nullopt, 28),
+                          ui::Text::verbatim(step.title)
+                              .font(ui::Font::title().bold())
+                              .id("title-" + std::to_string(current))
+                              .transition(ui::AnyTransition::opacity()),
+                          ui::Spacer().frame(std::nullopt, 8),
+                          ui::Text::verbatim(step.subtitle)
+                              .font(ui::Font::body())
+                              .foregroundStyle(ui::AnyShapeStyle::secondary())
+                              .multilineTextAlignment(ui::TextAlignment::center)
+                              .frame(std::nullopt, 44)
+                              .id("subtitle-" + std::to_string(current))
+                              .transition(ui::AnyTransition::opacity()),
+                          ui::Spacer().frame(std::nullopt, 20),
+                          stepContent(current, state.extensionEnabled.get(), state.fullDiskAccess.get())
+                              .frame(std::nullopt, 80),
+                          ui::Spacer(),
+                          ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8}, dots)
+                              .padding(ui::EdgeSet::bottom(), 24),
+                          ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12}, navigation),
+                      })
+        .padding(40)
+        .frame(width, height)
+        .animation(ui::Animation::easeInOut(0.3), current)
+        .onAppear([state] { state.checkStatus(); });
+}
+
+} // namespace app

@@ -1,0 +1,116 @@
+#include "platform/services/AppService.h"
+
+#include "platform/foundation/Error.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string configHome() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return config;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config";
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+bool switchedOff(const std::string& entry) {
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);)
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return true;
+    return false;
+}
+
+// Exec= quoting of the desktop entry format: the path in double quotes, with \ " ` $ escaped.
+std::string execQuoted(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '\\' || c == '"' || c == '`' || c == '$')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+AppService AppService::mainApp() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        return AppService("application", std::nullopt);
+    return AppService(executable.filename().string(), executable.string());
+}
+
+AppService::AppService(std::string name, std::optional<std::string> executable)
+    : name_(std::move(name)), executable_(std::move(executable)) {}
+
+std::string AppService::entryPath() const {
+    return configHome() + "/autostart/" + name_ + ".desktop";
+}
+
+std::string AppService::entryContents() const {
+    return "[Desktop Entry]\nType=Application\nName=" + name_ +
+           "\nExec=" + execQuoted(executable_.value_or("")) + "\nX-GNOME-Autostart-enabled=true\n";
+}
+
+AppService::Status AppService::status() const {
+    if (!executable_)
+        return Status::notFound;
+    const std::string path = entryPath();
+    if (access(path.c_str(), F_OK) != 0)
+        return Status::notRegistered;
+    return switchedOff(readWhole(path)) ? Status::notRegistered : Status::enabled;
+}
+
+void AppService::registerService() const {
+    const std::string path = entryPath();
+    if (!executable_)
+        throw foundation::Error(ENOENT, "The application\u2019s executable could not be found.");
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    if (error)
+        throw foundation::Error::fileOperation(foundation::FileOperation::createDirectory, error.value(),
+                                               fs::path(path).parent_path().string());
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << entryContents();
+        file.flush();
+        if (!file) {
+            const int code = errno ? errno : EIO;
+            std::remove(temporary.c_str());
+            throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path);
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        std::remove(temporary.c_str());
+        throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path);
+    }
+}
+
+void AppService::unregisterService() const {
+    const std::string path = entryPath();
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        throw foundation::Error::fileOperation(foundation::FileOperation::remove, errno, path);
+}
+
+} // namespace services

@@ -1,0 +1,86 @@
+#include "platform/services/AppService.h"
+#include "platform/services/FinderSyncController.h"
+
+#include "platform/foundation/Error.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using services::AppService;
+using services::FinderSyncController;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LoginItemTest : public testing::Test {
+  protected:
+    testsupport::TemporaryFolder temp;
+    testsupport::ScopedEnvironment config{"XDG_CONFIG_HOME", temp / "config"};
+    AppService service{"tarnu", "/opt/My $App/tarnu"};
+};
+
+TEST_F(LoginItemTest, registeringWritesAnAutostartEntryAndUnregisteringRemovesIt) {
+    EXPECT_EQ(service.status(), AppService::Status::notRegistered);
+    service.registerService();
+    EXPECT_EQ(service.status(), AppService::Status::enabled);
+    EXPECT_EQ(service.entryPath(), temp / "config/autostart/tarnu.desktop");
+    const std::string entry = testsupport::readFile(service.entryPath());
+    EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
+    EXPECT_NE(entry.find("Exec=\"/opt/My \\$App/tarnu\"\n"), std::string::npos);
+    service.registerService(); // again: still one entry
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp / "config/autostart"), {}), 1);
+    service.unregisterService();
+    EXPECT_EQ(service.status(), AppService::Status::notRegistered);
+    EXPECT_NO_THROW(service.unregisterService()); // already gone
+}
+
+TEST_F(LoginItemTest, anEntrySwitchedOffInTheDesktopSettingsIsNotEnabled) {
+    for (const char* line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        testsupport::writeFile(service.entryPath(),
+                               "[Desktop Entry]\nExec=tarnu\n" + std::string(line) + "\n");
+        EXPECT_EQ(service.status(), AppService::Status::notRegistered) << line;
+    }
+}
+
+TEST_F(LoginItemTest, failuresAreErrorsWithAReasonAndAnUnknownExecutableIsNotFound) {
+    testsupport::writeFile(temp / "config", "a file, not a folder");
+    try {
+        service.registerService();
+        FAIL() << "registering into an unusable folder succeeded";
+    } catch (const foundation::Error& error) {
+        EXPECT_FALSE(error.localizedDescription().empty());
+    }
+    EXPECT_EQ(service.status(), AppService::Status::notRegistered);
+
+    AppService unknown("tarnu", std::nullopt);
+    EXPECT_EQ(unknown.status(), AppService::Status::notFound);
+    EXPECT_THROW(unknown.registerService(), foundation::Error);
+}
+
+TEST(FinderSyncControllerTests, readsTheEnabledMarkOfThePluginListing) {
+    struct Case {
+        const char* listing;
+        bool enabled;
+    };
+    for (const Case& c :
+         {Case{"+    pelmo.folder.extension(1.0)\n", true}, Case{"     pelmo.folder.extension(1.0)\n", false},
+          Case{"-    pelmo.folder.extension(1.0)\n", false},
+          Case{"+    other.extension(1.0)\n     pelmo.folder.extension(1.0)\n", false}, Case{"", false}})
+        EXPECT_EQ(FinderSyncController::listingSaysEnabled(c.listing, "pelmo.folder.extension"), c.enabled)
+            << c.listing;
+}
+
+TEST(FinderSyncControllerTests, withoutThePluginToolTheExtensionIsNotEnabled) {
+    testsupport::TemporaryFolder temp;
+    FinderSyncController::setExtensionIdentifier("pelmo.folder.extension");
+    FinderSyncController::setToolPath(temp / "pluginkit");
+    EXPECT_FALSE(FinderSyncController::isExtensionEnabled());
+
+    testsupport::writeFile(temp / "pluginkit", "#!/bin/sh\necho \"+    $3(1.0)\"\n");
+    fs::permissions(temp / "pluginkit", fs::perms::owner_all);
+    EXPECT_TRUE(FinderSyncController::isExtensionEnabled());
+    FinderSyncController::setToolPath("/usr/bin/pluginkit");
+}
+
+} // namespace
