@@ -3,6 +3,7 @@
 #include "app/UpdaterController.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/views/Alert.h"
 #include "platform/views/Button.h"
 #include "platform/views/Font.h"
 #include "platform/views/Image.h"
@@ -75,9 +76,17 @@ ui::View MoreSettingsView::body(ui::Context& cx) const {
         std::fprintf(stderr, "MoreSettingsView needs an UpdaterController in its environment\n");
         std::abort();
     }
-    auto requestUpdateCheck = [updater = updaterController->updater] { updater->checkForUpdates(); };
+    const std::shared_ptr<services::Updater> updater = updaterController->updater;
+    auto requestUpdateCheck = [updater] { updater->checkForUpdates(); };
+    // What the last check found, until the user has read it.
+    auto updateMessage = cx.state<std::optional<std::string>>("updateMessage", std::nullopt);
+    const ui::Binding<bool> showingUpdateResult([updateMessage] { return updateMessage->has_value(); },
+                                                [updateMessage](bool shown) {
+                                                    if (!shown)
+                                                        updateMessage.set(std::nullopt);
+                                                });
 
-    return ui::VStack(
+    ui::View screen = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 16},
         {
             TrellisSection::withTitleKey(
@@ -118,6 +127,14 @@ ui::View MoreSettingsView::body(ui::Context& cx) const {
                         .padding(ui::EdgeSet::vertical(), 8);
                 }),
         });
+    screen = screen.onAppear([updater, updateMessage] {
+        updater->setCheckHandler([updateMessage](const services::UpdateCheckResult& result) {
+            updateMessage.set(result.message);
+        });
+    });
+    return ui::alert(screen, "Software Update", showingUpdateResult,
+                     {ui::AlertButton{"OK", std::nullopt, {}}},
+                     ui::Text::verbatim(updateMessage->value_or("")));
 }
 
 } // namespace app

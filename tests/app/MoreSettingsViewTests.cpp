@@ -69,16 +69,31 @@ TEST_F(MoreScreenTest, checkForUpdatesAsksTheEnvironmentsUpdater) {
                            "<rss><channel><item><enclosure sparkle:version=\"1\" "
                            "sparkle:shortVersionString=\"1.0\"/></item></channel></rss>");
     controller->updater->setFeedURL(foundation::URL::fileURLWithPath(temp / "feed/appcast.xml"));
-    std::optional<services::UpdateCheckResult> result;
-    controller->updater->setCheckHandler([&](const services::UpdateCheckResult& r) { result = r; });
-    auto t = show();
-    t->click(t->findIdentifier("check-for-updates"));
-    for (int i = 0; i < 200 && !result; ++i) {
+    writeInfo("<key>CFBundleShortVersionString</key><string>1.0</string><key>CFBundleVersion</key><string>1</"
+              "string>");
+    RecordingPresenter presenter;
+    ui::TestHost t(ui::View(), {400, 600});
+    t.host().setPresentationHost(&presenter);
+    t.setRoot(ui::View(app::MoreSettingsView()).environmentObject(controller));
+    t.flush();
+    t.click(t.findIdentifier("check-for-updates"));
+    // The check runs in the background; its result comes back on the main queue.
+    for (int i = 0; i < 250 && presenter.shown().empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        t->flush();
+        dispatch::RunLoop::main().runUntilIdle();
+        t.flush();
     }
-    ASSERT_TRUE(result.has_value());
-    EXPECT_NE(result->kind, services::UpdateCheckResult::Kind::notStarted);
+    auto open = presenter.shown();
+    ASSERT_EQ(open.size(), 1u);
+    ui::TestHost alert(open.front()->content, {300, 200});
+    alert.flush();
+    EXPECT_TRUE(hasText(alert, "Software Update"));
+    const std::vector<std::string> texts = textsIn(alert);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "Tarnu 1.0 is the latest version.");
+    alert.click(alert.findText("OK"));
+    t.flush();
+    EXPECT_TRUE(presenter.shown().empty());
 }
 
 TEST_F(MoreScreenTest, showsItsSectionsAndTexts) {

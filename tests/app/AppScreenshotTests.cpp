@@ -1,0 +1,106 @@
+// Pages rendered the way the window draws them (Pango text, Cairo raster). With
+// TARNU_TEST_SCREENSHOT_DIR set, the pictures are also written there to be looked at.
+#include "AppTestSupport.h"
+
+#include "app/IconGridItem.h"
+#include "app/IconsSettingsView.h"
+#include "app/OnboardingView.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "platform/views/Alert.h"
+#include "platform/views/Color.h"
+#include "platform/views/Text.h"
+
+#include <cstdlib>
+
+using namespace apptest;
+
+namespace {
+
+class PangoText {
+  public:
+    PangoText() { backend::HeadlessBackend::installTextEngine(); }
+    ~PangoText() { ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>()); }
+};
+
+class RenderedPageTest : public AppFixture {
+  protected:
+    PangoText pango;
+
+    backend::RasterImage render(ui::TestHost& t, ui::Size size, const std::string& name) {
+        const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
+        backend::RasterImage image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
+        if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder)
+            EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / (name + ".png")));
+        return image;
+    }
+    static ui::RGBA pixel(const backend::RasterImage& image, ui::Point point) {
+        return image.color(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
+    }
+};
+
+TEST_F(RenderedPageTest, theEnableExtensionStepShowsItsBadgeStatusAndButton) {
+    bool presented = true;
+    ui::Binding<bool> isPresented([&] { return presented; }, [&](bool v) { presented = v; });
+    ui::TestHost t(app::OnboardingView(isPresented), {420, 480});
+    t.flush();
+    t.click(t.findIdentifier("onboarding-next"));
+    t.advance(1);
+    const backend::RasterImage image = render(t, {420, 480}, "onboarding-step-1");
+
+    // The badge's centre, beside the symbol: the step's purple.
+    const ui::Rect symbol = t.frame(t.findSymbol("puzzlepiece.extension.fill"));
+    const ui::RGBA badge = pixel(image, {symbol.midX(), symbol.minY() - 12});
+    EXPECT_GT(badge.blue, badge.green + 0.2);
+    EXPECT_GT(badge.red, badge.green + 0.1);
+    // The status mark is drawn red.
+    const ui::Rect mark = t.frame(t.findSymbol("xmark.circle.fill"));
+    double reddest = 0;
+    for (double x = mark.minX(); x < mark.maxX(); x += 1)
+        for (double y = mark.minY(); y < mark.maxY(); y += 1) {
+            const ui::RGBA c = pixel(image, {x, y});
+            reddest = std::max(reddest, c.red - c.green);
+        }
+    EXPECT_GT(reddest, 0.5);
+}
+
+TEST_F(RenderedPageTest, theDeleteConfirmationNamesTheIconAboveItsButtons) {
+    ui::TestHost alert(
+        ui::AlertView("Delete Icon", ui::Binding<bool>::constant(true),
+                      {ui::AlertButton::cancel("Cancel"), ui::AlertButton::destructive("Delete", [] {})},
+                      ui::Text::verbatim("Are you sure you want to delete \"Blue\"?")),
+        {260, 150});
+    alert.flush();
+    render(alert, {260, 150}, "delete-alert");
+    const ui::Rect title = alert.frame(alert.findText("Delete Icon"));
+    const ui::Rect cancel = alert.frame(alert.findText("Cancel"));
+    const ui::Rect remove = alert.frame(alert.findText("Delete"));
+    EXPECT_LT(title.maxY(), cancel.minY());
+    EXPECT_LT(cancel.maxX(), remove.minX()); // in the given order
+    EXPECT_NEAR(cancel.midY(), remove.midY(), 0.5);
+}
+
+TEST_F(RenderedPageTest, aHoveredCellShowsItsDeleteButtonOverTheIconsCorner) {
+    std::filesystem::create_directories(iconsFolder());
+    for (const char* name : {"Blue", "Red"})
+        testsupport::writeFile(iconsFolder() / (std::string(name) + ".icns"), "not an image");
+    ui::TestHost t(app::IconsSettingsView(), {400, 300});
+    t.flush();
+    auto cells = t.findAllOfType(typeid(app::IconGridItem));
+    ASSERT_EQ(cells.size(), 2u);
+    t.hover(cells[0]);
+    t.advance(0.5);
+    const backend::RasterImage image = render(t, {400, 300}, "icons-hovered");
+    const ui::Rect button = t.frame(t.findIdentifier("delete-icon"));
+    const ui::Rect cell = t.frame(cells[0]);
+    EXPECT_GT(button.midX(), cell.midX());
+    EXPECT_LT(button.midY(), t.frame(t.findText("Blue")).minY());
+    // The hovered cell's faint background is darker than the unhovered one's.
+    const ui::Rect other = t.frame(cells[1]);
+    auto level = [&](ui::Point p) {
+        const ui::RGBA c = pixel(image, p);
+        return c.red + c.green + c.blue;
+    };
+    EXPECT_LT(level({cell.minX() + 3, cell.maxY() - 3}), level({other.minX() + 3, other.maxY() - 3}));
+}
+
+} // namespace
