@@ -29,8 +29,9 @@ class RenderedPageTest : public AppFixture {
     backend::RasterImage render(ui::TestHost& t, ui::Size size, const std::string& name) {
         const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
         backend::RasterImage image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
-        if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder)
+        if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
             EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / (name + ".png")));
+        }
         return image;
     }
     static ui::RGBA pixel(const backend::RasterImage& image, ui::Point point) {
