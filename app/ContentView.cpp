@@ -4,6 +4,7 @@
 #include "app/IconsSettingsView.h"
 #include "app/MoreSettingsView.h"
 #include "app/OnboardingView.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/Font.h"
 #include "platform/views/Group.h"
 #include "platform/views/Image.h"
@@ -78,8 +79,11 @@ ui::View ContentView::body(ui::Context& cx) const {
         .ignoresSafeArea()
         .frame(ui::FrameOptions{.minWidth = minWidth, .minHeight = minHeight})
         .onAppear([showOnboarding] {
-            if (!isOnboardingCompleted())
-                showOnboarding.set(true);
+            if (isOnboardingCompleted())
+                return;
+            // The window's first layout runs before it is placed and shown; the sheet waits for
+            // that turn of the main queue, so it attaches to the window where it appears.
+            dispatch::DispatchQueue::main().async([showOnboarding] { showOnboarding.set(true); });
         })
         .sheet(showOnboarding.binding(), OnboardingView(showOnboarding.binding()));
 }
