@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace backend {
@@ -228,6 +229,32 @@ const PangoTextData* pangoTextData(const ui::TextLayout& layout) {
     if (!layout.backendData || !std::get_deleter<PangoTextDataDeleter>(layout.backendData))
         return nullptr;
     return static_cast<const PangoTextData*>(layout.backendData.get());
+}
+
+ui::Rect PangoTextEngine::caretRect(const ui::TextLayout& layout, std::size_t offset) {
+    const PangoTextData* data = pangoTextData(layout);
+    if (!data)
+        return TextEngine::caretRect(layout, offset);
+    const char* text = pango_layout_get_text(data->layout);
+    const std::size_t length = std::strlen(text);
+    PangoRectangle position;
+    pango_layout_index_to_pos(data->layout, static_cast<int>(std::min(offset, length)), &position);
+    return {fromPango(position.x) - data->offsetX, fromPango(position.y) - data->offsetY, 0,
+            fromPango(position.height)};
+}
+
+std::size_t PangoTextEngine::offsetAtPoint(const ui::TextLayout& layout, ui::Point point) {
+    const PangoTextData* data = pangoTextData(layout);
+    if (!data)
+        return TextEngine::offsetAtPoint(layout, point);
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(data->layout, toPango(point.x + data->offsetX), toPango(point.y + data->offsetY),
+                             &index, &trailing);
+    const char* text = pango_layout_get_text(data->layout);
+    const char* at = text + index;
+    for (; trailing > 0 && *at; --trailing)
+        at = g_utf8_next_char(at);
+    return static_cast<std::size_t>(at - text);
 }
 
 PangoTextEngine::PangoTextEngine(std::size_t cacheCapacity)

@@ -46,6 +46,10 @@ class PangoTextEngine final : public ui::TextEngine {
   public:
     explicit PangoTextEngine(std::size_t cacheCapacity = 1024);
     ui::TextLayoutRef layout(const ui::TextRequest& request) override;
+    /// Caret geometry from Pango's own lines (wrapping included); layouts of another engine
+    /// get the measured defaults.
+    ui::Rect caretRect(const ui::TextLayout& layout, std::size_t offset) override;
+    std::size_t offsetAtPoint(const ui::TextLayout& layout, ui::Point point) override;
 
     ResolvedFont resolveFont(const ui::FontDescriptor& font) const;
     /// Fonts actually used for the glyphs of a laid-out text, in order of first use.

@@ -1,5 +1,7 @@
 #include "platform/backend/SdlWindowBackend.h"
 
+#include "platform/backend/SdlClipboard.h"
+
 #include "platform/appkit/Application.h"
 #include "platform/appkit/FileDrop.h"
 #include "platform/appkit/Panel.h"
@@ -576,6 +578,7 @@ bool installSdlBackend() {
         return false;
     }
     appkit::setBackend(std::make_shared<SdlWindowBackend>());
+    installSdlClipboard();
     dispatch::RunLoop::main().setIdleHandler(
         [](dispatch::Duration maxWait) { appkit::currentBackend().processEvents(maxWait); },
         [] { appkit::currentBackend().wakeUp(); });

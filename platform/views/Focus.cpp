@@ -13,10 +13,33 @@ public:
     bool focusable = true;
     std::optional<Binding<bool>> binding;
     bool acceptsFocus() const override { return focusable; }
-    void focusChanged(bool focused, Element&) override {
+    // The binding says whether focus is here or on a view inside (a text field the modifier
+    // wraps takes the focus itself).
+    void focusWithinChanged(bool focused, Element&) override {
         if (binding && binding->get() != focused) binding->set(focused);
     }
 };
+
+bool isFocusWithin(const ViewHost& host, const Element& element) {
+    for (const Element* e = host.focusedElement(); e; e = e->parent())
+        if (e == &element) return true;
+    return false;
+}
+
+Element* firstFocusableInside(const Element& element) {
+    for (const auto& child : element.children()) {
+        if (child->handler() && child->handler()->acceptsFocus() && child->environment()[env::isEnabled])
+            return child.get();
+        if (Element* found = firstFocusableInside(*child)) return found;
+    }
+    return nullptr;
+}
+
+/// Where focus goes when state asks for it: a focusable view inside (a text field), else here.
+Element* focusTarget(Element& element) {
+    Element* inside = firstFocusableInside(element);
+    return inside ? inside : &element;
+}
 
 class FocusNode final : public ModifierNode {
 public:
@@ -38,8 +61,9 @@ public:
             auto e = weak.lock();
             if (!e || !e->isMounted() || !e->host()) return;
             ViewHost* host = e->host();
-            if (wanted && host->focusedElement() != e.get()) host->setFocusedElement(e.get());
-            if (!wanted && host->focusedElement() == e.get()) host->setFocusedElement(nullptr);
+            const bool within = isFocusWithin(*host, *e);
+            if (wanted && !within) host->setFocusedElement(focusTarget(*e));
+            if (!wanted && within) host->setFocusedElement(nullptr);
         });
     }
     void unmount(Element& element) const override {

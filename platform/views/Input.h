@@ -35,6 +35,7 @@ namespace keycode {
 inline constexpr std::uint16_t a = 0, c = 8, v = 9, x = 7, z = 6;
 inline constexpr std::uint16_t returnKey = 36, tab = 48, space = 49, deleteKey = 51, escape = 53;
 inline constexpr std::uint16_t forwardDelete = 117, home = 115, end = 119, pageUp = 116, pageDown = 121;
+inline constexpr std::uint16_t keypadEnter = 76;
 inline constexpr std::uint16_t leftArrow = 123, rightArrow = 124, downArrow = 125, upArrow = 126;
 } // namespace keycode
 
@@ -109,6 +110,8 @@ public:
     /// Whether a click may give this element keyboard focus.
     virtual bool acceptsFocus() const { return false; }
     virtual void focusChanged(bool /*focused*/, Element&) {}
+    /// Whether the focused element is this one or one inside it changed.
+    virtual void focusWithinChanged(bool /*focusedWithin*/, Element&) {}
 };
 
 } // namespace ui

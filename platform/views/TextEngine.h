@@ -55,6 +55,15 @@ class TextEngine {
 public:
     virtual ~TextEngine() = default;
     virtual TextLayoutRef layout(const TextRequest& request) = 0;
+
+    // Caret geometry for text editing, in the layout's coordinates (its top-left corner at the
+    // origin). Offsets are byte offsets into the request's text. The defaults break lines only
+    // at line breaks in the text and measure prefixes with `layout`; an engine that wraps
+    // answers from its own lines.
+    /// The caret before the byte at `offset`: its x, and the top and height of its line (zero width).
+    virtual Rect caretRect(const TextLayout& layout, std::size_t offset);
+    /// The caret offset nearest to `point`.
+    virtual std::size_t offsetAtPoint(const TextLayout& layout, Point point);
 };
 
 /// The process's text engine; layout of text without one installed gives empty layouts.

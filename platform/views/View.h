@@ -18,6 +18,8 @@
 //   ScrollView.h, GeometryReader.h    scrolling; geometry during layout
 //   Layout.h, Primitive.h, Shape.h    extension points: containers, leaves, shapes
 //   Animation.h, Input.h              animations/transactions/transitions; events and handlers
+//   TextField.h, TextEditor.h         text entry (TextInput.h, EditableText.h), FocusState.h,
+//                                     onSubmit (SubmitAction.h), the clipboard (Clipboard.h)
 //   ViewHost.h, TestHost.h, Element.h running a tree; the test harness; the live tree
 //
 // ---- Writing a composite view --------------------------------------------------------------
@@ -330,6 +332,8 @@ public:
     View focused(Binding<bool> isFocused) const;
     /// Ties the view's focus to an optional value: it has focus while the binding holds `value`.
     template <class T> View focused(Binding<std::optional<T>> focus, T value) const;
+    /// Runs `action` when a one-line text input inside presses Return (SubmitAction.h).
+    View onSubmit(std::function<void()> action) const;
 
     // ---- animation ---------------------------------------------------------------------------
     View animation(const Animation& animation, AnyHashable value) const;

@@ -368,6 +368,22 @@ void ViewHost::setFocusedElement(Element* element) {
     focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
     if (previous && previous->handler()) previous->handler()->focusChanged(false, *previous);
     if (element && element->handler()) element->handler()->focusChanged(true, *element);
+    // The views around the old and the new focus learn whether focus is inside them now.
+    auto around = [](Element* e) {
+        std::vector<std::shared_ptr<Element>> chain;
+        if (e && e->isMounted())
+            for (Element* at = e; at; at = at->parent()) chain.push_back(at->shared_from_this());
+        return chain;
+    };
+    const auto before = around(previous.get());
+    const auto after = around(element);
+    auto holds = [](const std::vector<std::shared_ptr<Element>>& chain, const Element* e) {
+        return std::any_of(chain.begin(), chain.end(), [e](const auto& c) { return c.get() == e; });
+    };
+    for (const auto& e : before)
+        if (!holds(after, e.get()) && e->handler()) e->handler()->focusWithinChanged(false, *e);
+    for (const auto& e : after)
+        if (!holds(before, e.get()) && e->handler()) e->handler()->focusWithinChanged(true, *e);
 }
 
 } // namespace ui
