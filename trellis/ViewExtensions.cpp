@@ -280,6 +280,35 @@ AnyModifier trellisModalContentWrapper(TrellisModalContentWrapperFunction wrappe
     return writing(Key_trellisModalContentWrapper, std::move(erased));
 }
 
+// ---- modal and sheet ----------------------------------------------------------------------------
+
+namespace {
+
+TrellisViewBuilder paddedModalContent(bool isCompact, TrellisViewBuilder content) {
+    const ui::CGFloat padding = isCompact ? 8 : 16;
+    return [padding, content = std::move(content)] { return callViewBuilderClosure(content).padding(padding); };
+}
+
+} // namespace
+
+TrellisModalModifier trellisModal(ui::Binding<bool> isPresented, TrellisViewBuilder content) {
+    return TrellisModalModifier(std::move(isPresented), std::move(content));
+}
+
+TrellisModalModifier trellisModal(ui::Binding<bool> isPresented, bool isCompact, TrellisViewBuilder content) {
+    return TrellisModalModifier(std::move(isPresented), paddedModalContent(isCompact, std::move(content)));
+}
+
+AnyModifier trellisSheet(ui::Binding<bool> isPresented, bool isCompact, TrellisViewBuilder content) {
+    // Top-left, bottom-left, bottom-right, top-right.
+    const ui::RectangleCornerRadii radii = isCompact ? ui::RectangleCornerRadii(20, 16, 16, 20)
+                                                     : ui::RectangleCornerRadii(28, 24, 24, 28);
+    return AnyModifier::from(
+        [modal = trellisModal(std::move(isPresented), isCompact, std::move(content)), radii](View receiver) {
+            return receiver.modifier(modal).modifier(trellisSheetCornerRadii(radii));
+        });
+}
+
 // ---- other modifiers ----------------------------------------------------------------------------
 
 BooleanThrottleDebouncedModifier booleanThrottleDebounced(bool value, bool initial, double flipOnDelay,

@@ -126,6 +126,19 @@ ui::AnyModifier trellisPickerRoundedCorners(TrellisPickerRoundedCornerBehavior b
 /// Writes a content wrapper that hands the modal's content to `wrapper` and shows what it returns.
 ui::AnyModifier trellisModalContentWrapper(TrellisModalContentWrapperFunction wrapper);
 
+// ---- modal and sheet ----------------------------------------------------------------------------
+#include "trellis/TrellisModalModifier.h"
+
+/// Shows `content` in the kit's modal while `isPresented` is true (TrellisModalModifier.h).
+///
+///     swatch.modifier(trellisModal(isEditing.binding(), [] { return ColorEditor(); }))
+TrellisModalModifier trellisModal(ui::Binding<bool> isPresented, TrellisViewBuilder content);
+/// The modal with its content padded on every edge: 8 points when compact, 16 otherwise.
+TrellisModalModifier trellisModal(ui::Binding<bool> isPresented, bool isCompact, TrellisViewBuilder content);
+/// The padded modal of the form above, with the sheet's own corner radii written around it: 20 at
+/// the top and 16 at the bottom when compact, 28 and 24 otherwise, whatever an ancestor set.
+ui::AnyModifier trellisSheet(ui::Binding<bool> isPresented, bool isCompact, TrellisViewBuilder content);
+
 // ---- other modifiers ----------------------------------------------------------------------------
 
 /// A calmer copy of `value`: `action` hears of each change once it has held for `flipOnDelay`
