@@ -5,6 +5,7 @@
 
 #include "platform/views/Sheet.h"
 #include "trellis/TrellisEnvironmentValues.h"
+#include "trellis/TrellisTextField.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +271,32 @@ TEST_F(ModalTest, SheetOriginPlacesAgainstTheMainWindowOrTheScreen) {
         ASSERT_EQ(appkit::Application::shared().mainWindow() != nullptr, c.hasMainWindow);
         EXPECT_EQ(sheetOrigin(c.presentation, frame), c.expected);
     }
+}
+
+TEST_F(ModalTest, CommandWClosesTheSheetWhileAKitTextFieldInsideHasTheKeyboard) {
+    auto text = std::make_shared<std::optional<std::string>>(std::string("ab"));
+    const ui::Binding<std::optional<std::string>> binding(
+        [text] { return *text; }, [text](std::optional<std::string> v) { *text = v; });
+    show(modalOf([binding] { return View(TrellisTextField::verbatim("Name", binding)).frame(200, 30); }));
+    setPresented(true);
+    auto window = visibleModalWindows().at(0);
+    const ui::Rect frame = window->frame();
+    const ui::Point centre{frame.width() / 2, frame.height() / 2};
+    for (const auto type : {appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp})
+        appkit::Application::shared().sendEvent(
+            appkit::Event::mouseEvent({.type = type, .location = centre, .window = window}));
+    settle();
+
+    // A plain key still reaches the field (committed with Return); the sheet stays.
+    appkit::Application::shared().sendEvent(keyDown(appkit::KeyCode::w, {}, window));
+    appkit::Application::shared().sendEvent(keyDown(appkit::KeyCode::returnKey, {}, window, "\r"));
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(*text, std::optional<std::string>("abw"));
+
+    appkit::Application::shared().sendEvent(
+        keyDown(appkit::KeyCode::w, appkit::EventModifierFlags::command(), window));
+    settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(probe->isPresented.get());
 }
