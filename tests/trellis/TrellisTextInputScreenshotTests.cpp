@@ -106,6 +106,22 @@ TEST(TrellisTextInputScreenshot, SelectionsAreTintedInTheFieldAndAcrossEditorLin
         size);
     auto leaves = t.findAll([](const ui::Element& e) { return ui::textInputSnapshot(e).has_value(); });
     ASSERT_EQ(leaves.size(), 2u);
+    // In the field, select "7BD5" with Shift and the arrows, and look at it before the editor.
+    const ui::Rect field = t.frame(leaves[0]);
+    t.click(ui::Point{field.maxX() - 1, field.midY()});
+    for (int i = 0; i < 4; ++i)
+        t.key(ui::keycode::leftArrow, {}, ui::ModifierFlags::shift());
+    ASSERT_EQ(ui::textInputSnapshot(*leaves[0])->selection, (ui::TextSelection{7, 3}));
+    const backend::RasterImage fieldImage = render(t, size, "text-field-selection.png");
+    int fieldTinted = 0;
+    for (int y = int(field.minY() * scale); y < int(field.maxY() * scale); ++y)
+        for (int x = int(field.midX() * scale); x < int(field.maxX() * scale); ++x) {
+            const ui::RGBA c = fieldImage.color(x, y);
+            if (c.blue > c.red + 0.1)
+                ++fieldTinted;
+        }
+    EXPECT_GT(fieldTinted, 100) << "the field's selection is tinted";
+
     // In the editor, select from "icons" on the first line to "every" on the second.
     const ui::Rect editor = t.frame(leaves[1]);
     t.click(ui::Point{editor.midX(), editor.minY() + 5});
