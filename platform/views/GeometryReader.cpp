@@ -6,6 +6,15 @@ namespace ui {
 
 namespace {
 
+/// Marks a rebuilt content subtree for a fresh layout. Reconciling during layout marks only the
+/// elements that changed, not the unchanged wrappers above them inside the content, which would
+/// otherwise keep their old placement and never place the changed element again.
+void invalidateSubtree(Element& element) {
+    element.invalidateLayout();
+    for (const auto& child : element.children())
+        invalidateSubtree(*child);
+}
+
 struct GeometryReaderState {
     std::optional<GeometryProxy> built; // the geometry the content was last built for
 };
@@ -32,6 +41,8 @@ public:
         if (!state.built || !(*state.built == proxy)) {
             state.built = proxy;
             element.reconcileChild(content_(proxy), element.environment());
+            if (Element* child = element.child())
+                invalidateSubtree(*child);
         }
         if (Element* child = element.child()) {
             const Size size = child->sizeThatFits(ProposedSize(bounds.size));
