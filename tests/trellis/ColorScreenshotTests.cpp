@@ -8,8 +8,10 @@
 #include "platform/views/Stack.h"
 #include "platform/views/TestHost.h"
 #include "trellis/ColorHueSliderView.h"
+#include "trellis/ColorPickerModalView.h"
 #include "trellis/ColorSaturationBrightnessView.h"
 #include "trellis/ColorSupport.h"
+#include "trellis/ViewExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,12 @@
 #include <string>
 
 namespace {
+
+class PangoText {
+  public:
+    PangoText() { backend::HeadlessBackend::installTextEngine(); }
+    ~PangoText() { ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>()); }
+};
 
 constexpr double scale = 2;
 
@@ -90,6 +98,42 @@ TEST(ColorScreenshot, SquareAndHueStripDrawTheirColoursAndMarkers) {
     expectNear(inStrip(1), {1, 0, 0, 1}, 0.06, "strip start");
     expectNear(inStrip(200 * 0.3), rgbaFromHSB({0.3, 1, 1, 1}), 0.06, "strip at 0.3");
     expectNear(inStrip(200 * 0.6), {1, 1, 1, 1}, 0.05, "knob");
+}
+
+struct EditorGallery final : ui::Component<EditorGallery> {
+    ui::View body(ui::Context& cx) const {
+        auto color = cx.state<ui::Color>("color", ui::Color::rgb255(230, 120, 40));
+        auto hex = cx.state<std::string>("hex", std::string());
+        return ui::View(ColorPickerModalView(color.binding(), hex.binding(), true))
+            .frame(260, std::nullopt)
+            .padding(8)
+            .modifier(trellisColorPickerControls(true, true));
+    }
+};
+
+TEST(ColorScreenshot, EditorDrawsSquareStripFieldsAndButtons) {
+    const PangoText pango;
+    const ui::Size size{276, 420};
+    ui::TestHost t(EditorGallery(), size);
+    t.advance(1);
+    const backend::RasterImage image = render(t, size);
+    keep(image, "colour-editor");
+
+    const ui::Rect square = t.frame(t.findType<ColorSaturationBrightnessView>());
+    const ui::Rect strip = t.frame(t.findType<ColorHueSliderView>());
+    // The square is as high as wide and sits above the strip, both inside the section's padding.
+    EXPECT_NEAR(square.size.width, square.size.height, 0.5);
+    EXPECT_GT(square.size.width, 200);
+    EXPECT_NEAR(strip.minY(), square.maxY() + 2, 0.5);
+    EXPECT_EQ(strip.size.height, 16);
+    const HSBColor hsb = hsbaComponents(ui::Color::rgb255(230, 120, 40));
+    expectNear(pixel(image, {square.maxX() - 4, square.minY() + 4}), rgbaFromHSB({hsb.hue, 1, 1, 1}), 0.09,
+               "square's hue");
+    for (const char* title : {"Red", "Green", "Blue", "Cancel", "Done"}) {
+        const ui::Element* text = t.findText(title);
+        ASSERT_NE(text, nullptr) << title;
+        EXPECT_GT(t.frame(text).minY(), strip.maxY()) << title;
+    }
 }
 
 } // namespace
