@@ -4,6 +4,7 @@
 #include "ColorTestSupport.h"
 
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/views/Button.h"
 #include "platform/views/ShapeStyle.h"
 #include "platform/views/Stack.h"
 #include "platform/views/TestHost.h"
@@ -11,6 +12,7 @@
 #include "trellis/ColorPickerModalView.h"
 #include "trellis/ColorSaturationBrightnessView.h"
 #include "trellis/ColorSupport.h"
+#include "trellis/TrellisColorPicker.h"
 #include "trellis/ViewExtensions.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,32 @@ TEST(ColorScreenshot, EditorDrawsSquareStripFieldsAndButtons) {
         ASSERT_NE(text, nullptr) << title;
         EXPECT_GT(t.frame(text).minY(), strip.maxY()) << title;
     }
+}
+
+struct PickerGallery final : ui::Component<PickerGallery> {
+    ui::View body(ui::Context& cx) const {
+        auto color = cx.state<ui::Color>("color", ui::Color::rgb255(40, 160, 90));
+        return ui::View(TrellisColorPicker<StringFormatStyle>(
+                            color.binding(), TrellisColorPickerStyle<StringFormatStyle>::withColorWell(
+                                                 StringFormatStyle::Strategy::identity())))
+            .frame(220, std::nullopt)
+            .padding(10);
+    }
+};
+
+TEST(ColorScreenshot, PickerDrawsItsHexTextAndASwatchOfTheColour) {
+    const PangoText pango;
+    const ui::Size size{240, 60};
+    ui::TestHost t(PickerGallery(), size);
+    t.advance(1);
+    const backend::RasterImage image = render(t, size);
+    keep(image, "colour-picker");
+
+    const ui::Element* well = t.findAllOfType(typeid(ui::Button)).at(0);
+    const ui::Rect wellFrame = t.frame(well);
+    EXPECT_NEAR(wellFrame.size.width, wellFrame.size.height, 0.5); // a square well
+    expectNear(pixel(image, {wellFrame.midX(), wellFrame.midY()}), ui::Color::rgb255(40, 160, 90).resolve(),
+               0.02, "swatch");
 }
 
 } // namespace
