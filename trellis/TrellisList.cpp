@@ -47,10 +47,10 @@ bool TrellisListParts::rounds(TrellisListRoundedCornerBehavior behavior, bool ha
 namespace {
 
 /// What the table puts around a row taken away: the margin and element rows are exactly as high
-/// as the list's height arithmetic counts them.
+/// as the list's height arithmetic counts them. Rows have no background of their own in a list,
+/// so none is set (a background view would also stand between the row and its transition).
 ui::View bareRow(const ui::View& row) {
-    return ui::listRowInsets(
-        ui::listRowSeparator(ui::listRowBackground(row, ui::Color::clear()), ui::Visibility::hidden), ui::EdgeInsets{});
+    return ui::listRowInsets(ui::listRowSeparator(row, ui::Visibility::hidden), ui::EdgeInsets{});
 }
 
 } // namespace
@@ -60,7 +60,8 @@ ui::View TrellisListParts::marginRow(ui::CGFloat height) { return bareRow(ui::Sp
 ui::View TrellisListParts::elementRow(ui::View row, const Settings& settings) {
     return bareRow(row.padding(ui::EdgeSet::horizontal(), -ui::listCellHorizontalSpacing)
                        .padding(ui::EdgeSet::leading(), settings.contentMargins.leading)
-                       .padding(ui::EdgeSet::trailing(), settings.contentMargins.trailing));
+                       .padding(ui::EdgeSet::trailing(), settings.contentMargins.trailing)
+                       .transition(ui::AnyTransition::slide()));
 }
 
 ui::View TrellisListParts::decorateList(ui::View list, bool hasFixedHeight) {

@@ -197,6 +197,14 @@ public:
                                          .concat(AffineTransform::translation(-f.midX(), -f.midY()))});
             ++pushes;
         }
+        if (const auto& edge = effect.moveEdge()) {
+            const Rect f = element.presentedFrame();
+            const double away = 1 - p;
+            const double dx = *edge == Edge::leading ? -f.width() * away : *edge == Edge::trailing ? f.width() * away : 0;
+            const double dy = *edge == Edge::top ? -f.height() * away : *edge == Edge::bottom ? f.height() * away : 0;
+            dc.add(dl::PushTransform{AffineTransform::translation(dx, dy)});
+            ++pushes;
+        }
         element.drawChildren(dc);
         for (int i = 0; i < pushes; ++i) dc.add(dl::Pop{});
     }
@@ -204,7 +212,7 @@ public:
     double beginRemoval(Element& element) const {
         const AnyTransition removal = transition_.removal();
         const auto animation = removal.attachedAnimation() ? removal.attachedAnimation() : animationFor(element);
-        if (!animation || (!removal.fades() && !removal.scales())) return 0;
+        if (!animation || !removal.hasEffect()) return 0;
         auto& state = element.data<TransitionState>();
         state.removing = true;
         state.progress.setTarget(0.0, animation, animationNow());

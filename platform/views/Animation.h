@@ -136,6 +136,14 @@ public:
     static AnyTransition identity() { return AnyTransition(false, false, 1); }
     static AnyTransition opacity() { return AnyTransition(true, false, 1); }
     static AnyTransition scale(double from = 0) { return AnyTransition(false, true, from); }
+    /// Moves in from `edge` (and out towards it) by the view's own width or height.
+    static AnyTransition move(Edge edge) {
+        AnyTransition result(false, false, 1);
+        result.moveEdge_ = edge;
+        return result;
+    }
+    /// In from the leading edge, out towards the trailing edge.
+    static AnyTransition slide() { return asymmetric(move(Edge::leading), move(Edge::trailing)); }
     /// `insertion` when the view comes, `removal` when it goes.
     static AnyTransition asymmetric(const AnyTransition& insertion, const AnyTransition& removal) {
         AnyTransition result = insertion.insertion();
@@ -168,8 +176,12 @@ public:
     bool fades() const { return fades_; }
     bool scales() const { return scales_; }
     double scaleFrom() const { return scale_; }
+    const std::optional<Edge>& moveEdge() const { return moveEdge_; }
+    /// Whether the effect changes anything at all.
+    bool hasEffect() const { return fades_ || scales_ || moveEdge_; }
     friend bool operator==(const AnyTransition& a, const AnyTransition& b) {
-        return a.fades_ == b.fades_ && a.scales_ == b.scales_ && a.scale_ == b.scale_ && a.animation_ == b.animation_ &&
+        return a.fades_ == b.fades_ && a.scales_ == b.scales_ && a.scale_ == b.scale_ && a.moveEdge_ == b.moveEdge_ &&
+               a.animation_ == b.animation_ &&
                ((!a.removal_ && !b.removal_) || a.removal() == b.removal());
     }
 
@@ -177,11 +189,13 @@ private:
     AnyTransition(bool fades, bool scales, double scale) : fades_(fades), scales_(scales), scale_(scale) {}
     AnyTransition combinedEffect(const AnyTransition& other) const {
         AnyTransition result(fades_ || other.fades_, scales_ || other.scales_, scales_ ? scale_ : other.scale_);
+        result.moveEdge_ = moveEdge_ ? moveEdge_ : other.moveEdge_;
         result.animation_ = animation_ ? animation_ : other.animation_;
         return result;
     }
     bool fades_ = false, scales_ = false;
     double scale_ = 1;
+    std::optional<Edge> moveEdge_;
     std::optional<Animation> animation_;
     std::shared_ptr<const AnyTransition> removal_; // none: the same effect both ways
 };

@@ -25,6 +25,9 @@ ViewHost::ViewHost(View root) : ViewHost() { setRoot(std::move(root)); }
 
 ViewHost::~ViewHost() {
     if (root_element_) root_element_->unmount();
+    // The views go away with the host: their disappear actions run now (they remove event
+    // monitors and end work), as they would had the views left the tree.
+    runActions();
     root_element_.reset();
     alive_.reset();
 }

@@ -249,6 +249,31 @@ TEST(TrellisList, ElementsLeavingTheArrayLeaveTheSelection) {
     EXPECT_EQ(appkit::EventMonitors::count(), h.monitorsBefore);
 }
 
+TEST(TrellisList, ARemovedRowSlidesOutTowardsTheTrailingEdge) {
+    Harness h(plans({"a", "b", "c"}));
+    h.probe->items.set(plans({"a", "c"}));
+    h.t.flush();
+    h.t.advance(0.03);
+    double furthest = 0;
+    for (const auto& command : h.t.displayList().commands)
+        if (const auto* push = std::get_if<ui::dl::PushTransform>(&command))
+            furthest = std::max(furthest, push->transform.tx);
+    EXPECT_GT(furthest, 1);
+    EXPECT_LT(furthest, 300);
+    h.t.advance(1);
+    for (const auto& command : h.t.displayList().commands)
+        EXPECT_FALSE(std::holds_alternative<ui::dl::PushTransform>(command));
+}
+
+TEST(TrellisList, TheHoveredRowTellsItsContent) {
+    Harness h(plans({"a", "b"}));
+    const ui::Rect second = h.rows()[1]->frame();
+    h.t.moveMouse({second.midX(), second.midY()});
+    h.t.advance(0.5);
+    EXPECT_TRUE(h.t.findText("b")->environment()[Key_trellisItemBeingHovered]);
+    EXPECT_FALSE(h.t.findText("a")->environment()[Key_trellisItemBeingHovered]);
+}
+
 TEST(TrellisList, ElementsThatCannotBeSelectedAreDisabledAndSkippedButMayBeSetByTheCaller) {
     Harness h(plans({"a", "-b", "c"}));
     h.click(1);
@@ -289,6 +314,18 @@ TEST(TrellisList, TheMonitorGoesWithTheListEvenAfterTheCallerRebuildsIt) {
     h.probe->setShown(false);
     h.t.flush();
     EXPECT_EQ(appkit::EventMonitors::count(), h.monitorsBefore);
+    EXPECT_TRUE(appkit::EventMonitors::process(keyDown(appkit::KeyCode::escape)).has_value());
+}
+
+TEST(TrellisList, TheMonitorGoesWhenTheWindowsViewsGoAway) {
+    const std::size_t before = appkit::EventMonitors::count();
+    {
+        Harness h(plans({"a", "b"}));
+        h.click(0);
+        ASSERT_EQ(appkit::EventMonitors::count(), before + 1);
+        h.probe->setShown = [](bool) {}; // leave the list on screen until the host goes
+    }
+    EXPECT_EQ(appkit::EventMonitors::count(), before);
     EXPECT_TRUE(appkit::EventMonitors::process(keyDown(appkit::KeyCode::escape)).has_value());
 }
 

@@ -55,4 +55,36 @@ TEST(Transitions, AsymmetricTransitionsKeepTheirTwoSidesThroughCombining) {
               Animation::linear(0.2));
 }
 
+/// A 40-point box that comes and goes with the slide transition.
+class Sliding final : public Component<Sliding> {
+  public:
+    static inline Binding<bool> shown = Binding<bool>::constant(false);
+    View body(Context& cx) const {
+        auto s = cx.state<bool>("shown", false);
+        shown = s.binding();
+        return VStack({If(s.get(), Box().frame(40, 10).transition(AnyTransition::slide())), Box().frame(10, 10)});
+    }
+};
+
+TEST(Transitions, SlideComesInFromTheLeadingEdgeAndLeavesTowardsTheTrailingEdge) {
+    TestHost t(Sliding(), {100, 100});
+    auto translation = [&] {
+        for (const auto& command : t.displayList().commands)
+            if (const auto* push = std::get_if<dl::PushTransform>(&command)) return push->transform.tx;
+        return 0.0;
+    };
+    withAnimation(Animation::linear(0.2), [] { Sliding::shown.set(true); });
+    t.flush();
+    t.advance(0.1);
+    EXPECT_NEAR(translation(), -20, 4); // halfway in, from the left
+    t.advance(0.2);
+    EXPECT_EQ(translation(), 0);
+    withAnimation(Animation::linear(0.2), [] { Sliding::shown.set(false); });
+    t.flush();
+    t.advance(0.1);
+    EXPECT_NEAR(translation(), 20, 4); // halfway out, to the right
+    EXPECT_EQ(AnyTransition::slide().insertion().moveEdge(), Edge::leading);
+    EXPECT_EQ(AnyTransition::slide().removal().moveEdge(), Edge::trailing);
+}
+
 } // namespace
