@@ -2,6 +2,7 @@
 
 #include "platform/appkit/HostedSheet.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/PlatformBacking.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/ViewController.h"
@@ -37,13 +38,6 @@ ui::ScrollPhase scrollPhase(const Event& event) {
     if (phase.contains(EventPhase::changed()) || phase.contains(EventPhase::stationary()))
         return ui::ScrollPhase::changed;
     return ui::ScrollPhase::none;
-}
-
-void collectRepresentedViews(const ui::Element& element, std::vector<std::shared_ptr<PlatformView>>& out) {
-    if (auto view = representedView(element))
-        out.push_back(std::move(view));
-    for (const auto& child : element.children())
-        collectRepresentedViews(*child, out);
 }
 
 bool subtreeNeedsDisplay(const PlatformView& view) {
@@ -210,23 +204,32 @@ void HostingView::sizeWindowFromContent() {
 }
 
 void HostingView::syncRepresentedViews() {
-    std::vector<std::shared_ptr<PlatformView>> ordered;
+    HostedPlatformViews hosted;
     if (ui::Element* root = host_->rootElement())
-        collectRepresentedViews(*root, ordered);
-    // Subviews that are not represented (added by hand) stay behind the represented ones.
+        hosted = collectHostedPlatformViews(*root);
+    const std::vector<std::shared_ptr<PlatformView>>& ordered = hosted.views;
+    // Subviews added by hand stay behind the hosted ones; backing views of elements that went
+    // away go with them.
     std::vector<std::shared_ptr<PlatformView>> wanted;
     for (const auto& child : subviews())
-        if (std::find(ordered.begin(), ordered.end(), child) == ordered.end())
+        if (std::find(ordered.begin(), ordered.end(), child) == ordered.end() &&
+            !isPlatformBackingView(*child))
             wanted.push_back(child);
     wanted.insert(wanted.end(), ordered.begin(), ordered.end());
-    if (wanted == subviews())
-        return;
-    // Every view is in place before any hosted controller is told that it appeared, so that
-    // what it looks for in the tree is already there.
-    beginAppearanceBatch();
-    setSubviews(wanted);
-    endAppearanceBatch();
-    updateAppearanceInSubtree();
+    if (wanted != subviews()) {
+        // Every view is in place before any hosted controller is told that it appeared, so
+        // that what it looks for in the tree is already there.
+        beginAppearanceBatch();
+        setSubviews(wanted);
+        endAppearanceBatch();
+        updateAppearanceInSubtree();
+    }
+    // The engine draws backed views itself: their own display marks mean nothing.
+    for (const auto& record : hosted.backings)
+        record->view->markSubtreeDisplayed();
+    // Someone adjusted a backed object (a controller that just appeared, say): draw again.
+    if (takePlatformBackingChanges(hosted.backings))
+        host_->setNeedsUpdate();
 }
 
 bool HostingView::representedViewsNeedDisplay() const {

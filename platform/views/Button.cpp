@@ -34,9 +34,10 @@ class ButtonPressHandler final : public InputHandler {
 class ButtonPressNode final : public ModifierNode {
   public:
     ButtonPressNode(View content, std::function<void()> action, State<bool> pressed,
-                    std::optional<KeyboardShortcut> shortcut)
+                    std::optional<KeyboardShortcut> shortcut, bool platformControl)
         : ModifierNode(std::move(content)), action_(std::move(action)), pressed_(std::move(pressed)),
-          shortcut_(std::move(shortcut)) {}
+          shortcut_(std::move(shortcut)), platformControl_(platformControl) {}
+    std::string_view platformBackingClass() const override { return platformControl_ ? "NSButton" : ""; }
 
     std::shared_ptr<InputHandler> makeHandler() const override {
         return std::make_shared<ButtonPressHandler>();
@@ -57,7 +58,17 @@ class ButtonPressNode final : public ModifierNode {
     std::function<void()> action_;
     State<bool> pressed_;
     std::optional<KeyboardShortcut> shortcut_;
+    bool platformControl_;
 };
+
+// The platform makes a button control for its own bezel styles; plain and custom styles are
+// drawn by the declarative layer alone.
+bool isPlatformControlStyle(const AnyButtonStyle& style) {
+    const ButtonStyle* s = &style.style();
+    return dynamic_cast<const BorderedButtonStyle*>(s) ||
+           dynamic_cast<const BorderedProminentButtonStyle*>(s) ||
+           dynamic_cast<const BorderlessButtonStyle*>(s);
+}
 
 // The style's body, in a view of its own so the style's state is kept apart from the button's.
 class StyledButtonBody final : public Component<StyledButtonBody> {
@@ -91,7 +102,7 @@ View Button::body(Context& cx) const {
     const AnyButtonStyle style = cx.environment(env::buttonStyle);
     const std::optional<KeyboardShortcut> shortcut = cx.environment(env::keyboardShortcut);
     const View styled = StyledButtonBody(style, {label_, pressed.get(), role_});
-    return View::make<ButtonPressNode>(styled, action_, pressed, shortcut);
+    return View::make<ButtonPressNode>(styled, action_, pressed, shortcut, isPlatformControlStyle(style));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/views/ProgressView.h"
 
 #include "platform/views/Animation.h"
+#include "platform/views/PlatformBacking.h"
 #include "platform/views/Shapes.h"
 #include "platform/views/StyleModifiers.h"
 #include "platform/views/ViewHost.h"
@@ -63,7 +64,7 @@ std::optional<double> ProgressView::fractionCompleted() const {
 View ProgressView::make(const ViewModifiers& self) {
     const auto& p = static_cast<const ProgressView&>(self);
     if (const auto fraction = p.fractionCompleted())
-        return progressBar(*fraction);
+        return platformBacked(progressBar(*fraction), "NSProgressIndicator");
     return View::make<SpinnerNode>();
 }
 

@@ -47,6 +47,7 @@ class SpinnerNode final : public Primitive {
         return dynamic_cast<const SpinnerNode*>(&previous);
     }
     std::string debugName() const override { return "ProgressView"; }
+    std::string_view platformBackingClass() const override { return "NSProgressIndicator"; }
 
     /// The spoke drawn brightest at `time` seconds.
     static int leadingSpoke(double time);

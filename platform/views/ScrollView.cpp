@@ -33,6 +33,7 @@ class ScrollNode final : public ModifierNode {
 public:
     bool isLayoutTransparent() const override { return false; }
     ScrollNode(View content, ScrollViewOptions options) : ModifierNode(std::move(content)), options_(options) {}
+    std::string_view platformBackingClass() const override { return "NSScrollView"; }
 
     void build(Element& element) const override {
         element.data<ScrollState>();

@@ -3,6 +3,7 @@
 #include "platform/views/Animation.h"
 #include "platform/views/Font.h"
 #include "platform/views/Image.h"
+#include "platform/views/PlatformBacking.h"
 #include "platform/views/Shapes.h"
 #include "platform/views/Stack.h"
 #include "platform/views/StyleModifiers.h"
@@ -153,7 +154,14 @@ Toggle Toggle::verbatim(std::string title, Binding<bool> isOn) {
 }
 
 View Toggle::body(Context& cx) const {
-    return StyledToggleBody(cx.environment(env::toggleStyle), {label_, isOn_});
+    const AnyToggleStyle style = cx.environment(env::toggleStyle);
+    // The platform's own styles are controls of the platform: a check box is a button.
+    std::string platformClass;
+    if (dynamic_cast<const SwitchToggleStyle*>(&style.style()))
+        platformClass = "NSSwitch";
+    else if (dynamic_cast<const CheckboxToggleStyle*>(&style.style()))
+        platformClass = "NSButton";
+    return platformBacked(StyledToggleBody(style, {label_, isOn_}), std::move(platformClass));
 }
 
 View ViewModifiers::toggleStyle(const AnyToggleStyle& style) const {

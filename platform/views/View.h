@@ -105,6 +105,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -167,6 +168,9 @@ public:
     virtual std::optional<std::string> text() const { return std::nullopt; }
     virtual std::optional<std::string> symbolName() const { return std::nullopt; }
     virtual std::optional<std::string> accessibilityIdentifier() const { return std::nullopt; }
+    /// The platform class (by the platform's name, "NSScrollView") whose object the window layer
+    /// keeps for this view; empty when none (PlatformBacking.h).
+    virtual std::string_view platformBackingClass() const { return {}; }
 
     // ---- build -------------------------------------------------------------------------------
     /// Reconciles the element's children with this node's description (see Element.h).

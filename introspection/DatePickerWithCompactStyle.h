@@ -1,0 +1,23 @@
+#pragma once
+// A date picker in the compact style.
+#include "introspection/Introspect.h"
+#include "platform/appkit/Controls.h"
+
+namespace introspection {
+
+struct DatePickerWithCompactStyleType {
+    static constexpr IntrospectionScope scope = IntrospectionScope::receiver;
+    enum class Style { compact };
+
+    using macOSDescriptor =
+        PlatformViewVersion<macOSVersion, DatePickerWithCompactStyleType, appkit::DatePicker>;
+    static const macOSDescriptor& macOS10_15();
+    static const macOSDescriptor& macOS10_15_4();
+    static const macOSDescriptor& macOS11();
+    static const macOSDescriptor& macOS12();
+    static const macOSDescriptor& macOS13();
+    static const macOSDescriptor& macOS14();
+    static const macOSDescriptor& macOS15();
+};
+
+} // namespace introspection

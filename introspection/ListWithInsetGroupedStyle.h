@@ -1,0 +1,12 @@
+#pragma once
+// A view kind without a platform object on this platform: there is no descriptor to form a predicate from.
+#include "introspection/Introspect.h"
+
+namespace introspection {
+
+struct ListWithInsetGroupedStyleType {
+    static constexpr IntrospectionScope scope = IntrospectionScope::receiver;
+    enum class Style { insetGrouped };
+};
+
+} // namespace introspection

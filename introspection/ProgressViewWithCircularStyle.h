@@ -1,0 +1,22 @@
+#pragma once
+// A progress view in the circular style.
+#include "introspection/Introspect.h"
+#include "platform/appkit/Controls.h"
+
+namespace introspection {
+
+struct ProgressViewWithCircularStyleType {
+    static constexpr IntrospectionScope scope = IntrospectionScope::receiver;
+    enum class Style { circular };
+
+    using macOSDescriptor =
+        PlatformViewVersion<macOSVersion, ProgressViewWithCircularStyleType, appkit::ProgressIndicator>;
+    static const macOSDescriptor& macOS10_15();
+    static const macOSDescriptor& macOS11();
+    static const macOSDescriptor& macOS12();
+    static const macOSDescriptor& macOS13();
+    static const macOSDescriptor& macOS14();
+    static const macOSDescriptor& macOS15();
+};
+
+} // namespace introspection

@@ -1,0 +1,20 @@
+#pragma once
+// A stepper.
+#include "introspection/Introspect.h"
+#include "platform/appkit/Controls.h"
+
+namespace introspection {
+
+struct StepperType {
+    static constexpr IntrospectionScope scope = IntrospectionScope::receiver;
+
+    using macOSDescriptor = PlatformViewVersion<macOSVersion, StepperType, appkit::Stepper>;
+    static const macOSDescriptor& macOS10_15();
+    static const macOSDescriptor& macOS11();
+    static const macOSDescriptor& macOS12();
+    static const macOSDescriptor& macOS13();
+    static const macOSDescriptor& macOS14();
+    static const macOSDescriptor& macOS15();
+};
+
+} // namespace introspection

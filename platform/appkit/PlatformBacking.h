@@ -1,0 +1,58 @@
+#pragma once
+// The platform objects behind backed declarative views (see platform/views/PlatformBacking.h
+// for what a view declares). The hosting view asks this file, after each update, for the
+// platform views its tree holds, in tree order, and keeps them as its subviews.
+//
+// A backed element keeps its platform view in its element data, so the object is made once per
+// identity; a view that names another class gets a new object. A class name this file does
+// not know is logged once and backs nothing. To back a new kind of view, add its class to the
+// table in PlatformBacking.cpp (a factory, and optionally the properties the engine may read
+// and the change count that tells the hosting view to draw again).
+#include "platform/appkit/PlatformView.h"
+#include "platform/views/Element.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace appkit {
+
+/// How to make and read the objects of one platform class.
+struct PlatformBackingClass {
+    std::function<std::shared_ptr<PlatformView>()> make;
+    /// Named properties the engine may read (PlatformBackingLink); may be empty.
+    std::function<std::optional<long long>(const PlatformView&, std::string_view)> property;
+    /// A count that grows with every change made to the object from outside; may be empty.
+    std::function<unsigned(const PlatformView&)> changeCount;
+};
+
+/// The class registered under a platform class name, or null.
+const PlatformBackingClass* platformBackingClass(std::string_view name);
+
+/// What a backed element keeps (one per identity).
+struct PlatformBackingRecord {
+    std::string className;
+    const PlatformBackingClass* type = nullptr;
+    std::shared_ptr<PlatformView> view;
+    unsigned seenChanges = 0;
+};
+
+/// The platform views of a tree, front-most last: those of hosted representables and those
+/// kept for backed elements, made here when first needed and placed at the element's frame.
+struct HostedPlatformViews {
+    std::vector<std::shared_ptr<PlatformView>> views;
+    std::vector<std::shared_ptr<PlatformBackingRecord>> backings;
+};
+HostedPlatformViews collectHostedPlatformViews(ui::Element& root);
+
+/// Whether `view` was made for a backed element.
+bool isPlatformBackingView(const PlatformView& view);
+
+/// True when an object of `backings` changed since the last call (someone adjusted it), so
+/// the views that read it draw again.
+bool takePlatformBackingChanges(const std::vector<std::shared_ptr<PlatformBackingRecord>>& backings);
+
+} // namespace appkit
