@@ -54,6 +54,7 @@ bool sameSize(ui::Size a, ui::Size b) {
 } // namespace
 
 HostingView::HostingView(ui::View rootView) : host_(std::make_unique<ui::ViewHost>(std::move(rootView))) {
+    installPlatformBackingHooks();
     hostingViews()[host_.get()] = this;
     configureHost();
 }

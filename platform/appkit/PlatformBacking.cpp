@@ -1,11 +1,13 @@
 #include "platform/appkit/PlatformBacking.h"
 
 #include "platform/appkit/Controls.h"
+#include "platform/appkit/HostingView.h"
 #include "platform/appkit/Object.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/List.h"
 #include "platform/views/PlatformBacking.h"
 
 #include <map>
@@ -79,12 +81,36 @@ void reportUnknownClass(std::string_view name) {
         foundation::NSLog("No platform class \"" + std::string(name) + "\" to back a view with");
 }
 
+// Makes the record of a backed element, with its object and the link the engine reads it by.
+std::shared_ptr<PlatformBackingRecord> makeRecord(ui::Element& element, std::string_view name) {
+    auto record = std::make_shared<PlatformBackingRecord>();
+    record->className = std::string(name);
+    record->type = platformBackingClass(name);
+    if (!record->type) {
+        reportUnknownClass(name);
+        return record;
+    }
+    record->view = record->type->make();
+    setAssociatedObject(*record->view, &backingViewKey, true);
+    if (record->type->changeCount)
+        record->seenChanges = record->type->changeCount(*record->view);
+    std::weak_ptr<PlatformBackingRecord> weak = record;
+    element.data<ui::PlatformBackingLink>().property =
+        [weak](std::string_view property) -> std::optional<long long> {
+        auto alive = weak.lock();
+        if (!alive || !alive->view || !alive->type->property)
+            return std::nullopt;
+        return alive->type->property(*alive->view, property);
+    };
+    return record;
+}
+
 // The record of a backed element, made (or remade for another class) as needed; null when
 // the element names no class, or one this file does not know.
 std::shared_ptr<PlatformBackingRecord> backingRecord(ui::Element& element) {
     const std::string_view name = element.node().platformBackingClass();
     auto& slot = element.data<std::shared_ptr<PlatformBackingRecord>>();
-    if (slot && slot->className == name)
+    if (slot && (slot->attached || slot->className == name))
         return slot->view ? slot : nullptr;
     if (slot && slot->view)
         slot->view->removeFromSuperview();
@@ -92,27 +118,51 @@ std::shared_ptr<PlatformBackingRecord> backingRecord(ui::Element& element) {
     element.data<ui::PlatformBackingLink>().property = nullptr;
     if (name.empty())
         return nullptr;
-    slot = std::make_shared<PlatformBackingRecord>();
-    slot->className = std::string(name);
-    slot->type = platformBackingClass(name);
-    if (!slot->type) {
-        reportUnknownClass(name);
-        return nullptr;
-    }
-    slot->view = slot->type->make();
-    setAssociatedObject(*slot->view, &backingViewKey, true);
-    if (slot->type->changeCount)
-        slot->seenChanges = slot->type->changeCount(*slot->view);
-    std::weak_ptr<PlatformBackingRecord> weak = slot;
-    element.data<ui::PlatformBackingLink>().property =
-        [weak](std::string_view property) -> std::optional<long long> {
-        auto record = weak.lock();
-        if (!record || !record->view || !record->type->property)
-            return std::nullopt;
-        return record->type->property(*record->view, property);
-    };
-    return slot;
+    slot = makeRecord(element, name);
+    return slot->view ? slot : nullptr;
 }
+
+// The table view behind a list: the list tells it its rows and style, and asks it whether to
+// draw the selection highlight.
+class TableViewListBacking final : public ui::ListBacking {
+  public:
+    explicit TableViewListBacking(std::shared_ptr<TableView> table) : table_(std::move(table)) {}
+
+    void update(ui::Element&, const ui::ListBackingState& state) override {
+        auto table = table_.lock();
+        if (!table)
+            return;
+        table->setNumberOfRows(state.numberOfRows);
+        table->setAllowsMultipleSelection(state.allowsMultipleSelection);
+        // Only real changes: a change makes the hosting view update the list again.
+        const TableViewStyle style = tableStyle(state.style);
+        if (table->style() != style)
+            table->setStyle(style);
+    }
+    bool drawsSelectionHighlight() const override {
+        auto table = table_.lock();
+        return !table || table->selectionHighlightStyle() != TableViewSelectionHighlightStyle::none;
+    }
+
+  private:
+    static TableViewStyle tableStyle(ui::ListStyle style) {
+        switch (style) {
+        case ui::ListStyle::plain:
+            return TableViewStyle::plain;
+        case ui::ListStyle::inset:
+            return TableViewStyle::inset;
+        case ui::ListStyle::sidebar:
+            return TableViewStyle::sourceList;
+        case ui::ListStyle::bordered:
+            return TableViewStyle::fullWidth;
+        case ui::ListStyle::automatic:
+            break;
+        }
+        return TableViewStyle::automatic;
+    }
+
+    std::weak_ptr<TableView> table_;
+};
 
 void collect(ui::Element& element, HostedPlatformViews& out) {
     if (auto represented = representedView(element))
@@ -139,6 +189,31 @@ HostedPlatformViews collectHostedPlatformViews(ui::Element& root) {
     HostedPlatformViews out;
     collect(root, out);
     return out;
+}
+
+std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::string_view className) {
+    auto& slot = element.data<std::shared_ptr<PlatformBackingRecord>>();
+    if (slot && slot->attached && slot->className == className)
+        return slot->view;
+    if (slot && slot->view)
+        slot->view->removeFromSuperview();
+    slot = makeRecord(element, className);
+    slot->attached = true;
+    // The hosting view puts it in its tree when the update ends.
+    if (HostingView* hosting = HostingView::forHost(element.host()))
+        hosting->setNeedsLayout(true);
+    return slot->view;
+}
+
+void installPlatformBackingHooks() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    ui::setListBackingMaker([](ui::Element& list) -> std::shared_ptr<ui::ListBacking> {
+        auto table = std::dynamic_pointer_cast<TableView>(attachPlatformBacking(list, "NSTableView"));
+        return table ? std::make_shared<TableViewListBacking>(std::move(table)) : nullptr;
+    });
 }
 
 bool isPlatformBackingView(const PlatformView& view) {

@@ -38,7 +38,20 @@ struct PlatformBackingRecord {
     const PlatformBackingClass* type = nullptr;
     std::shared_ptr<PlatformView> view;
     unsigned seenChanges = 0;
+    /// Made by `attachPlatformBacking` rather than named by the node.
+    bool attached = false;
 };
+
+/// Gives `element` a platform object of class `className` now, whatever its node names, for
+/// views whose engine code asks for its object itself (the list's backing hook); the object is
+/// kept with the element and joins the hosting view's tree like any other. Null for a class
+/// this file does not know.
+std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::string_view className);
+
+/// Installs the window layer's side of the engine's own backing hooks: lists get a table view
+/// (ui::setListBackingMaker), which decides whether the list draws the platform's selection
+/// highlight. The hosting view calls it; calling it again does nothing.
+void installPlatformBackingHooks();
 
 /// The platform views of a tree, front-most last: those of hosted representables and those
 /// kept for backed elements, made here when first needed and placed at the element's frame.

@@ -14,18 +14,23 @@
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "platform/views/Button.h"
 #include "platform/views/Group.h"
+#include "platform/views/List.h"
 #include "platform/views/PlatformBacking.h"
 #include "platform/views/Primitive.h"
 #include "platform/views/ProgressView.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Stack.h"
+#include "platform/views/TestHost.h"
 #include "platform/views/Text.h"
 #include "platform/views/Toggle.h"
 #include "tests/appkit/AppKitFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 using namespace introspection;
@@ -394,4 +399,75 @@ TEST(IntrospectionViewTest, StoreKeepsOneEntryPerPair) {
     EXPECT_EQ(IntrospectionStore::shared().size(), before + 1);
     EXPECT_TRUE(IntrospectionStore::shared().at(id).anchor.expired());
     EXPECT_TRUE(IntrospectionStore::shared().at(id).controller.expired());
+}
+
+namespace {
+
+std::size_t fills(appkit::HostingView& hosting) {
+    const auto& commands = hosting.host().displayList().commands;
+    return static_cast<std::size_t>(
+        std::count_if(commands.begin(), commands.end(),
+                      [](const ui::dl::Command& c) { return std::holds_alternative<ui::dl::FillPath>(c); }));
+}
+
+} // namespace
+
+TEST_F(IntrospectTest, ListIsBackedByATableViewWhoseHighlightCanBeSwitchedOff) {
+    ui::HashSet<int> selection{1};
+    const ui::Binding<ui::HashSet<int>> selected{[&] { return selection; },
+                                                 [&](const ui::HashSet<int>& s) { selection = s; }};
+    auto list = [&] {
+        return ui::List(selected, ui::Group({ui::View(ui::Text::verbatim("One")).tag(1),
+                                             ui::View(ui::Text::verbatim("Two")).tag(2)}))
+            .frame(200, 120);
+    };
+    show(list());
+    const auto tables = hosted<appkit::TableView>();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->numberOfRows(), 2);
+    EXPECT_TRUE(tables[0]->allowsMultipleSelection());
+    const std::size_t highlighted = fills(*hosting);
+
+    std::vector<appkit::TableView*> received;
+    show(introspect(list(), ListType(), {fromThirteen<ListType, appkit::TableView>()},
+                    [&](appkit::TableView& table) {
+                        received.push_back(&table);
+                        table.setSelectionHighlightStyle(appkit::TableViewSelectionHighlightStyle::none);
+                    }));
+    ASSERT_EQ(hosted<appkit::TableView>().size(), 1u);
+    EXPECT_EQ(received, (std::vector<appkit::TableView*>{hosted<appkit::TableView>()[0].get()}));
+    EXPECT_EQ(fills(*hosting), highlighted - 1); // the selected row's highlight is gone
+}
+
+TEST_F(IntrospectTest, RenderedListShowsNoPlatformHighlightOnceSwitchedOff) {
+    backend::HeadlessBackend::installTextEngine();
+    ui::HashSet<int> selection{1};
+    const auto selected = ui::Binding<ui::HashSet<int>>::constant(selection);
+    auto list = [&] {
+        return ui::List(selected, ui::Group({ui::View(ui::Text::verbatim("First row")).tag(1),
+                                             ui::View(ui::Text::verbatim("Second row")).tag(2)}));
+    };
+    auto render = [&](ui::View content, const char* file) {
+        show(std::move(content));
+        const ui::Size size = window->frame().size;
+        const backend::RasterImage image =
+            backend::HeadlessBackend::render(window->drawing(), size, 2, ui::RGBA{1, 1, 1, 1});
+        if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
+            EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / file));
+        }
+        const ui::Rect row = hosted<appkit::TableView>().at(0)->frame();
+        // Near the left end of the first row, away from its text.
+        return image.color(static_cast<int>((row.minX() + 8) * 2), static_cast<int>((row.minY() + 6) * 2));
+    };
+    const ui::RGBA highlighted = render(list(), "list-platform-highlight.png");
+    const ui::RGBA plain = render(
+        introspect(list(), ListType(), {fromThirteen<ListType, appkit::TableView>()},
+                   [](appkit::TableView& table) {
+                       table.setSelectionHighlightStyle(appkit::TableViewSelectionHighlightStyle::none);
+                   }),
+        "list-highlight-switched-off.png");
+    ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
+    EXPECT_GT(highlighted.blue - highlighted.red, 0.3); // the accent colour
+    EXPECT_NEAR(plain.red, 1, 0.05);
+    EXPECT_NEAR(plain.blue, 1, 0.05);
 }
