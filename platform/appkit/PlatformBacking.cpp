@@ -206,10 +206,6 @@ std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::s
 }
 
 void installPlatformBackingHooks() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     ui::setListBackingMaker([](ui::Element& list) -> std::shared_ptr<ui::ListBacking> {
         auto table = std::dynamic_pointer_cast<TableView>(attachPlatformBacking(list, "NSTableView"));
         return table ? std::make_shared<TableViewListBacking>(std::move(table)) : nullptr;

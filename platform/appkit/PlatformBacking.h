@@ -50,7 +50,8 @@ std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::s
 
 /// Installs the window layer's side of the engine's own backing hooks: lists get a table view
 /// (ui::setListBackingMaker), which decides whether the list draws the platform's selection
-/// highlight. The hosting view calls it; calling it again does nothing.
+/// highlight. Every hosting view installs them when it is made, so that lists in windows get
+/// their table even after someone else installed another maker.
 void installPlatformBackingHooks();
 
 /// The platform views of a tree, front-most last: those of hosted representables and those
