@@ -33,6 +33,15 @@ public:
     // Implement `isEquivalent` (same look and size as the previous node): an unchanged leaf is
     // then neither measured again nor cross-faded in an animation.
 
+    /// Draws the change from `from`, the leaf shown before an animated update, to this one at
+    /// `progress` (0 to 1) under the environment's content transition, in place of the
+    /// cross-fade; false lets the cross-fade draw it. Text rolls its digits here.
+    virtual bool drawChange(DrawContext& dc, Rect frame, const Primitive& from, double progress,
+                            bool countsDown) const {
+        (void)dc, (void)frame, (void)from, (void)progress, (void)countsDown;
+        return false;
+    }
+
     /// Whether a pointer at `point` (window coordinates) hits the leaf.
     virtual bool hitTest(Point point, Rect frame) const { return frame.contains(point); }
 

@@ -1,5 +1,7 @@
 #include "platform/views/Text.h"
 
+#include "platform/views/ContentTransition.h"
+
 #include "platform/views/StyleModifiers.h"
 
 #include <unicode/unistr.h>
@@ -134,6 +136,12 @@ void TextNode::draw(DrawContext& dc, Rect frame) const {
         return;
     const AnyShapeStyle style = content_.foregroundStyle.value_or(AnyShapeStyle::foreground());
     dc.add(dl::DrawText{layout, frame.origin, resolvePaint(style, frame, environment)});
+}
+
+bool TextNode::drawChange(DrawContext& dc, Rect frame, const Primitive& from, double progress,
+                          bool countsDown) const {
+    const auto* old = dynamic_cast<const TextNode*>(&from);
+    return old && drawNumericTextChange(dc, frame, *old, *this, progress, countsDown);
 }
 
 bool TextNode::isEquivalent(const ViewNode& previous) const {

@@ -86,6 +86,9 @@ class TextNode final : public Primitive {
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
     bool isEquivalent(const ViewNode& previous) const override;
+    /// Rolls the characters that changed under a numeric content transition.
+    bool drawChange(DrawContext& dc, Rect frame, const Primitive& from, double progress,
+                    bool countsDown) const override;
     std::optional<std::string> text() const override { return content_.string; }
     std::string debugName() const override { return "Text(" + content_.string + ")"; }
 

@@ -20,6 +20,8 @@
 //   Animation.h, Input.h              animations/transactions/transitions; events and handlers
 //   TextField.h, TextEditor.h         text entry (TextInput.h, EditableText.h), FocusState.h,
 //                                     onSubmit (SubmitAction.h), the clipboard (Clipboard.h)
+//   ContentTransition.h               how a leaf shows its own change (rolling digits)
+//   Slider.h                          the platform slider
 //   ViewHost.h, TestHost.h, Element.h running a tree; the test harness; the live tree
 //
 // ---- Writing a composite view --------------------------------------------------------------
@@ -120,6 +122,7 @@ class ChildListBuilder;
 class AnyShape;
 class Animation;
 class AnyTransition;
+class ContentTransition;
 class InputHandler;
 struct KeyPress;
 enum class KeyPressResult;
@@ -342,6 +345,8 @@ public:
     // ---- animation ---------------------------------------------------------------------------
     View animation(const Animation& animation, AnyHashable value) const;
     View transition(const AnyTransition& transition) const;
+    /// How leaves inside show a change of their content (ContentTransition.h).
+    View contentTransition(const ContentTransition& transition) const;
 
     // ---- presentations (Sheet.h) -------------------------------------------------------------
     /// Shows `content` as a sheet over this view's window while `isPresented` is true.
