@@ -13,10 +13,10 @@
 #include "platform/views/ShapeView.h"
 #include "platform/views/Shapes.h"
 #include "platform/views/Slider.h"
-#include "platform/views/Spacer.h"
 #include "platform/views/Stack.h"
 #include "platform/views/StyleModifiers.h"
 #include "trellis/EventMonitorManager.h"
+#include "trellis/TrellisCompose.h"
 #include "trellis/TrellisEnvironmentValues.h"
 #include "trellis/ViewExtensions.h"
 
@@ -95,17 +95,10 @@ ui::View trellisMonospaced(ui::View view) {
                                                [](ui::Font& font) { font = font.monospaced(); });
 }
 
-ui::View trellisSliderRow(ui::Context& cx, ui::View content, ui::View label) {
-    const bool isEnabled = cx.environment(ui::env::isEnabled);
-    const CGFloat minHeight = cx.environment(Key_trellisMinHeight);
-    const CGFloat horizontalPadding = cx.environment(Key_trellisHorizontalPadding);
-    const ui::View labelGroup =
-        label.isEmpty() ? ui::View(ui::Spacer())
-                        : ui::HStack({.alignment = ui::VerticalAlignment::center},
-                                     {label.opacity(isEnabled ? 1 : 0.5).layoutPriority(1), ui::Spacer()});
-    return ui::HStack({.alignment = ui::VerticalAlignment::center}, {labelGroup, content})
-        .frame({.maxWidth = ui::infinity, .minHeight = minHeight})
-        .padding(ui::EdgeInsets{0, horizontalPadding, 0, horizontalPadding});
+ui::View trellisSliderRow(ui::View content, ui::View label) {
+    return TrellisCompose(
+        ui::VerticalAlignment::center, std::nullopt, [content] { return content; },
+        [label] { return label; });
 }
 
 // ---- the control --------------------------------------------------------------------------------
@@ -276,7 +269,7 @@ template <std::floating_point V> ui::View TrellisSlider<V>::body(ui::Context& cx
     const std::optional<CGFloat> boxWidth = compact ? compact->textBoxWidth : std::nullopt;
     const CGFloat rowWidth = composeWidth.get() * composeShare;
     if (!compact) {
-        arrangement = ui::Group({trellisSliderRow(cx, textBox.fixedSize(), label_)
+        arrangement = ui::Group({trellisSliderRow(textBox.fixedSize(), label_)
                                      .modifier(trellisComposeStyle(TrellisComposeStyle::inline_)),
                                  slider.padding(ui::EdgeSet::horizontal(), horizontalPadding)});
     } else if (!compact->moveTextBoxToLeadingOnDrag) {
@@ -284,7 +277,7 @@ template <std::floating_point V> ui::View TrellisSlider<V>::body(ui::Context& cx
                                         {slider, textBox.frame(boxWidth, std::nullopt).fixedSize()})
                                  .frame({.maxWidth = rowWidth, .alignment = ui::Alignment::trailing()});
         arrangement =
-            trellisSliderRow(cx, row, label_).modifier(trellisComposeStyle(TrellisComposeStyle::inline_));
+            trellisSliderRow(row, label_).modifier(trellisComposeStyle(TrellisComposeStyle::inline_));
     } else {
         const bool active = isSliderDebouncedHovering.get() || isSliderEditing.get();
         ui::ViewList rowParts{slider};
@@ -303,7 +296,7 @@ template <std::floating_point V> ui::View TrellisSlider<V>::body(ui::Context& cx
                       .transition(
                           ui::AnyTransition::move(ui::Edge::leading).combined(ui::AnyTransition::opacity()))
                 : label_;
-        arrangement = trellisSliderRow(cx, row, label)
+        arrangement = trellisSliderRow(row, label)
                           .modifier(trellisComposeStyle(active ? TrellisComposeStyle::regular
                                                                : TrellisComposeStyle::inline_));
     }

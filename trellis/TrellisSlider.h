@@ -24,6 +24,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,17 @@ template <std::floating_point V> struct TrellisSliderFormat {
 
     /// Decimal numbers with `fractionDigits` digits after the point.
     static TrellisSliderFormat number(int fractionDigits);
+    /// Any format style with `format(V)` and a `parse(text)` that returns the value or throws.
+    template <class Style> static TrellisSliderFormat of(Style style) {
+        return {[style](V v) { return std::string(style.format(v)); },
+                [style](const std::string& text) -> std::optional<V> {
+                    try {
+                        return V(style.parse(text));
+                    } catch (const std::exception&) {
+                        return std::nullopt;
+                    }
+                }};
+    }
 };
 
 /// What an arrow key does to a slider's value while its text box is open, given the key's code
@@ -77,7 +89,27 @@ template <std::floating_point V> class TrellisSlider final : public ui::Componen
                                 std::optional<ui::Text> prefix = std::nullopt,
                                 std::optional<ui::Text> suffix = std::nullopt);
 
+    /// Labelled with a string shown as it is, the text box showing `content` of the value view.
+    static TrellisSlider titled(std::string title, ui::Binding<V> value, V lowerBound, V upperBound,
+                                std::optional<V> step, TrellisSliderFormat<V> format, bool clampsUpper,
+                                bool clampsLower, ContentBuilder content) {
+        return TrellisSlider(std::move(value), lowerBound, upperBound, step, std::move(format), clampsUpper,
+                             clampsLower, std::move(content), ui::Text::verbatim(std::move(title)));
+    }
+    /// Labelled with a localised key, the text box showing `content` of the value view.
+    static TrellisSlider titled(const ui::LocalizedStringKey& titleKey, ui::Binding<V> value, V lowerBound,
+                                V upperBound, std::optional<V> step, TrellisSliderFormat<V> format,
+                                bool clampsUpper, bool clampsLower, ContentBuilder content) {
+        return TrellisSlider(std::move(value), lowerBound, upperBound, step, std::move(format), clampsUpper,
+                             clampsLower, std::move(content), ui::Text(titleKey));
+    }
     /// A title written as a literal is a localised key, as with `ui::Text`.
+    static TrellisSlider titled(const char* titleKey, ui::Binding<V> value, V lowerBound, V upperBound,
+                                std::optional<V> step, TrellisSliderFormat<V> format, bool clampsUpper,
+                                bool clampsLower, ContentBuilder content) {
+        return titled(ui::LocalizedStringKey(titleKey), std::move(value), lowerBound, upperBound, step,
+                      std::move(format), clampsUpper, clampsLower, std::move(content));
+    }
     static TrellisSlider titled(const char* titleKey, ui::Binding<V> value, V lowerBound, V upperBound,
                                 std::optional<V> step, TrellisSliderFormat<V> format, bool clampsUpper,
                                 bool clampsLower, std::optional<ui::Text> prefix = std::nullopt,
@@ -103,9 +135,9 @@ template <std::floating_point V> class TrellisSlider final : public ui::Componen
     ui::View label_;
 };
 
-/// The kit row both sliders sit on: the label at the leading side, the control at the trailing
-/// side, at least `trellisMinHeight` tall, padded by `trellisHorizontalPadding`.
-ui::View trellisSliderRow(ui::Context& cx, ui::View content, ui::View label);
+/// The kit row both sliders sit on (`TrellisCompose`, centred, default spacing): the label at the
+/// leading side, the control at the trailing side.
+ui::View trellisSliderRow(ui::View content, ui::View label);
 
 /// A view in the fixed-width design of its font.
 ui::View trellisMonospaced(ui::View view);

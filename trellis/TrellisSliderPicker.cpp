@@ -49,14 +49,14 @@ ui::View trellisSliderPickerArrangement(ui::Context& cx, ui::View textBox, ui::V
 
     ui::View arrangement;
     if (!compact) {
-        arrangement = ui::Group({trellisSliderRow(cx, textBox.fixedSize(), label)
+        arrangement = ui::Group({trellisSliderRow(textBox.fixedSize(), label)
                                      .modifier(trellisComposeStyle(TrellisComposeStyle::inline_)),
                                  slider.padding(ui::EdgeSet::horizontal(), horizontalPadding)});
     } else if (!compact->moveTextBoxToLeadingOnDrag) {
         const ui::View row = ui::HStack({slider, textBox.frame(boxWidth, std::nullopt).fixedSize()})
                                  .frame({.maxWidth = rowWidth, .alignment = ui::Alignment::trailing()});
         arrangement =
-            trellisSliderRow(cx, row, label).modifier(trellisComposeStyle(TrellisComposeStyle::inline_));
+            trellisSliderRow(row, label).modifier(trellisComposeStyle(TrellisComposeStyle::inline_));
     } else {
         const bool active = isSliderDebouncedHovering.get() || isSliderEditing.get();
         ui::ViewList parts{slider};
@@ -73,7 +73,7 @@ ui::View trellisSliderPickerArrangement(ui::Context& cx, ui::View textBox, ui::V
                       .transition(
                           ui::AnyTransition::move(ui::Edge::leading).combined(ui::AnyTransition::opacity()))
                 : label;
-        arrangement = trellisSliderRow(cx, row, leading)
+        arrangement = trellisSliderRow(row, leading)
                           .modifier(trellisComposeStyle(active ? TrellisComposeStyle::regular
                                                                : TrellisComposeStyle::inline_));
     }

@@ -275,8 +275,8 @@ template <std::floating_point V> ui::View TrellisStepper<V>::body(ui::Context& c
     const ui::Binding<V> value = value_;
     // The value under the middle for the scroll offset `o`: the whole step plus the fraction
     // the scale stands between steps.
-    const auto follow = [=](CGFloat o) {
-        double x = o / s;
+    const auto follow = [=](CGFloat scrollOffset) {
+        double x = scrollOffset / s;
         const V r = roundedValue.get();
         if (source.reachesStartEdge(r, 0, direction))
             x += sigma;

@@ -125,8 +125,7 @@ private:
 
 // ---- transitions ----------------------------------------------------------------------------
 
-/// How a view enters and leaves: opacity, scale, a move from or to one of its container's edges
-/// (by its own width or height), or several of them; the same both ways unless made
+/// How a view enters and leaves: opacity, scale, or both; the same both ways unless made
 /// `asymmetric`. A transition may carry its own animation, which then runs whenever the view
 /// comes or goes, whether the change itself animates or not:
 ///

@@ -6,6 +6,7 @@
 #include "platform/appkit/EventMonitors.h"
 #include "platform/views/ContentTransition.h"
 #include "platform/views/Slider.h"
+#include "platform/views/Stack.h"
 #include "platform/views/TestHost.h"
 #include "trellis/EventMonitorManager.h"
 #include "trellis/ViewExtensions.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using appkit::Event;
@@ -51,8 +54,9 @@ TEST(TrellisSliderStepping, ArrowKeysStepByTheUnitTimesTheModifierFactor) {
         const Stepping stepping{c.step, false, false, 0, 100};
         const auto result = stepping.afterKey(c.from, c.key, c.flags);
         ASSERT_EQ(result.has_value(), c.to.has_value());
-        if (c.to)
+        if (c.to) {
             EXPECT_NEAR(*result, *c.to, 1e-9);
+        }
     }
 }
 
@@ -82,6 +86,37 @@ TEST(TrellisSliderFormat, NumbersFormatAndParseBack) {
     EXPECT_FALSE(format.parse("7.5 px"));
     EXPECT_FALSE(format.parse(""));
     EXPECT_FALSE(format.parse("inf"));
+
+    // Any style with format and a throwing parse: a failed parse reads as no value.
+    struct Percent {
+        std::string format(double v) const { return std::to_string(int(v)) + " %"; }
+        double parse(const std::string& text) const {
+            if (text.empty())
+                throw std::invalid_argument("empty");
+            return std::stod(text);
+        }
+    };
+    const auto adapted = TrellisSliderFormat<double>::of(Percent{});
+    EXPECT_EQ(adapted.format(40), "40 %");
+    EXPECT_EQ(adapted.parse("12"), 12);
+    EXPECT_FALSE(adapted.parse(""));
+}
+
+TEST(TrellisSliderContent, TheContentBuilderDecoratesTheValueInTheTextBox) {
+    auto value = std::make_shared<double>(3);
+    const ui::Binding<double> binding([value] { return *value; }, [value](double v) { *value = v; });
+    ui::TestHost t(TrellisSlider<double>::titled(std::string("Gain"), binding, 0, 10, 1,
+                                                 TrellisSliderFormat<double>::number(0), true, true,
+                                                 [](ui::View valueView) {
+                                                     return ui::HStack({ui::Text::verbatim("×"), valueView});
+                                                 }),
+                   {400, 100});
+    const ui::Element* sign = t.findText("×");
+    const ui::Element* number = t.findText("3");
+    ASSERT_NE(sign, nullptr);
+    ASSERT_NE(number, nullptr);
+    EXPECT_LT(t.frame(sign).maxX(), t.frame(number).minX());
+    EXPECT_NE(t.findText("Gain"), nullptr);
 }
 
 /// The caller of one slider: its value, and whether the slider is shown at all.

@@ -45,8 +45,8 @@ class TrellisStepperTest : public AppKitTest {
         options.indicatorSpacing = 20;
         options.maxSize = 40;
         if (!options.onRoundedValueChange)
-            options.onRoundedValueChange = [caller = caller](double o, double n) {
-                caller->roundedChanges.emplace_back(o, n);
+            options.onRoundedValueChange = [owner = caller](double o, double n) {
+                owner->roundedChanges.emplace_back(o, n);
             };
         options_ = options;
         window = std::make_shared<appkit::Window>(ui::Rect{100, 100, 300, 300},
@@ -58,9 +58,9 @@ class TrellisStepperTest : public AppKitTest {
         settle();
     }
     ui::View root() const {
-        const auto caller = this->caller;
-        const ui::Binding<double> binding([caller] { return caller->value; },
-                                          [caller](double v) { caller->value = v; });
+        const auto owner = caller;
+        const ui::Binding<double> binding([owner] { return owner->value; },
+                                          [owner](double v) { owner->value = v; });
         const bool horizontal =
             direction_ == Direction::horizontal || direction_ == Direction::horizontalAlternate;
         return ui::View(TrellisStepper<double>(binding, source_, options_))

@@ -58,8 +58,9 @@ TEST(ValueControlsScreenshot, StepperSlidersAndPickerDrawTheirMarksTracksAndValu
     t.flush();
     const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
     const backend::RasterImage image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
-    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder)
+    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
         EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / "value-controls.png"));
+    }
 
     // The middle mark of the first stepper is drawn in the tint at full strength.
     const ui::RGBA middle = image.color(2 * 200, 2 * 32);
@@ -105,8 +106,9 @@ TEST(ValueControlsScreenshot, AVerticalStepperAndANumberRollingHalfway) {
     t.advance(0.5);
     const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
     const backend::RasterImage image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
-    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder)
+    if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
         EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / "value-controls-motion.png"));
+    }
     // Halfway, the unchanged "1" stands at full strength where the whole number starts.
     const ui::Rect number = t.frame(t.findText("1305"));
     bool darkInFirstDigit = false;
