@@ -8,13 +8,14 @@
 #include "platform/views/ContentTransition.h"
 #include "platform/views/Font.h"
 #include "platform/views/Group.h"
-#include "platform/views/Input.h"
 #include "platform/views/ShapeStyle.h"
 #include "platform/views/ShapeView.h"
 #include "platform/views/Shapes.h"
 #include "platform/views/Slider.h"
 #include "platform/views/Stack.h"
 #include "platform/views/StyleModifiers.h"
+#include "platform/views/SubmitAction.h"
+#include "platform/views/TextField.h"
 #include "trellis/EventMonitorManager.h"
 #include "trellis/TrellisCompose.h"
 #include "trellis/TrellisEnvironmentValues.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -30,7 +32,6 @@ using ui::CGFloat;
 
 constexpr std::uint16_t upArrowKeyCode = 126;
 constexpr std::uint16_t downArrowKeyCode = 125;
-constexpr std::uint16_t returnKeyCode = 36;
 constexpr std::uint64_t shiftFlag = 1u << 17;
 constexpr std::uint64_t optionFlag = 1u << 19;
 constexpr CGFloat regularMinHeight = 70;
@@ -87,6 +88,17 @@ std::optional<V> TrellisSliderStepping<V>::afterKey(V value, std::uint16_t keyCo
     const V moved = keyCode == upArrowKeyCode ? value + unit * factor : value - unit * factor;
     return clamped(moved);
 }
+
+/// The slider's format as the platform text field reads it: a parse that fails throws.
+template <std::floating_point V> struct ThrowingFormat {
+    TrellisSliderFormat<V> style;
+    std::string format(V v) const { return style.format(v); }
+    V parse(const std::string& text) const {
+        if (const auto v = style.parse(text))
+            return *v;
+        throw std::invalid_argument("not a number: " + text);
+    }
+};
 
 // ---- shared pieces ------------------------------------------------------------------------------
 
@@ -209,22 +221,19 @@ template <std::floating_point V> ui::View TrellisSlider<V>::body(ui::Context& cx
                         });
                     }).buttonStyle(ui::AnyButtonStyle::plain());
     } else {
-        valueView =
-            trellisMonospaced(ui::Text::verbatim(format.format(internalValue.get()))
-                                  .multilineTextAlignment(ui::TextAlignment::trailing)
-                                  .padding(ui::EdgeSet::leading(), -4)
-                                  .focusable()
-                                  .focused(isFieldFocused.binding())
-                                  .onKeyPress([commit](const ui::KeyPress& press) {
-                                      if (press.keyCode != returnKeyCode)
-                                          return ui::KeyPressResult::ignored;
-                                      commit();
-                                      return ui::KeyPressResult::handled;
-                                  }))
-                .template onChange<bool>(isFieldFocused.get(), [commit](const bool&, const bool& focused) {
-                    if (!focused)
-                        commit();
-                });
+        const ui::View field =
+            ui::textFieldStyle(
+                ui::TextField(ui::LocalizedStringKey(""), internalValue.binding(), ThrowingFormat<V>{format})
+                    .labelsHidden(),
+                ui::TextFieldStyle::plain)
+                .focused(isFieldFocused.binding())
+                .multilineTextAlignment(ui::TextAlignment::trailing)
+                .padding(ui::EdgeSet::leading(), -4);
+        valueView = trellisMonospaced(field).onSubmit(commit).template onChange<bool>(
+            isFieldFocused.get(), [commit](const bool&, const bool& focused) {
+                if (!focused)
+                    commit();
+            });
     }
     auto removeMonitor = [key] { EventMonitorManager::shared().removeMonitor(key); };
     auto installMonitor = [key, value, stepping] {

@@ -1,9 +1,10 @@
 #pragma once
 // The kit's row control for a number in a closed range: the platform slider beside a small
 // capsule, the text box, that shows the value formatted by a format style (its digits rolling
-// with a numeric content transition as the value changes). Clicking the text box opens it for
-// editing; the value it holds then is clamped to the range as the two clamp flags say and
-// written back when editing ends (Return, or the focus leaving). While it is open the up and
+// with a numeric content transition as the value changes). Clicking the text box turns it into a
+// one-line text field; the typed value is parsed by the same format style, clamped to the range
+// as the two clamp flags say and written back when editing ends (Return, or the focus leaving);
+// text that does not parse keeps the value. While it is open the up and
 // down arrow keys step the value (ten times faster with Shift, ten times finer with Option)
 // through a key-down monitor in the kit's `EventMonitorManager`. An optional leading and
 // trailing text (a unit, a sign) can stand around the value. Where the label, the slider and the

@@ -185,6 +185,37 @@ TEST_F(TrellisSliderTest, TheTextBoxOpensOnAClickStepsWithArrowsAndClosesOnRetur
     EXPECT_EQ(model->value, 95);
 }
 
+TEST_F(TrellisSliderTest, TypedValuesAreClampedAsTheFlagsSayWhenReturnCommitsThem) {
+    struct Case {
+        const char* name;
+        bool clampsUpper, clampsLower;
+        std::string typed;
+        double value;
+    };
+    const std::vector<Case> cases{
+        {"both flags, above", true, true, "150", 100},
+        {"upper only, above", true, false, "150", 100},
+        {"upper only, below stays", true, false, "-5", -5},
+        {"lower only, below", false, true, "-5", 0},
+        {"no flags, above stays", false, false, "150", 150},
+        {"between steps stays as typed", true, true, "42", 42},
+        {"not a number keeps the value", true, true, "abc", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_shared<Model>();
+        ui::TestHost t(slider(model, c.clampsUpper, c.clampsLower), {400, 100});
+        t.click(t.findText("50"));
+        t.key(0, "a", ui::ModifierFlags::command()); // select all
+        for (char ch : c.typed)
+            t.key(0xffff, std::string(1, ch));
+        t.key(returnKey);
+        t.advance(0.2);
+        EXPECT_EQ(model->value, c.value);
+        EXPECT_EQ(EventMonitorManager::shared().monitors.size(), monitorsBefore) << "the field closed";
+    }
+}
+
 TEST_F(TrellisSliderTest, DraggingTheSliderClosesTheOpenField) {
     auto model = std::make_shared<Model>();
     ui::TestHost t(slider(model), {400, 100});
