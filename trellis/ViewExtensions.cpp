@@ -336,3 +336,32 @@ AnyModifier materialBackground(std::optional<ui::Material> material, ui::AnyShap
 TrellisBackgroundEffectModifier trellisBackground() {
     return TrellisBackgroundEffectModifier{};
 }
+
+// ---- popover and popup --------------------------------------------------------------------------
+#include "platform/views/Shapes.h"
+#include "trellis/TrellisPopoverModifier.h"
+
+AnyModifier trellisPopover(TrellisPopoverOptions options, std::function<View()> content) {
+    return AnyModifier::from([options, content = std::move(content)](View receiver) -> View {
+        if (options.isHidden)
+            return ui::EmptyView();
+        return receiver.modifier(
+            TrellisPopoverModifier(options.attachmentAnchor, options.arrowEdge, options.padding, content));
+    });
+}
+
+AnyModifier trellisPopoverDot(TrellisPopoverDotOptions options, std::function<View()> content) {
+    return AnyModifier::from([options, content = std::move(content)](View receiver) {
+        const View dot = ui::Circle()
+                             .fill(ui::AnyShapeStyle::tint())
+                             .frame(options.size, options.size)
+                             .padding(2)
+                             .modifier(trellisPopover({.attachmentAnchor = options.attachmentAnchor,
+                                                       .arrowEdge = options.arrowEdge,
+                                                       .padding = options.padding,
+                                                       .isHidden = options.isHidden},
+                                                      content));
+        // A zero-sized anchor: the dot takes no room and is centred on the aligned point.
+        return receiver.overlay(View(ui::Color::clear()).frame(0, 0).overlay(dot), options.alignment);
+    });
+}

@@ -168,3 +168,41 @@ ui::AnyModifier materialBackground(std::optional<ui::Material> material, ui::Any
 
 /// The kit's window-background effect behind the view.
 TrellisBackgroundEffectModifier trellisBackground();
+
+// ---- popover and popup --------------------------------------------------------------------------
+#include "platform/views/PopoverAttachmentAnchor.h"
+
+/// Where and how `trellisPopover` opens its popover.
+struct TrellisPopoverOptions {
+    ui::PopoverAttachmentAnchor attachmentAnchor = ui::PopoverAttachmentAnchor::rect();
+    /// The side of the anchor the popover opens on; none lets the platform choose.
+    std::optional<ui::Edge> arrowEdge;
+    /// How far the hover area and the shade reach beyond the view, on every edge.
+    ui::CGFloat padding = 6;
+    /// Shows nothing at all, neither the view nor a popover.
+    bool isHidden = false;
+};
+
+/// The view with a popover that opens on the trigger in `trellisPopoverTrigger` (resting pointer
+/// or firm press) and shows `content` (TrellisPopoverModifier.h).
+///
+///     label.modifier(trellisPopover({.arrowEdge = ui::Edge::bottom}, [] { return Details(); }))
+ui::AnyModifier trellisPopover(TrellisPopoverOptions options, std::function<ui::View()> content);
+
+/// Where `trellisPopoverDot` puts its dot, and how its popover opens.
+struct TrellisPopoverDotOptions {
+    /// The point of the view the dot is centred on.
+    ui::Alignment alignment = ui::Alignment::topTrailing();
+    ui::PopoverAttachmentAnchor attachmentAnchor = ui::PopoverAttachmentAnchor::rect();
+    std::optional<ui::Edge> arrowEdge;
+    /// Hides the dot and its popover; the view still shows.
+    bool isHidden = false;
+    ui::CGFloat padding = 6;
+    /// The dot's diameter.
+    ui::CGFloat size = 6;
+};
+
+/// A small dot in the tint colour over the view, taking no layout space, centred on the point
+/// `alignment` names; resting on it or pressing it opens `content` in a popover.
+ui::AnyModifier trellisPopoverDot(TrellisPopoverDotOptions options, std::function<ui::View()> content);
+

@@ -4,6 +4,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PlatformBacking.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
+#include "platform/appkit/PopoverWindow.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
@@ -362,6 +363,10 @@ std::shared_ptr<ui::PresentedSheet> HostingView::presentSheet(ui::SheetRequest r
 
 std::shared_ptr<ui::PresentedMenu> HostingView::presentMenu(ui::MenuRequest request) {
     return Menu::popUp(*this, std::move(request));
+}
+
+std::shared_ptr<ui::PresentedPopover> HostingView::presentPopover(ui::PopoverRequest request) {
+    return HostedPopover::present(*this, std::move(request));
 }
 
 void HostingView::viewDidMoveToWindow() {

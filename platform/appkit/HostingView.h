@@ -9,6 +9,7 @@
 // takes the content's ideal size.
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/PlatformView.h"
+#include "platform/views/Popover.h"
 #include "platform/views/Sheet.h"
 #include "platform/views/ViewHost.h"
 
@@ -34,7 +35,7 @@ struct HostingSizingOptions {
     friend constexpr bool operator==(HostingSizingOptions, HostingSizingOptions) = default;
 };
 
-class HostingView : public PlatformView, public ui::PresentationHost {
+class HostingView : public PlatformView, public ui::PresentationHost, public ui::PopoverPresentationHost {
   public:
     explicit HostingView(ui::View rootView);
     ~HostingView() override;
@@ -83,6 +84,8 @@ class HostingView : public PlatformView, public ui::PresentationHost {
     std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;
     /// Opens a pop-up menu of the hosted views at their control (Menu.h).
     std::shared_ptr<ui::PresentedMenu> presentMenu(ui::MenuRequest request) override;
+    /// Shows a popover of the hosted views beside them, in a child window (PopoverWindow.h).
+    std::shared_ptr<ui::PresentedPopover> presentPopover(ui::PopoverRequest request) override;
 
     void viewDidMoveToWindow() override;
     void frameDidChange(Rect oldFrame) override;

@@ -23,6 +23,7 @@
 //   ContentTransition.h               how a leaf shows its own change (rolling digits)
 //   Slider.h                          the platform slider
 //   ViewHost.h, TestHost.h, Element.h running a tree; the test harness; the live tree
+//   Sheet.h, Popover.h                presentations the window layer shows
 //
 // ---- Writing a composite view --------------------------------------------------------------
 //
@@ -128,6 +129,7 @@ struct KeyPress;
 enum class KeyPressResult;
 struct GeometryProxy;
 class FocusBinding;
+class PopoverAttachmentAnchor;
 // Styles and text types of the drawing layer (ShapeStyle.h, Font.h, Color.h).
 class Font;
 class Color;
@@ -352,6 +354,9 @@ public:
     /// Shows `content` as a sheet over this view's window while `isPresented` is true.
     View sheet(Binding<bool> isPresented, std::function<void()> onDismiss, const View& content) const;
     View sheet(Binding<bool> isPresented, const View& content) const;
+    /// Shows `content` in a popover beside this view while `isPresented` is true (Popover.h).
+    View popover(Binding<bool> isPresented, const PopoverAttachmentAnchor& attachmentAnchor,
+                 std::optional<Edge> arrowEdge, const View& content) const;
 
     // ---- drawing layer (declared here, defined with their types in the drawing components) ---
     View font(const Font& font) const;
