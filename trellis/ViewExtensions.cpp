@@ -340,6 +340,7 @@ TrellisBackgroundEffectModifier trellisBackground() {
 // ---- popover and popup --------------------------------------------------------------------------
 #include "platform/views/Shapes.h"
 #include "trellis/TrellisPopoverModifier.h"
+#include "trellis/TrellisPopupModifier.h"
 
 AnyModifier trellisPopover(TrellisPopoverOptions options, std::function<View()> content) {
     return AnyModifier::from([options, content = std::move(content)](View receiver) -> View {
@@ -364,4 +365,9 @@ AnyModifier trellisPopoverDot(TrellisPopoverDotOptions options, std::function<Vi
         // A zero-sized anchor: the dot takes no room and is centred on the aligned point.
         return receiver.overlay(View(ui::Color::clear()).frame(0, 0).overlay(dot), options.alignment);
     });
+}
+
+AnyModifier trellisPopup(ui::Binding<bool> isPresented, ui::Alignment alignment, VisualEffectView::Material material,
+                         std::function<View()> content) {
+    return AnyModifier(TrellisPopupModifier(std::move(isPresented), alignment, material, std::move(content)));
 }

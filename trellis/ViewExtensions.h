@@ -171,6 +171,7 @@ TrellisBackgroundEffectModifier trellisBackground();
 
 // ---- popover and popup --------------------------------------------------------------------------
 #include "platform/views/PopoverAttachmentAnchor.h"
+#include "trellis/VisualEffectView.h"
 
 /// Where and how `trellisPopover` opens its popover.
 struct TrellisPopoverOptions {
@@ -205,4 +206,9 @@ struct TrellisPopoverDotOptions {
 /// A small dot in the tint colour over the view, taking no layout space, centred on the point
 /// `alignment` names; resting on it or pressing it opens `content` in a popover.
 ui::AnyModifier trellisPopoverDot(TrellisPopoverDotOptions options, std::function<ui::View()> content);
+
+/// The kit's popup panel beside the view on the side `alignment` names, over `material`, open
+/// while `isPresented` is true (TrellisPopupModifier.h).
+ui::AnyModifier trellisPopup(ui::Binding<bool> isPresented, ui::Alignment alignment,
+                             VisualEffectView::Material material, std::function<ui::View()> content);
 
