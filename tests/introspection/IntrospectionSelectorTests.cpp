@@ -1,6 +1,6 @@
 #include "introspection/IntrospectionSelector.h"
 #include "introspection/IntrospectionView.h"
-#include "introspection/Window.h"
+#include "introspection/WindowType.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TableView.h"
 

@@ -1,12 +1,12 @@
-#include "introspection/ColorPicker.h"
-#include "introspection/FormWithGroupedStyle.h"
-#include "introspection/List.h"
-#include "introspection/ListCell.h"
-#include "introspection/Map.h"
+#include "introspection/ColorPickerType.h"
+#include "introspection/FormWithGroupedStyleType.h"
+#include "introspection/ListType.h"
+#include "introspection/ListCellType.h"
+#include "introspection/MapType.h"
 #include "introspection/PlatformViewVersion.h"
-#include "introspection/ScrollView.h"
-#include "introspection/Sheet.h"
-#include "introspection/ViewController.h"
+#include "introspection/ScrollViewType.h"
+#include "introspection/SheetType.h"
+#include "introspection/ViewControllerType.h"
 #include "platform/foundation/ProcessInfo.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +204,7 @@ TEST(CatalogueTest, UnavailableDescriptorsWarnOnceWhenFirstRead) {
     testing::internal::CaptureStdout();
     const auto& first = ColorPickerType::macOS10_15();
     const std::string printed = testing::internal::GetCapturedStdout();
-    const std::string place = "ColorPicker.cpp:" + std::to_string(unavailableLine("ColorPicker.cpp", 1));
+    const std::string place = "ColorPickerType.cpp:" + std::to_string(unavailableLine("ColorPickerType.cpp", 1));
     EXPECT_NE(printed.find("forgot to mark " + place + " as unavailable."), std::string::npos) << printed;
     EXPECT_NE(printed.find("?title=`" + place + "`+should+be+marked+unavailable\n"), std::string::npos);
     EXPECT_FALSE(first.isAvailable());
@@ -223,8 +223,8 @@ TEST(CatalogueTest, UnavailableDescriptorsWarnOnceWhenFirstRead) {
     const std::string formWarnings = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(formPredicate.selector);
     for (int n = 1; n <= 3; ++n)
-        EXPECT_NE(formWarnings.find("FormWithGroupedStyle.cpp:" +
-                                    std::to_string(unavailableLine("FormWithGroupedStyle.cpp", n)) +
+        EXPECT_NE(formWarnings.find("FormWithGroupedStyleType.cpp:" +
+                                    std::to_string(unavailableLine("FormWithGroupedStyleType.cpp", n)) +
                                     " as unavailable"),
                   std::string::npos);
 }
