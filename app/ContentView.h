@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SettingsTab.h"
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 namespace app {
 

@@ -1,16 +1,16 @@
 #include "app/GeneralSettingsView.h"
 
 #include "app/SystemStatus.h"
-#include "platform/views/Button.h"
-#include "platform/views/Font.h"
-#include "platform/views/Gestures.h"
-#include "platform/views/Image.h"
-#include "platform/views/ShapeStyle.h"
-#include "platform/views/Spacer.h"
-#include "platform/views/Stack.h"
-#include "platform/views/Text.h"
-#include "platform/views/Toggle.h"
-#include "trellis/TrellisSection.h"
+#include "platform/views/controls/Button.h"
+#include "platform/views/controls/Toggle.h"
+#include "platform/views/drawing/Font.h"
+#include "platform/views/drawing/Image.h"
+#include "platform/views/drawing/ShapeStyle.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/input/Gestures.h"
+#include "platform/views/layout/Spacer.h"
+#include "platform/views/layout/Stack.h"
+#include "trellis/containers/TrellisSection.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/IconDropDelegate.h"
 
-#include "platform/views/Animation.h"
+#include "platform/views/animation/Animation.h"
 
 #include <algorithm>
 

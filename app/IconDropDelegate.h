@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/IconItem.h"
-#include "platform/views/Binding.h"
-#include "platform/views/Drop.h"
+#include "platform/views/core/Binding.h"
+#include "platform/views/input/Drop.h"
 
 #include <cstddef>
 #include <functional>

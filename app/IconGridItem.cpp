@@ -1,14 +1,14 @@
 #include "app/IconGridItem.h"
 
 #include "platform/appkit/IcnsImage.h"
-#include "platform/views/Animation.h"
-#include "platform/views/Button.h"
-#include "platform/views/Font.h"
-#include "platform/views/Image.h"
-#include "platform/views/ShapeStyle.h"
-#include "platform/views/Shapes.h"
-#include "platform/views/Stack.h"
-#include "platform/views/Text.h"
+#include "platform/views/animation/Animation.h"
+#include "platform/views/controls/Button.h"
+#include "platform/views/drawing/Font.h"
+#include "platform/views/drawing/Image.h"
+#include "platform/views/drawing/ShapeStyle.h"
+#include "platform/views/drawing/Shapes.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/layout/Stack.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IconItem.h"
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "app/IconItem.h"
 #include "platform/foundation/URL.h"
-#include "platform/views/ObservableObject.h"
+#include "platform/views/core/ObservableObject.h"
 
 #include <optional>
 #include <string>

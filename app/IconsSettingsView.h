@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IconManager.h"
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 #include <memory>
 

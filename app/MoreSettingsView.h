@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 #include <string>
 

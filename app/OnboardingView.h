@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/views/Binding.h"
-#include "platform/views/Color.h"
-#include "platform/views/Component.h"
+#include "platform/views/core/Binding.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/drawing/Color.h"
 
 #include <string>
 #include <vector>

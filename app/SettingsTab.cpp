@@ -1,6 +1,6 @@
 #include "app/SettingsTab.h"
 
-#include "trellis/TrellisTabItem.h"
+#include "trellis/foundation/TrellisTabItem.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/views/Color.h"
-#include "platform/views/Image.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/Image.h"
 
 #include <optional>
 #include <string>

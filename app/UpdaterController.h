@@ -2,7 +2,7 @@
 
 #include "platform/foundation/URL.h"
 #include "platform/services/Updater.h"
-#include "platform/views/ObservableObject.h"
+#include "platform/views/core/ObservableObject.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "childviews/MultiVariadicView.h"
 
-#include "platform/views/Group.h"
+#include "platform/views/core/Group.h"
 
 namespace {
 

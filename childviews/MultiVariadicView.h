@@ -3,7 +3,7 @@
 // parent's own list: a `MultiVariadicView` inside a stack adds as many children to the stack
 // as its body holds.
 #include "childviews/VariadicViewChildren.h"
-#include "platform/views/View.h"
+#include "platform/views/core/View.h"
 
 #include <concepts>
 #include <functional>

@@ -4,7 +4,7 @@
 // the parent sees one child. The children are re-read, and `makeBody` called again, each time
 // the view is evaluated.
 #include "childviews/VariadicViewChildren.h"
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 #include <concepts>
 #include <functional>

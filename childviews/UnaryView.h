@@ -1,6 +1,6 @@
 #pragma once
 // Makes a content count as one view in its parent's list, however many views it holds.
-#include "platform/views/Component.h"
+#include "platform/views/core/Component.h"
 
 #include <concepts>
 

@@ -1,6 +1,6 @@
 #include "childviews/VariadicViewChildren.h"
 
-#include "platform/views/Group.h"
+#include "platform/views/core/Group.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -14,8 +14,8 @@
 // Containers tell the first and the last child apart by comparing identities, never by counting
 // the views they produced. An index outside the collection's bounds is a caller error: it stops
 // the process with a message, as the standard collection contract does.
-#include "platform/views/ChildList.h"
-#include "platform/views/View.h"
+#include "platform/views/core/ChildList.h"
+#include "platform/views/core/View.h"
 
 #include <cstddef>
 #include <cstdint>

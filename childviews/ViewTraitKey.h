@@ -5,6 +5,6 @@
 //     inline const ViewTraitKey<bool> isSeparatorHidden{"isSeparatorHidden", false};
 //     row.trait(isSeparatorHidden, true);          // in the content
 //     bool hidden = children[i][isSeparatorHidden];  // in the body
-#include "platform/views/Traits.h"
+#include "platform/views/core/Traits.h"
 
 template <class T> using ViewTraitKey = ui::ViewTraitKey<T>;

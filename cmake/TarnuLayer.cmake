@@ -1,9 +1,9 @@
 # tarnu_layer(<target> <folder> DEPS <libs...> [EXCLUDE <files...>])
-# Builds every .cpp of <folder> into one static library named after the layer. A folder
+# Builds every .cpp under <folder> (its subfolders included) into one static library named after the layer. A folder
 # with no sources yet becomes an interface target, so the layers above it still link.
 function(tarnu_layer target folder)
   cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   foreach(excluded IN LISTS L_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
@@ -22,7 +22,7 @@ endfunction()
 # layer; SERIAL runs each of its tests with no other test beside it.
 function(tarnu_tests layer)
   cmake_parse_arguments(T "SERIAL" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   if(NOT sources)
     return()
   endif()

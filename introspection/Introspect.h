@@ -22,10 +22,10 @@
 #include "introspection/IntrospectionSelector.h"
 #include "introspection/IntrospectionView.h"
 #include "introspection/PlatformViewVersion.h"
-#include "platform/views/Color.h"
-#include "platform/views/Modifier.h"
-#include "platform/views/PlatformBacking.h"
-#include "platform/views/View.h"
+#include "platform/views/core/Modifier.h"
+#include "platform/views/core/PlatformBacking.h"
+#include "platform/views/core/View.h"
+#include "platform/views/drawing/Color.h"
 
 #include <concepts>
 #include <functional>

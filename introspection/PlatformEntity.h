@@ -54,6 +54,15 @@ bool isDescendant(const appkit::Window& window, const appkit::Window& of);
 
 // ---- walks ----------------------------------------------------------------------------------
 
+/// Whether `candidate` is an object of class `T`. Asking a family's base class of one of its
+/// members is always true and needs no cast.
+template <class T, class Base> bool isOfClass(Base& candidate) {
+    if constexpr (std::is_base_of_v<T, Base>)
+        return true;
+    else
+        return dynamic_cast<T*>(&candidate) != nullptr;
+}
+
 /// The parent, its parent and so on to the root (the entity itself not included).
 template <class Base> std::vector<Base*> ancestors(const Base& entity) {
     std::vector<Base*> result;
@@ -148,7 +157,7 @@ template <PlatformEntity T> std::shared_ptr<T> receiver(EntityBase<T>& front) {
         started = started || &candidate == anchor;
         if (!started || isIntrospectionPlatformEntity(candidate))
             return true;
-        if (dynamic_cast<T*>(&candidate))
+        if (isOfClass<T>(candidate))
             found = candidate.template sharedAs<T>();
         return !found;
     });
@@ -160,7 +169,7 @@ template <PlatformEntity T> std::shared_ptr<T> ancestor(EntityBase<T>& entity) {
     for (auto* candidate : ancestors(entity)) {
         if (isIntrospectionPlatformEntity(*candidate))
             continue;
-        if (dynamic_cast<T*>(candidate))
+        if (isOfClass<T>(*candidate))
             if (auto shared = candidate->template sharedAs<T>())
                 return shared;
     }

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libplist-dev libicu-dev libpng-dev
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils metacity openbox
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,7 +11,7 @@
 // such as X11 converts with `Screen::screens().front().frame.height()`. Display lists are in
 // the window's logical points with the origin at the top left of the window frame.
 #include "platform/appkit/Screen.h"
-#include "platform/views/DisplayList.h"
+#include "platform/views/drawing/DisplayList.h"
 
 #include <chrono>
 #include <memory>

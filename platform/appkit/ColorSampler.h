@@ -2,7 +2,7 @@
 // The screen colour sampler (the eyedropper). Linux offers no portable way to read the screen,
 // so a sampling reports that the user cancelled, unless a provider was installed (tests, or a
 // backend that can sample).
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 #include <functional>
 #include <optional>

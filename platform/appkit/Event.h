@@ -2,7 +2,7 @@
 // Input events as the platform describes them: its event types and their raw values, its
 // type masks (bit 1 << type), modifier flags, phases and macOS virtual key codes. The
 // backend translates native input into these, with the Linux Ctrl key as Command.
-#include "platform/views/Geometry.h"
+#include "platform/views/core/Geometry.h"
 
 #include <cstdint>
 #include <memory>

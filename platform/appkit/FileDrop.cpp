@@ -2,7 +2,7 @@
 
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Drop.h"
+#include "platform/views/input/Drop.h"
 
 namespace appkit {
 

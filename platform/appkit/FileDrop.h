@@ -1,7 +1,7 @@
 #pragma once
 // Files dropped on a window from another application: the window system reports the paths and
 // where the pointer was; the drop goes to the hosted views under that point (see ui::onDrop).
-#include "platform/views/Geometry.h"
+#include "platform/views/core/Geometry.h"
 
 #include <string>
 #include <vector>

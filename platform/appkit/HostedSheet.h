@@ -5,7 +5,7 @@
 // the presenter's environment and a `dismiss` action that closes it.
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Sheet.h"
+#include "platform/views/presentation/Sheet.h"
 
 #include <memory>
 

@@ -9,9 +9,9 @@
 // takes the content's ideal size.
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/PlatformView.h"
-#include "platform/views/Popover.h"
-#include "platform/views/Sheet.h"
-#include "platform/views/ViewHost.h"
+#include "platform/views/core/ViewHost.h"
+#include "platform/views/presentation/Popover.h"
+#include "platform/views/presentation/Sheet.h"
 
 #include <memory>
 

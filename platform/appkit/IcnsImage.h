@@ -2,7 +2,7 @@
 // Decoding of ".icns" icon files: a container of one icon at several pixel sizes, each either a
 // PNG or the legacy run-length RGB data with a separate 8-bit mask. The input is untrusted:
 // every length is checked, and what does not decode gives no image, never a crash.
-#include "platform/views/DisplayList.h"
+#include "platform/views/drawing/DisplayList.h"
 
 #include <cstddef>
 #include <cstdint>

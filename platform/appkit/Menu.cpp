@@ -1,14 +1,14 @@
 #include "platform/appkit/Menu.h"
 
-#include "platform/views/Component.h"
-#include "platform/views/Font.h"
-#include "platform/views/Gestures.h"
-#include "platform/views/Image.h"
-#include "platform/views/ObservableObject.h"
-#include "platform/views/ShapeView.h"
-#include "platform/views/Shapes.h"
-#include "platform/views/Spacer.h"
-#include "platform/views/Stack.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/ObservableObject.h"
+#include "platform/views/drawing/Font.h"
+#include "platform/views/drawing/Image.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
+#include "platform/views/input/Gestures.h"
+#include "platform/views/layout/Spacer.h"
+#include "platform/views/layout/Stack.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/PopUpMenu.h"
+#include "platform/views/presentation/PopUpMenu.h"
 
 #include <cstddef>
 #include <memory>

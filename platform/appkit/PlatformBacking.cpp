@@ -7,8 +7,8 @@
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/foundation/Log.h"
-#include "platform/views/List.h"
-#include "platform/views/PlatformBacking.h"
+#include "platform/views/controls/List.h"
+#include "platform/views/core/PlatformBacking.h"
 
 #include <map>
 #include <set>

@@ -9,7 +9,7 @@
 // table in PlatformBacking.cpp (a factory, and optionally the properties the engine may read
 // and the change count that tells the hosting view to draw again).
 #include "platform/appkit/PlatformView.h"
-#include "platform/views/Element.h"
+#include "platform/views/core/Element.h"
 
 #include <functional>
 #include <memory>

@@ -9,8 +9,8 @@
 // system (origin at the bottom left of the window). `convert` with a null view converts
 // to or from window base coordinates.
 #include "platform/appkit/Responder.h"
-#include "platform/views/DisplayList.h"
-#include "platform/views/Geometry.h"
+#include "platform/views/core/Geometry.h"
+#include "platform/views/drawing/DisplayList.h"
 
 #include <memory>
 #include <string>

@@ -28,8 +28,8 @@
 // a hosted view controller becomes a child of the hosting view's root controller.
 #include "platform/appkit/PlatformView.h"
 #include "platform/appkit/ViewController.h"
-#include "platform/views/Element.h"
-#include "platform/views/View.h"
+#include "platform/views/core/Element.h"
+#include "platform/views/core/View.h"
 
 #include <memory>
 #include <optional>

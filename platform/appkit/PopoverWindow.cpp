@@ -2,7 +2,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 #include <algorithm>
 #include <array>

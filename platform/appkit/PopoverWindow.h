@@ -9,10 +9,10 @@
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Popover.h"
-#include "platform/views/Shape.h"
-#include "platform/views/ShapeView.h"
-#include "platform/views/Sheet.h"
+#include "platform/views/drawing/Shape.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/presentation/Popover.h"
+#include "platform/views/presentation/Sheet.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // Displays. Frames are in the platform's global screen coordinates: origin at the bottom left
 // of the first screen, y upwards. Without a backend that reports real displays there is one
 // 1600 by 1000 point screen at scale 2.
-#include "platform/views/Geometry.h"
+#include "platform/views/core/Geometry.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/appkit/ScrollView.h"
 
 #include "platform/appkit/NotificationCenter.h"
-#include "platform/views/Path.h"
+#include "platform/views/drawing/Path.h"
 
 namespace appkit {
 

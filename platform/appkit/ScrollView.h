@@ -4,7 +4,7 @@
 // scroll views of the declarative tree are backed by one, so the kit can adjust it.
 #include "platform/appkit/ClipView.h"
 #include "platform/appkit/PlatformView.h"
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 #include <memory>
 #include <string>

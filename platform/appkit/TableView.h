@@ -2,7 +2,7 @@
 // A table view: the platform object behind a list. The engine draws the rows; this object
 // carries the appearance settings the kit adjusts on it (its selection highlight above all).
 #include "platform/appkit/PlatformView.h"
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "platform/appkit/VisualEffectView.h"
 
 #include "platform/appkit/Window.h"
-#include "platform/views/Path.h"
+#include "platform/views/drawing/Path.h"
 
 namespace appkit {
 

@@ -2,7 +2,7 @@
 // The platform's translucent material view. On Linux it draws its material as a tinted
 // backdrop (blurred where the rasteriser can); the tints are the light appearance's.
 #include "platform/appkit/PlatformView.h"
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 namespace appkit {
 

@@ -10,7 +10,7 @@
 #include "platform/appkit/PlatformView.h"
 #include "platform/appkit/Responder.h"
 #include "platform/appkit/Screen.h"
-#include "platform/views/Color.h"
+#include "platform/views/drawing/Color.h"
 
 #include <cstdint>
 #include <deque>

@@ -4,7 +4,7 @@
 // Asking for the window again brings the same one.
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/LocalizedStringKey.h"
+#include "platform/views/core/LocalizedStringKey.h"
 
 #include <functional>
 #include <memory>

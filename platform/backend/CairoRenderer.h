@@ -1,6 +1,6 @@
 #pragma once
 // Rasterises a display list with Cairo at any scale factor, into an image in memory or a PNG.
-#include "platform/views/DisplayList.h"
+#include "platform/views/drawing/DisplayList.h"
 
 #include <cstdint>
 #include <filesystem>

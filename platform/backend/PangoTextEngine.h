@@ -2,7 +2,7 @@
 // Text layout with Pango and fontconfig. The system font is Inter; monospaced text uses DejaVu
 // Sans Mono. Layouts are measured without hinted metrics, so a layout measured once in points
 // draws identically at any scale factor. Main thread only.
-#include "platform/views/TextEngine.h"
+#include "platform/views/drawing/TextEngine.h"
 
 #include <cstddef>
 #include <list>

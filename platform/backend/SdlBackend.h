@@ -9,7 +9,7 @@
 // presented frame of the first window to <path> (others to <stem>-2<ext>, <stem>-3<ext>, ...).
 #include "platform/backend/CairoRenderer.h"
 #include "platform/dispatch/ContinuousClock.h"
-#include "platform/views/Geometry.h"
+#include "platform/views/core/Geometry.h"
 
 #include <cstdint>
 #include <functional>

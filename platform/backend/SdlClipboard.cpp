@@ -1,6 +1,6 @@
 #include "platform/backend/SdlClipboard.h"
 
-#include "platform/views/Clipboard.h"
+#include "platform/views/input/Clipboard.h"
 
 #include <SDL.h>
 

@@ -6,9 +6,9 @@
 #include "app/IconsSettingsView.h"
 #include "app/OnboardingView.h"
 #include "platform/backend/HeadlessBackend.h"
-#include "platform/views/Alert.h"
-#include "platform/views/Color.h"
-#include "platform/views/Text.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/presentation/Alert.h"
 
 #include <cstdlib>
 

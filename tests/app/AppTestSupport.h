@@ -9,8 +9,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/FinderSyncController.h"
-#include "platform/views/Sheet.h"
-#include "platform/views/TestHost.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/presentation/Sheet.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
 #include "app/GeneralSettingsView.h"
-#include "platform/views/Gestures.h"
-#include "platform/views/Toggle.h"
+#include "platform/views/controls/Toggle.h"
+#include "platform/views/input/Gestures.h"
 
 using namespace apptest;
 

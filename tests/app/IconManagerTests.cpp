@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -250,8 +251,10 @@ INSTANTIATE_TEST_SUITE_P(Table, IconNameClashTest,
                                          ClashCase{{"Red.ICNS"}, "Red.ICNS", "Red 2.icns"},
                                          ClashCase{{}, "Green.icns", "Green.icns"},
                                          ClashCase{{"Teal.icns"}, "Teal.ICNS", "Teal.ICNS"},
-                                         ClashCase{
-                                             {"Gold.icns", "Gold 3.icns"}, "Gold.icns", "Gold 2.icns"}));
+                                         ClashCase{{"Gold.icns", "Gold 3.icns"}, "Gold.icns", "Gold 2.icns"}),
+                         [](const testing::TestParamInfo<ClashCase>& param) {
+                             return testsupport::caseName(param.param.source + " as " + param.param.created);
+                         });
 
 TEST_F(IconLibraryTest, deletedIconReturnsToItsSavedPositionWhenAddedAgain) {
     fs::create_directories(icons());

@@ -3,8 +3,8 @@
 #include "app/IconDropDelegate.h"
 #include "app/IconGridItem.h"
 #include "app/IconsSettingsView.h"
-#include "platform/views/Alert.h"
-#include "platform/views/Drop.h"
+#include "platform/views/input/Drop.h"
+#include "platform/views/presentation/Alert.h"
 
 using namespace apptest;
 using app::IconItem;

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/OnboardingView.h"
-#include "platform/views/Shapes.h"
+#include "platform/views/drawing/Shapes.h"
 
 using namespace apptest;
 

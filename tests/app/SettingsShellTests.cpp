@@ -12,8 +12,8 @@
 #include "platform/appkit/Screen.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/VirtualTimeScope.h"
-#include "platform/views/Shapes.h"
-#include "trellis/TrellisSidebarTab.h"
+#include "platform/views/drawing/Shapes.h"
+#include "trellis/containers/TrellisSidebarTab.h"
 
 using namespace apptest;
 using app::SettingsTab;

@@ -3,9 +3,9 @@
 #include "platform/appkit/FileDrop.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Color.h"
-#include "platform/views/Drop.h"
-#include "platform/views/Stack.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/input/Drop.h"
+#include "platform/views/layout/Stack.h"
 
 using namespace appkit;
 

@@ -2,11 +2,11 @@
 
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Component.h"
-#include "platform/views/Gestures.h"
-#include "platform/views/ShapeView.h"
-#include "platform/views/Shapes.h"
-#include "platform/views/Sheet.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
+#include "platform/views/input/Gestures.h"
+#include "platform/views/presentation/Sheet.h"
 
 using namespace appkit;
 

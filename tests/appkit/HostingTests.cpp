@@ -6,9 +6,9 @@
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowScene.h"
-#include "platform/views/Input.h"
-#include "platform/views/Primitive.h"
-#include "platform/views/Stack.h"
+#include "platform/views/core/Primitive.h"
+#include "platform/views/input/Input.h"
+#include "platform/views/layout/Stack.h"
 
 #include <algorithm>
 #include <string>

@@ -5,13 +5,13 @@
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Button.h"
-#include "platform/views/Component.h"
-#include "platform/views/Group.h"
-#include "platform/views/Picker.h"
-#include "platform/views/Spacer.h"
-#include "platform/views/Stack.h"
-#include "platform/views/Text.h"
+#include "platform/views/controls/Button.h"
+#include "platform/views/controls/Picker.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/Group.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/layout/Spacer.h"
+#include "platform/views/layout/Stack.h"
 
 #include <memory>
 #include <string>

@@ -6,9 +6,9 @@
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/views/ShapeView.h"
-#include "platform/views/Shapes.h"
-#include "platform/views/Stack.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
+#include "platform/views/layout/Stack.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "childviews/VariadicViewChildren.h"
 #include "childviews/ViewTraitKey.h"
 
-#include "platform/views/Group.h"
-#include "platform/views/Stack.h"
-#include "platform/views/TestHost.h"
-#include "platform/views/Text.h"
+#include "platform/views/core/Group.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/layout/Stack.h"
 
 #include <gtest/gtest.h>
 

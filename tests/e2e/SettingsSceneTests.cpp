@@ -12,7 +12,7 @@
 #include "platform/backend/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/views/ScrollView.h"
+#include "platform/views/layout/ScrollView.h"
 
 #include <gtest/gtest.h>
 

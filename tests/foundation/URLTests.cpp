@@ -1,4 +1,5 @@
 #include "platform/foundation/URL.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"/a/.icns", ".icns", "", ".icns"},
                     PathCase{"/a/.hidden.icns", ".hidden.icns", "icns", ".hidden"},
                     PathCase{"/a/name.", "name.", "", "name."}, PathCase{"/a/plain", "plain", "", "plain"},
-                    PathCase{"/a//folder.d/", "folder.d", "d", "folder"}, PathCase{"/", "/", "", "/"}));
+                    PathCase{"/a//folder.d/", "folder.d", "d", "folder"}, PathCase{"/", "/", "", "/"}),
+    [](const testing::TestParamInfo<PathCase>& param) {
+        return testsupport::caseName(std::to_string(param.index) + " " + param.param.path);
+    });
 
 TEST(URL, joinsAndSplitsFilePaths) {
     URL folder = URL::fileURLWithPath("/tmp/x/");

@@ -1,9 +1,9 @@
 #pragma once
 // A holder for the colour views' tests: owns an HSBColor as view state, hands the views a
 // binding to it, and records every write made through that binding.
-#include "platform/views/Binding.h"
-#include "platform/views/Component.h"
-#include "trellis/HSBColor.h"
+#include "platform/views/core/Binding.h"
+#include "platform/views/core/Component.h"
+#include "trellis/foundation/HSBColor.h"
 
 #include <functional>
 #include <memory>

@@ -2,11 +2,11 @@
 // Helpers of the row-control tests: the drawn opacity of a text, a probe of the control size a
 // view is given, and running as an older system.
 #include "platform/foundation/ProcessInfo.h"
-#include "platform/views/Color.h"
-#include "platform/views/Component.h"
-#include "platform/views/Environment.h"
-#include "platform/views/TestHost.h"
-#include "platform/views/TextEngine.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/Environment.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/TextEngine.h"
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 // Views and display-list readers shared by the tests of the kit's containers.
-#include "platform/views/Color.h"
-#include "platform/views/DisplayList.h"
-#include "platform/views/Spacer.h"
-#include "platform/views/TestHost.h"
-#include "platform/views/View.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/core/View.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/DisplayList.h"
+#include "platform/views/layout/Spacer.h"
 
 #include <algorithm>
 #include <string>

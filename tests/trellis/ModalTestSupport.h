@@ -5,12 +5,12 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/HeadlessBackend.h"
-#include "platform/views/Context.h"
-#include "platform/views/Shapes.h"
-#include "platform/views/TestHost.h"
-#include "trellis/TrellisModalModifier.h"
-#include "trellis/TrellisModalWindow.h"
-#include "trellis/ViewExtensions.h"
+#include "platform/views/core/Context.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Shapes.h"
+#include "trellis/foundation/ViewExtensions.h"
+#include "trellis/windows/TrellisModalModifier.h"
+#include "trellis/windows/TrellisModalWindow.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
-#include "platform/views/Element.h"
+#include "platform/views/core/Element.h"
 
 #include "platform/backend/HeadlessBackend.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // Tabs and look readers shared by the sidebar, section and tab tests.
-#include "platform/views/Color.h"
-#include "platform/views/Component.h"
-#include "platform/views/DisplayList.h"
-#include "platform/views/Image.h"
-#include "platform/views/TestHost.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/DisplayList.h"
+#include "platform/views/drawing/Image.h"
 
 #include <cmath>
 #include <cstddef>

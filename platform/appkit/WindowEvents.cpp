@@ -1,0 +1,186 @@
+// Event dispatch in a window: hit-testing its title bar and content, routing presses, drags and
+// keys to views and their recognisers.
+#include "platform/appkit/Window.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/GestureRecognizer.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/views/drawing/Path.h"
+#include "platform/views/drawing/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace appkit {
+
+namespace {
+
+bool isPress(EventType type) {
+    return type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
+           type == EventType::otherMouseDown;
+}
+
+bool isDragOrRelease(EventType type) {
+    switch (type) {
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp:
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRelease(EventType type) {
+    return type == EventType::leftMouseUp || type == EventType::rightMouseUp ||
+           type == EventType::otherMouseUp;
+}
+
+/// Lets the gesture recognisers of `target` and its ancestors see the event first.
+void offerToRecognizers(PlatformView* target, const Event& event) {
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+    for (PlatformView* v = target; v; v = v->superview())
+        for (const auto& r : v->gestureRecognizers())
+            recognizers.push_back(r);
+    for (const auto& r : recognizers)
+        if (r->isEnabled())
+            r->handleEvent(event);
+}
+
+} // namespace
+
+// MARK: Events
+
+PlatformView* Window::hitTestTitlebar(Point point) {
+    if (!styleMask_.contains(WindowStyleMask::titled()) || !titlebarView_)
+        return nullptr;
+    for (const auto& button : titlebarView_->subviews())
+        if (!button->isHidden() && button->frame().contains(point))
+            return button.get();
+    return nullptr;
+}
+
+PlatformView* Window::hitTestContent(Point point) {
+    return contentView_ ? contentView_->hitTest(point) : nullptr;
+}
+
+void Window::sendEvent(const Event& event) {
+    if (ignoresMouseEvents_ && event.isMouseEvent())
+        return;
+    auto keep = sharedWindow();
+    const EventType type = event.type();
+    const Point location = event.locationInWindow();
+
+    if (isPress(type)) {
+        if (attachedSheet_)
+            return; // the window waits for its sheet
+        PlatformView* target = hitTestTitlebar(location);
+        if (!target)
+            target = hitTestContent(location);
+        mouseDownView_ = target ? target->sharedView() : nullptr;
+        // A click gives keyboard focus to the view clicked, when it takes it.
+        if (target && target != firstResponder_ && target->acceptsFirstResponder())
+            makeFirstResponder(target);
+        offerToRecognizers(target, event);
+        target ? target->dispatchEvent(event) : dispatchEvent(event);
+        return;
+    }
+    if (isDragOrRelease(type)) {
+        std::shared_ptr<PlatformView> target = mouseDownView_.lock();
+        if (!target && attachedSheet_)
+            return;
+        if (!target) {
+            PlatformView* hit = hitTestContent(location);
+            target = hit ? hit->sharedView() : nullptr;
+        }
+        if (isRelease(type))
+            mouseDownView_.reset();
+        offerToRecognizers(target.get(), event);
+        target ? target->dispatchEvent(event) : dispatchEvent(event);
+        return;
+    }
+    switch (type) {
+    case EventType::mouseMoved:
+    case EventType::mouseEntered: {
+        PlatformView* hit = hitTestContent(location);
+        auto previous = hoveredView_.lock();
+        if (previous && previous.get() != hit) {
+            previous->mouseExited(Event::mouseEvent({.type = EventType::mouseExited,
+                                                     .location = location,
+                                                     .modifierFlags = event.modifierFlags(),
+                                                     .timestamp = event.timestamp(),
+                                                     .window = keep}));
+        }
+        hoveredView_ = hit ? hit->sharedView() : nullptr;
+        if (hit)
+            type == EventType::mouseMoved ? hit->mouseMoved(event) : hit->mouseEntered(event);
+        return;
+    }
+    case EventType::mouseExited: {
+        auto previous = hoveredView_.lock();
+        hoveredView_.reset();
+        if (previous)
+            previous->mouseExited(event);
+        else if (contentView_)
+            contentView_->mouseExited(event);
+        return;
+    }
+    case EventType::scrollWheel:
+    case EventType::magnify: {
+        PlatformView* hit = hitTestContent(location);
+        offerToRecognizers(hit, event);
+        hit ? hit->dispatchEvent(event) : dispatchEvent(event);
+        return;
+    }
+    case EventType::pressure: {
+        std::shared_ptr<PlatformView> target = mouseDownView_.lock();
+        if (!target) {
+            PlatformView* hit = hitTestContent(location);
+            target = hit ? hit->sharedView() : nullptr;
+        }
+        offerToRecognizers(target.get(), event);
+        target ? target->pressureChange(event) : pressureChange(event);
+        return;
+    }
+    case EventType::keyDown:
+    case EventType::keyUp:
+    case EventType::flagsChanged:
+        if (attachedSheet_)
+            return;
+        if (firstResponder_ && firstResponder_ != this)
+            firstResponder_->dispatchEvent(event);
+        else
+            dispatchEvent(event);
+        return;
+    default:
+        return;
+    }
+}
+
+void Window::mouseDown(const Event& event) {
+    const bool inTitlebar = styleMask_.contains(WindowStyleMask::titled()) &&
+                            event.locationInWindow().y >= frame_.height() - titlebarHeight();
+    if (movableByBackground_ || inTitlebar)
+        performWindowDrag(event);
+}
+
+void Window::keyDown(const Event&) {}
+
+Responder* Window::nextResponder() const {
+    return Responder::nextResponder();
+}
+
+void Window::performWindowDrag(const Event& event) {
+    if (!movable_)
+        return;
+    ensurePresenter();
+    presenter_->beginWindowDrag(*this, event);
+}
+
+} // namespace appkit

@@ -1,0 +1,243 @@
+// A window's frame: placing, animating and constraining it, its title bar and size limits.
+#include "platform/appkit/Window.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/GestureRecognizer.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/views/drawing/Path.h"
+#include "platform/views/drawing/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace appkit {
+
+namespace {
+
+constexpr CGFloat buttonDiameter = 12;
+constexpr CGFloat buttonLeading = 7;
+constexpr CGFloat buttonSpacing = 20;
+
+bool isFinite(Rect r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+Rect lerp(Rect a, Rect b, double t) {
+    auto mix = [t](CGFloat x, CGFloat y) { return x + (y - x) * t; };
+    return {mix(a.origin.x, b.origin.x), mix(a.origin.y, b.origin.y), mix(a.size.width, b.size.width),
+            mix(a.size.height, b.size.height)};
+}
+
+} // namespace
+
+// MARK: Frame
+
+void Window::setFrame(Rect frame, bool, bool animate) {
+    if (animate) {
+        animateFrame(frame, animationResizeTime(frame), TimingFunction::easeInEaseOut);
+        return;
+    }
+    if (frameAnimation_) {
+        frameAnimation_->cancel();
+        frameAnimation_.reset();
+    }
+    applyFrame(frame, false);
+}
+
+void Window::setFrameOrigin(Point origin) {
+    setFrame({origin, frame_.size}, true);
+}
+
+void Window::setFrameTopLeftPoint(Point topLeft) {
+    setFrame({topLeft.x, topLeft.y - frame_.height(), frame_.width(), frame_.height()}, true);
+}
+
+void Window::setContentSize(Size size) {
+    const Size frameSize = frameRectForContentRect({0, 0, size.width, size.height}).size;
+    setFrame({frame_.minX(), frame_.maxY() - frameSize.height, frameSize.width, frameSize.height}, true);
+}
+
+void Window::center() {
+    std::optional<Screen> target = screen();
+    if (!target)
+        target = Screen::main();
+    if (!target)
+        return;
+    const Rect visible = target->visibleFrame;
+    const CGFloat x = std::round(visible.midX() - frame_.width() / 2);
+    const CGFloat y = std::round(visible.minY() + (visible.height() - frame_.height()) * 2 / 3);
+    setFrameOrigin({x, y});
+}
+
+void Window::applyFrame(Rect frame, bool) {
+    if (!isFinite(frame))
+        return;
+    frame.size.width = std::max<CGFloat>(0, frame.size.width);
+    frame.size.height = std::max<CGFloat>(0, frame.size.height);
+    if (sheetParent_) {
+        // A sheet stays attached below its parent's title bar, centred.
+        frame.origin.x = std::round(sheetParent_->frame_.midX() - frame.width() / 2);
+        frame.origin.y = sheetParent_->frame_.maxY() - sheetParent_->titlebarHeight() - frame.height();
+    }
+    if (frame == frame_)
+        return;
+    auto keep = sharedWindow();
+    const Rect old = frame_;
+    frame_ = frame;
+    layoutContentView();
+    layoutTitlebar();
+    const CGFloat dx = frame.minX() - old.minX(), dy = frame.minY() - old.minY();
+    for (const auto& child : childWindows()) {
+        if (child.get() == attachedSheet_.get())
+            child->applyFrame(child->frame_, false); // re-attach
+        else if (dx != 0 || dy != 0)
+            child->applyFrame(child->frame_.offsetBy(dx, dy), false);
+    }
+    notify(WindowChange::frame);
+    viewsNeedDisplay();
+    const std::shared_ptr<WindowDelegate> d = delegate();
+    if (old.size != frame.size) {
+        if (d)
+            d->windowDidResize(*this);
+        NotificationCenter::defaultCenter().post(didResizeNotification, this);
+    }
+    if (old.origin != frame.origin) {
+        if (d)
+            d->windowDidMove(*this);
+        NotificationCenter::defaultCenter().post(didMoveNotification, this);
+    }
+}
+
+void Window::animateFrame(Rect to, double duration, TimingFunction timing) {
+    if (frameAnimation_)
+        frameAnimation_->cancel();
+    const Rect from = frame_;
+    lastFrameAnimation_ = FrameAnimationRecord{from, to, duration};
+    std::weak_ptr<Window> weak = sharedWindow();
+    const bool owned = !weak.expired();
+    Window* raw = this;
+    frameAnimation_ = AnimationContext::animate(duration, timing, [weak, owned, raw, from, to](double t) {
+        if (owned && weak.expired())
+            return;
+        raw->applyFrame(lerp(from, to, t), true);
+    });
+}
+
+bool Window::isAnimatingFrame() const {
+    return frameAnimation_ && !frameAnimation_->isFinished();
+}
+
+double Window::animationResizeTime(Rect) const {
+    return 0.2;
+}
+
+CGFloat Window::titlebarHeight() const {
+    if (!styleMask_.contains(WindowStyleMask::titled()))
+        return 0;
+    if (!toolbar_ || !toolbar_->isVisible())
+        return standardTitlebarHeight;
+    switch (toolbarStyle_) {
+    case WindowToolbarStyle::unifiedCompact:
+        return 38;
+    case WindowToolbarStyle::expanded:
+    case WindowToolbarStyle::preference:
+        return standardTitlebarHeight + 38;
+    case WindowToolbarStyle::automatic:
+    case WindowToolbarStyle::unified:
+        return 52;
+    }
+    return standardTitlebarHeight;
+}
+
+Rect Window::frameRectForContentRect(Rect contentRect) const {
+    if (styleMask_.contains(WindowStyleMask::fullSizeContentView()))
+        return contentRect;
+    return {contentRect.origin, {contentRect.width(), contentRect.height() + titlebarHeight()}};
+}
+
+Rect Window::contentRectForFrameRect(Rect frameRect) const {
+    if (styleMask_.contains(WindowStyleMask::fullSizeContentView()))
+        return frameRect;
+    return {frameRect.origin,
+            {frameRect.width(), std::max<CGFloat>(0, frameRect.height() - titlebarHeight())}};
+}
+
+Rect Window::contentLayoutRect() const {
+    return {0, 0, frame_.width(), std::max<CGFloat>(0, frame_.height() - titlebarHeight())};
+}
+
+void Window::layoutContentView() {
+    if (contentView_)
+        contentView_->setFrame(contentRectForFrameRect({0, 0, frame_.width(), frame_.height()}));
+}
+
+void Window::layoutTitlebar() {
+    if (!titlebarView_)
+        return;
+    titlebarView_->setFrame({0, 0, frame_.width(), frame_.height()});
+    const CGFloat top = (titlebarHeight() - buttonDiameter) / 2;
+    const CGFloat y = frame_.height() - top - buttonDiameter;
+    const auto& buttons = titlebarView_->subviews();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setFrame({buttonLeading + buttonSpacing * CGFloat(i), y, buttonDiameter, buttonDiameter});
+}
+
+void Window::setMinSize(Size size) {
+    minSize_ = size;
+    notify(WindowChange::sizeLimits);
+}
+
+void Window::setMaxSize(Size size) {
+    maxSize_ = size;
+    notify(WindowChange::sizeLimits);
+}
+
+Size Window::contentMinSize() const {
+    return contentRectForFrameRect({0, 0, minSize_.width, minSize_.height}).size;
+}
+
+void Window::setContentMinSize(Size size) {
+    setMinSize(frameRectForContentRect({0, 0, size.width, size.height}).size);
+}
+
+Size Window::contentMaxSize() const {
+    return contentRectForFrameRect({0, 0, maxSize_.width, maxSize_.height}).size;
+}
+
+void Window::setContentMaxSize(Size size) {
+    setMaxSize(frameRectForContentRect({0, 0, size.width, size.height}).size);
+}
+
+Size Window::constrainFrameSize(Size size) const {
+    return {std::clamp(size.width, minSize_.width, std::max(minSize_.width, maxSize_.width)),
+            std::clamp(size.height, minSize_.height, std::max(minSize_.height, maxSize_.height))};
+}
+
+std::optional<Screen> Window::screen() const {
+    std::optional<Screen> best;
+    CGFloat bestArea = 0;
+    for (const Screen& candidate : Screen::screens()) {
+        if (auto overlap = candidate.frame.intersection(frame_)) {
+            const CGFloat area = overlap->width() * overlap->height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = candidate;
+            }
+        }
+    }
+    return best;
+}
+
+double Window::backingScaleFactor() const {
+    if (auto s = screen())
+        return s->backingScaleFactor;
+    if (auto s = Screen::main())
+        return s->backingScaleFactor;
+    return 1;
+}
+
+} // namespace appkit

@@ -1,0 +1,145 @@
+// A window's ordering, key and main state, closing and miniaturizing.
+#include "platform/appkit/Window.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/GestureRecognizer.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/ViewController.h"
+#include "platform/views/drawing/Path.h"
+#include "platform/views/drawing/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace appkit {
+
+// MARK: Ordering, key and main state
+
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow() == this;
+}
+
+bool Window::isMainWindow() const {
+    return Application::shared().mainWindow() == this;
+}
+
+bool Window::canBecomeKeyWindow() const {
+    return styleMask_.contains(WindowStyleMask::titled()) ||
+           styleMask_.contains(WindowStyleMask::resizable());
+}
+
+bool Window::canBecomeMainWindow() const {
+    return styleMask_.contains(WindowStyleMask::titled()) ||
+           styleMask_.contains(WindowStyleMask::resizable());
+}
+
+void Window::makeKeyAndOrderFront() {
+    orderFront();
+    makeKeyWindow();
+}
+
+void Window::makeKeyWindow() {
+    if (!canBecomeKeyWindow())
+        return;
+    Application::shared().setKeyWindow(this);
+    if (canBecomeMainWindow())
+        Application::shared().setMainWindow(this);
+}
+
+void Window::makeMainWindow() {
+    if (canBecomeMainWindow())
+        Application::shared().setMainWindow(this);
+}
+
+void Window::orderFront() {
+    orderWindow(WindowOrderingMode::above, nullptr);
+}
+
+void Window::orderFrontRegardless() {
+    orderFront();
+}
+
+void Window::orderBack() {
+    orderWindow(WindowOrderingMode::below, nullptr);
+}
+
+void Window::orderOut() {
+    Application::shared().removeFromScreen(*this);
+}
+
+void Window::orderWindow(WindowOrderingMode place, const Window* relativeTo) {
+    if (place == WindowOrderingMode::out) {
+        orderOut();
+        return;
+    }
+    closed_ = false;
+    miniaturized_ = false;
+    Application::shared().orderWindow(*this, place, relativeTo);
+}
+
+void Window::close() {
+    if (closed_ && !visible_)
+        return;
+    auto keep = sharedWindow();
+    closed_ = true;
+    if (auto d = delegate())
+        d->windowWillClose(*this);
+    NotificationCenter::defaultCenter().post(willCloseNotification, this);
+    if (attachedSheet_)
+        endSheet(*attachedSheet_, ModalResponse::abort());
+    while (!pendingSheets_.empty()) {
+        auto pending = std::move(pendingSheets_.front());
+        pendingSheets_.pop_front();
+        if (pending.completion)
+            pending.completion(ModalResponse::abort());
+    }
+    if (sheetParent_)
+        sheetParent_->endSheet(*this, ModalResponse::stop());
+    if (parent_)
+        parent_->removeChildWindow(*this);
+    orderOut();
+    notify(WindowChange::closed);
+}
+
+void Window::performClose() {
+    if (!styleMask_.contains(WindowStyleMask::closable()))
+        return;
+    if (auto d = delegate(); d && !d->windowShouldClose(*this))
+        return;
+    close();
+}
+
+void Window::miniaturize() {
+    if (!styleMask_.contains(WindowStyleMask::miniaturizable()) || miniaturized_)
+        return;
+    auto keep = sharedWindow();
+    orderOut();
+    miniaturized_ = true;
+}
+
+void Window::deminiaturize() {
+    if (!miniaturized_)
+        return;
+    makeKeyAndOrderFront();
+}
+
+void Window::postKeyChange(bool becameKey) {
+    notify(WindowChange::keyState);
+    viewsNeedDisplay();
+    if (auto d = delegate())
+        becameKey ? d->windowDidBecomeKey(*this) : d->windowDidResignKey(*this);
+    NotificationCenter::defaultCenter().post(becameKey ? didBecomeKeyNotification : didResignKeyNotification,
+                                             this);
+}
+
+void Window::postMainChange(bool becameMain) {
+    viewsNeedDisplay();
+    if (auto d = delegate())
+        becameMain ? d->windowDidBecomeMain(*this) : d->windowDidResignMain(*this);
+    NotificationCenter::defaultCenter().post(
+        becameMain ? didBecomeMainNotification : didResignMainNotification, this);
+}
+
+} // namespace appkit

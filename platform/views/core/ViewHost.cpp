@@ -1,0 +1,449 @@
+#include "platform/views/core/ViewHost.h"
+
+#include "platform/dispatch/DispatchQueue.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+/// Passes of build-layout-actions one update may run before leaving the rest to the next one
+/// (an action that always dirties the tree must not hang the main thread).
+constexpr int maximumPassesPerUpdate = 8;
+} // namespace
+
+ViewHost::ViewHost() : alive_(std::make_shared<ViewHost*>(this)) {
+    std::weak_ptr<ViewHost*> weak = alive_;
+    requestUpdate_ = [weak] {
+        dispatch::DispatchQueue::main().async([weak] {
+            if (auto host = weak.lock())
+                (*host)->updateIfNeeded();
+        });
+    };
+}
+
+ViewHost::ViewHost(View root) : ViewHost() {
+    setRoot(std::move(root));
+}
+
+ViewHost::~ViewHost() {
+    if (root_element_)
+        root_element_->unmount();
+    // The views go away with the host: their disappear actions run now (they remove event
+    // monitors and end work), as they would had the views left the tree.
+    runActions();
+    root_element_.reset();
+    alive_.reset();
+}
+
+void ViewHost::setRoot(View root) {
+    root_ = std::move(root);
+    rootChanged_ = true;
+    setNeedsUpdate();
+}
+
+void ViewHost::setSize(Size size) {
+    if (size == size_)
+        return;
+    size_ = size;
+    if (root_element_)
+        root_element_->invalidateLayout();
+    setNeedsUpdate();
+}
+
+void ViewHost::setSafeAreaInsets(EdgeInsets insets) {
+    if (insets == safeAreaInsets_)
+        return;
+    safeAreaInsets_ = insets;
+    if (root_element_)
+        root_element_->invalidateLayout();
+    setNeedsUpdate();
+}
+
+void ViewHost::setDisplayScale(CGFloat scale) {
+    if (scale == displayScale_)
+        return;
+    displayScale_ = scale;
+    rootChanged_ = environmentChanged_ = true;
+    setNeedsUpdate();
+}
+
+void ViewHost::setAppearsActive(bool active) {
+    if (active == appearsActive_)
+        return;
+    appearsActive_ = active;
+    rootChanged_ = environmentChanged_ = true;
+    setNeedsUpdate();
+}
+
+void ViewHost::setBaseEnvironment(EnvironmentValues environment) {
+    baseEnvironment_ = std::move(environment);
+    rootChanged_ = environmentChanged_ = true;
+    setNeedsUpdate();
+}
+
+EnvironmentValues ViewHost::rootEnvironment() const {
+    return baseEnvironment_.with(env::displayScale, displayScale_).with(env::appearsActive, appearsActive_);
+}
+
+void ViewHost::setUpdateScheduler(std::function<void()> requestUpdate) {
+    requestUpdate_ = std::move(requestUpdate);
+}
+
+void ViewHost::setNeedsUpdate() {
+    if (updateRequested_)
+        return;
+    updateRequested_ = true;
+    if (!inUpdate_ && requestUpdate_)
+        requestUpdate_();
+}
+
+void ViewHost::markDirty(Element& element) {
+    dirty_.push_back(element.weak_from_this());
+    // The update takes the animation of the changes that asked for it.
+    if (const Transaction& t = Transaction::current(); t.animation || t.disablesAnimations)
+        pendingTransaction_ = t;
+    setNeedsUpdate();
+}
+
+void ViewHost::enqueueAction(std::function<void()> action) {
+    actions_.push_back(std::move(action));
+    setNeedsUpdate();
+}
+
+void ViewHost::addLayoutObserver(Element& element) {
+    for (const auto& o : layoutObservers_)
+        if (o.lock().get() == &element)
+            return;
+    layoutObservers_.push_back(element.weak_from_this());
+}
+
+void ViewHost::invalidateAfterLayout(Element& element) {
+    invalidatedInLayout_.push_back(element.weak_from_this());
+}
+
+void ViewHost::update() {
+    if (inUpdate_)
+        return; // a write during the update already asked for another pass
+    inUpdate_ = true;
+    ++statistics_.updates;
+    for (int pass = 0; pass < maximumPassesPerUpdate; ++pass) {
+        updateRequested_ = false;
+        ++updateSerial_;
+        transaction_ = pendingTransaction_.value_or(Transaction{});
+        pendingTransaction_.reset();
+        buildPhase();
+        layoutPhase();
+        afterLayoutPhase();
+        transaction_ = Transaction{};
+        runActions();
+        if (!needsUpdate())
+            break;
+    }
+    needsDisplay_ = true;
+    inUpdate_ = false;
+    if (needsUpdate()) {
+        // Still dirty after all passes (views that keep writing state while updating): go on
+        // at the next frame, so input and other work keep running meanwhile.
+        updateRequested_ = true;
+        std::weak_ptr<ViewHost*> weak = alive_;
+        dispatch::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(16), [weak] {
+            auto alive = weak.lock();
+            if (!alive)
+                return;
+            ViewHost* host = *alive;
+            host->updateRequested_ = false;
+            host->setNeedsUpdate();
+        });
+    }
+    if (displayCallback_)
+        displayCallback_();
+}
+
+void ViewHost::buildPhase() {
+    if (rootChanged_ || !root_element_) {
+        rootChanged_ = false;
+        // The same environment object while nothing in it changed: caches below stay valid.
+        if (environmentChanged_)
+            rootEnvironment_ = rootEnvironment();
+        environmentChanged_ = false;
+        if (!root_element_ || !(root_element_->key().type == root_.viewType())) {
+            if (root_element_)
+                root_element_->unmount();
+            ChildKey key;
+            key.type = root_.viewType();
+            root_element_ = std::make_shared<Element>(this, nullptr, key);
+        }
+        root_element_->update(root_.nodeRef(), rootEnvironment_);
+    }
+    // Dirty composites, outermost first; rebuilding one may already have rebuilt those below.
+    // A body that dirties itself again is rebuilt a bounded number of times per pass; the rest
+    // waits for the next pass or update.
+    for (int round = 0; round < 4 && !dirty_.empty(); ++round) {
+        auto batch = std::move(dirty_);
+        dirty_.clear();
+        std::vector<ElementRef> alive;
+        for (auto& w : batch)
+            if (auto e = w.lock(); e && e->isMounted() && e->needsRebuild())
+                alive.push_back(std::move(e));
+        std::stable_sort(alive.begin(), alive.end(),
+                         [](const ElementRef& a, const ElementRef& b) { return a->depth() < b->depth(); });
+        for (auto& e : alive)
+            if (e->isMounted() && e->needsRebuild())
+                e->rebuild();
+    }
+}
+
+void ViewHost::layoutPhase() {
+    if (!root_element_)
+        return;
+    inLayout_ = true;
+    const Rect safe{safeAreaInsets_.leading, safeAreaInsets_.top,
+                    std::max<CGFloat>(0, size_.width - safeAreaInsets_.horizontal()),
+                    std::max<CGFloat>(0, size_.height - safeAreaInsets_.vertical())};
+    root_element_->setSafeRect(safe);
+    const Size size = root_element_->sizeThatFits(ProposedSize(safe.size));
+    // The root is centred in the safe area, as a hosting view places its content.
+    root_element_->place(Rect{safe.minX() + (safe.width() - size.width) / 2,
+                              safe.minY() + (safe.height() - size.height) / 2, size.width, size.height});
+    inLayout_ = false;
+    auto invalidated = std::move(invalidatedInLayout_);
+    invalidatedInLayout_.clear();
+    for (auto& w : invalidated)
+        if (auto e = w.lock(); e && e->isMounted()) {
+            e->invalidateLayout();
+            updateRequested_ = true;
+        }
+}
+
+void ViewHost::afterLayoutPhase() {
+    std::erase_if(layoutObservers_, [](const std::weak_ptr<Element>& w) {
+        auto e = w.lock();
+        return !e || !e->isMounted();
+    });
+    const auto observers = layoutObservers_;
+    for (const auto& w : observers)
+        if (auto e = w.lock(); e && e->isMounted())
+            e->node().afterLayout(*e);
+}
+
+void ViewHost::runActions() {
+    while (!actions_.empty()) {
+        auto batch = std::move(actions_);
+        actions_.clear();
+        for (auto& action : batch)
+            action();
+    }
+}
+
+void ViewHost::animationStarted(double endTime) {
+    animationEnd_ = std::max(animationEnd_, endTime);
+    if (!frameScheduled_)
+        scheduleFrame();
+}
+
+bool ViewHost::isAnimating() const {
+    return animationNow() < animationEnd_;
+}
+
+void ViewHost::scheduleFrame() {
+    frameScheduled_ = true;
+    std::weak_ptr<ViewHost*> weak = alive_;
+    dispatch::DispatchQueue::main().asyncAfter(std::chrono::milliseconds(16), [weak] {
+        auto alive = weak.lock();
+        if (!alive)
+            return;
+        ViewHost* host = *alive;
+        host->frameScheduled_ = false;
+        host->needsDisplay_ = true;
+        if (host->displayCallback_)
+            host->displayCallback_();
+        if (host->isAnimating())
+            host->scheduleFrame();
+    });
+}
+
+const DisplayList& ViewHost::displayList() {
+    if (needsDisplay_) {
+        displayList_ = DisplayList{};
+        if (root_element_) {
+            DrawContext dc(displayList_);
+            root_element_->draw(dc);
+        }
+        needsDisplay_ = false;
+    }
+    return displayList_;
+}
+
+Size ViewHost::sizeThatFits(ProposedSize proposal) {
+    updateIfNeeded();
+    if (!root_element_)
+        return Size{0, 0};
+    inLayout_ = true;
+    Size size = root_element_->sizeThatFits(proposal);
+    inLayout_ = false;
+    return size;
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+namespace {
+bool enabled(const Element& e) {
+    return e.environment()[env::isEnabled];
+}
+
+void collectHandlersContaining(Element* e, Point p, std::vector<Element*>& out) {
+    if (e->handler() && e->frame().contains(p))
+        out.push_back(e);
+    if (!e->node().hitTestsChildren(*e, p))
+        return;
+    const Point childPoint = e->node().childHitTestPoint(*e, p);
+    for (const auto& c : e->children())
+        collectHandlersContaining(c.get(), childPoint, out);
+}
+} // namespace
+
+std::vector<Element*> ViewHost::hitTest(Point point) const {
+    std::vector<Element*> path;
+    if (root_element_)
+        root_element_->hitTest(point, path);
+    return path;
+}
+
+void ViewHost::updateHover(const PointerEvent& event, const std::vector<Element*>& path) {
+    std::vector<std::weak_ptr<Element>> now;
+    for (Element* e : path)
+        if (e->handler() && e->handler()->wantsHover() && enabled(*e))
+            now.push_back(e->weak_from_this());
+    auto contains = [](const std::vector<std::weak_ptr<Element>>& list, const Element* e) {
+        return std::any_of(list.begin(), list.end(), [e](const auto& w) { return w.lock().get() == e; });
+    };
+    const auto before = std::move(hovered_);
+    hovered_ = now;
+    for (const auto& w : before)
+        if (auto e = w.lock(); e && !contains(now, e.get()) && e->handler())
+            e->handler()->hoverChanged(false, *e);
+    for (const auto& w : now)
+        if (auto e = w.lock(); e && !contains(before, e.get()))
+            e->handler()->hoverChanged(true, *e);
+    for (const auto& w : now)
+        if (auto e = w.lock(); e && e->handler())
+            e->handler()->hoverMoved(event, *e);
+}
+
+bool ViewHost::sendPointerEvent(const PointerEvent& event) {
+    using Kind = PointerEvent::Kind;
+    switch (event.kind) {
+    case Kind::moved:
+        updateHover(event, hoverCandidates(event.location));
+        return !hovered_.empty();
+    case Kind::exited:
+        updateHover(event, {});
+        return false;
+    case Kind::down: {
+        const auto path = hitTest(event.location);
+        for (Element* e : path)
+            if (e->handler() && enabled(*e) && e->handler()->acceptsFocus()) {
+                setFocusedElement(e);
+                break;
+            }
+        for (Element* e : path)
+            if (e->handler() && enabled(*e) && e->handler()->pointerDown(event, *e)) {
+                captured_ = e->weak_from_this();
+                return true;
+            }
+        return false;
+    }
+    case Kind::dragged:
+        if (auto e = captured_.lock(); e && e->isMounted() && e->handler()) {
+            e->handler()->pointerDragged(event, *e);
+            return true;
+        }
+        return false;
+    case Kind::up: {
+        auto e = captured_.lock();
+        captured_.reset();
+        bool handled = false;
+        if (e && e->isMounted() && e->handler()) {
+            e->handler()->pointerUp(event, *e);
+            handled = true;
+        }
+        updateHover(event, hoverCandidates(event.location));
+        return handled;
+    }
+    case Kind::scroll: {
+        // Scrolling goes to the innermost scroll container under the pointer, even over its
+        // empty space, which takes no clicks.
+        std::vector<Element*> candidates;
+        if (root_element_)
+            collectHandlersContaining(root_element_.get(), event.location, candidates);
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Element* a, const Element* b) { return a->depth() > b->depth(); });
+        for (Element* e : candidates)
+            if (enabled(*e) && e->handler()->scrollWheel(event, *e))
+                return true;
+        return false;
+    }
+    }
+    return false;
+}
+
+std::vector<Element*> ViewHost::hoverCandidates(Point point) const {
+    // Hover tracks frames, as tracking areas do, not only the drawn parts.
+    std::vector<Element*> candidates;
+    if (root_element_)
+        collectHandlersContaining(root_element_.get(), point, candidates);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Element* a, const Element* b) { return a->depth() > b->depth(); });
+    return candidates;
+}
+
+bool ViewHost::sendKeyEvent(const KeyEvent& event) {
+    Element* focused = focusedElement();
+    if (!focused)
+        return false;
+    // The focused view is the chain of modifiers around one content: key handlers anywhere in
+    // that chain see the key first (innermost first), then those of the enclosing views.
+    std::vector<Element*> chain{focused};
+    while (chain.back()->children().size() == 1)
+        chain.push_back(chain.back()->child());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->handler() && enabled(**it) && (*it)->handler()->keyEvent(event, **it))
+            return true;
+    for (Element* e = focused->parent(); e; e = e->parent())
+        if (e->handler() && enabled(*e) && e->handler()->keyEvent(event, *e))
+            return true;
+    return false;
+}
+
+void ViewHost::setFocusedElement(Element* element) {
+    auto previous = focused_.lock();
+    if (previous.get() == element)
+        return;
+    focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
+    if (previous && previous->handler())
+        previous->handler()->focusChanged(false, *previous);
+    if (element && element->handler())
+        element->handler()->focusChanged(true, *element);
+    // The views around the old and the new focus learn whether focus is inside them now.
+    auto around = [](Element* e) {
+        std::vector<std::shared_ptr<Element>> chain;
+        if (e && e->isMounted())
+            for (Element* at = e; at; at = at->parent())
+                chain.push_back(at->shared_from_this());
+        return chain;
+    };
+    const auto before = around(previous.get());
+    const auto after = around(element);
+    auto holds = [](const std::vector<std::shared_ptr<Element>>& chain, const Element* e) {
+        return std::any_of(chain.begin(), chain.end(), [e](const auto& c) { return c.get() == e; });
+    };
+    for (const auto& e : before)
+        if (!holds(after, e.get()) && e->handler())
+            e->handler()->focusWithinChanged(false, *e);
+    for (const auto& e : after)
+        if (!holds(before, e.get()) && e->handler())
+            e->handler()->focusWithinChanged(true, *e);
+}
+
+} // namespace ui

@@ -1,0 +1,157 @@
+#pragma once
+// Runs a root View: builds it into Elements, lays it out for a size, draws it into a display
+// list, and routes input to it. A window's hosting view owns one; tests use TestHost.
+//
+// Updates are coalesced: state writes, observable objects and events mark elements dirty and ask
+// the scheduler for one update (by default posted to the main queue); `update()` runs it now.
+#include "platform/views/animation/Animation.h"
+#include "platform/views/core/Element.h"
+#include "platform/views/core/View.h"
+#include "platform/views/drawing/DisplayList.h"
+#include "platform/views/input/Input.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class PresentationHost;
+
+class ViewHost {
+  public:
+    ViewHost();
+    explicit ViewHost(View root);
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+
+    // ---- what and where ------------------------------------------------------------------------
+    void setRoot(View root);
+    const View& root() const { return root_; }
+    void setSize(Size size);
+    Size size() const { return size_; }
+    void setSafeAreaInsets(EdgeInsets insets);
+    EdgeInsets safeAreaInsets() const { return safeAreaInsets_; }
+    void setDisplayScale(CGFloat scale);
+    void setAppearsActive(bool active);
+    /// Values the window layer puts into every view's environment (colour scheme and so on).
+    void setBaseEnvironment(EnvironmentValues environment);
+    EnvironmentValues rootEnvironment() const;
+
+    // ---- updates -------------------------------------------------------------------------------
+    /// How an update is requested; the default posts one to the main queue.
+    void setUpdateScheduler(std::function<void()> requestUpdate);
+    /// Asks for one update (coalesced until it runs).
+    void setNeedsUpdate();
+    bool needsUpdate() const { return updateRequested_ || rootChanged_ || !dirty_.empty(); }
+    /// Build, layout and the after-layout actions, repeated while they dirty the tree (bounded).
+    void update();
+    void updateIfNeeded() {
+        if (needsUpdate())
+            update();
+    }
+    /// The drawing of the last update (drawn on first request after it).
+    const DisplayList& displayList();
+    bool needsDisplay() const { return needsDisplay_; }
+    /// Called after each update that changed something on screen.
+    void setDisplayCallback(std::function<void()> callback) { displayCallback_ = std::move(callback); }
+
+    /// The size the content wants for `proposal` (window sizing from content).
+    Size sizeThatFits(ProposedSize proposal);
+
+    Element* rootElement() const { return root_element_.get(); }
+
+    // ---- input ---------------------------------------------------------------------------------
+    /// Routes an event; true when a handler took it.
+    bool sendPointerEvent(const PointerEvent& event);
+    bool sendKeyEvent(const KeyEvent& event);
+    /// The hit elements at a point, deepest first.
+    std::vector<Element*> hitTest(Point point) const;
+    Element* focusedElement() const { return focused_.lock().get(); }
+    void setFocusedElement(Element* element);
+
+    // ---- presentations -------------------------------------------------------------------------
+    /// Who shows this tree's sheets (the window layer's hosting view); null when nobody does.
+    void setPresentationHost(PresentationHost* host) { presentationHost_ = host; }
+    PresentationHost* presentationHost() const { return presentationHost_; }
+
+    // ---- for node implementations ---------------------------------------------------------------
+    void markDirty(Element& element);
+    /// Runs `action` after the current (or next) update's layout: appear, change and disappear
+    /// actions, in the order queued.
+    void enqueueAction(std::function<void()> action);
+    /// Elements whose node wants `afterLayout` calls (preference and geometry observers).
+    void addLayoutObserver(Element& element);
+    /// For a container that found, while placing, that its size differs from what it answered
+    /// (a lazy container that built new rows): its ancestors lay out again in another pass.
+    void invalidateAfterLayout(Element& element);
+    /// Rectangle of the whole window in window coordinates.
+    Rect bounds() const { return {0, 0, size_.width, size_.height}; }
+    /// The transaction of the running update (its animation, if a change was made in one).
+    const Transaction& transaction() const { return transaction_; }
+    /// Counts build-layout passes; `.animation(_, value:)` marks the pass its value changed in.
+    std::uint64_t updateSerial() const { return updateSerial_; }
+    /// Keeps the frame clock running (redrawing) until `endTime` (seconds, animationNow()).
+    void animationStarted(double endTime);
+    bool isAnimating() const;
+    /// True while the layout phase runs (children built during layout don't dirty ancestors).
+    bool isInLayout() const { return inLayout_; }
+    bool isInUpdate() const { return inUpdate_; }
+
+    struct Statistics {
+        std::uint64_t updates = 0;
+        std::uint64_t bodyEvaluations = 0;
+        std::uint64_t elementsCreated = 0;
+        std::uint64_t elementsDestroyed = 0;
+    };
+    Statistics& statistics() { return statistics_; }
+
+  private:
+    void buildPhase();
+    void layoutPhase();
+    void afterLayoutPhase();
+    void runActions();
+    void updateHover(const PointerEvent& event, const std::vector<Element*>& path);
+    std::vector<Element*> hoverCandidates(Point point) const;
+
+    View root_;
+    ElementRef root_element_;
+    Size size_{0, 0};
+    EdgeInsets safeAreaInsets_;
+    CGFloat displayScale_ = 1;
+    bool appearsActive_ = true;
+    EnvironmentValues baseEnvironment_;
+    EnvironmentValues rootEnvironment_;
+    bool rootChanged_ = true;
+    bool environmentChanged_ = true;
+
+    std::function<void()> requestUpdate_;
+    std::shared_ptr<ViewHost*> alive_;
+    bool updateRequested_ = false;
+    bool inUpdate_ = false;
+    bool inLayout_ = false;
+    Transaction transaction_;
+    std::optional<Transaction> pendingTransaction_;
+    std::uint64_t updateSerial_ = 0;
+    double animationEnd_ = 0;
+    bool frameScheduled_ = false;
+    void scheduleFrame();
+    std::vector<std::weak_ptr<Element>> dirty_;
+    std::vector<std::function<void()>> actions_;
+    std::vector<std::weak_ptr<Element>> layoutObservers_;
+    std::vector<std::weak_ptr<Element>> invalidatedInLayout_;
+
+    DisplayList displayList_;
+    bool needsDisplay_ = true;
+    std::function<void()> displayCallback_;
+
+    std::weak_ptr<Element> captured_;
+    std::vector<std::weak_ptr<Element>> hovered_;
+    std::weak_ptr<Element> focused_;
+    PresentationHost* presentationHost_ = nullptr;
+    Statistics statistics_;
+};
+
+} // namespace ui

@@ -1,0 +1,236 @@
+#include "platform/views/input/Drop.h"
+
+#include "platform/views/core/Element.h"
+#include "platform/views/core/ViewHost.h"
+#include "platform/views/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+bool DropInfo::hasItemsConforming(const std::vector<DropContentType>& types) const {
+    return !itemsConforming(types).empty();
+}
+
+std::vector<DropItem> DropInfo::itemsConforming(const std::vector<DropContentType>& types) const {
+    std::vector<DropItem> matching;
+    for (const DropItem& item : items)
+        if (std::find(types.begin(), types.end(), item.type) != types.end())
+            matching.push_back(item);
+    return matching;
+}
+
+namespace {
+
+// ---- targets ----
+
+class DropTargetHandler final : public InputHandler {
+  public:
+    std::vector<DropContentType> types;
+    std::shared_ptr<DropDelegate> delegate;
+
+    DropInfo info(const std::vector<DropItem>& items, Point location, const Element& element) const {
+        return {{location.x - element.frame().minX(), location.y - element.frame().minY()}, items};
+    }
+    bool takes(const DropInfo& drop) const {
+        return delegate && drop.hasItemsConforming(types) && delegate->validateDrop(drop);
+    }
+};
+
+class DropTargetNode final : public ModifierNode {
+  public:
+    DropTargetNode(View content, std::vector<DropContentType> types, std::shared_ptr<DropDelegate> delegate)
+        : ModifierNode(std::move(content)), types_(std::move(types)), delegate_(std::move(delegate)) {}
+    std::shared_ptr<InputHandler> makeHandler() const override {
+        return std::make_shared<DropTargetHandler>();
+    }
+    void updateHandler(InputHandler& handler) const override {
+        auto& target = static_cast<DropTargetHandler&>(handler);
+        target.types = types_;
+        target.delegate = delegate_;
+    }
+    std::string debugName() const override { return "onDrop"; }
+
+  private:
+    std::vector<DropContentType> types_;
+    std::shared_ptr<DropDelegate> delegate_;
+};
+
+void collectTargets(Element* element, Point point, std::vector<Element*>& found) {
+    if (!element->frame().contains(point) && element->children().empty())
+        return;
+    for (const auto& child : element->children())
+        collectTargets(child.get(), point, found);
+    if (dynamic_cast<DropTargetHandler*>(element->handler()) && element->frame().contains(point) &&
+        element->visibleRect().contains(point) && element->environment()[env::isEnabled])
+        found.push_back(element);
+}
+
+// The innermost target at `point` (window coordinates) that takes `items`.
+Element* targetAt(ViewHost& host, const std::vector<DropItem>& items, Point point) {
+    std::vector<Element*> found;
+    if (Element* root = host.rootElement())
+        collectTargets(root, point, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Element* a, const Element* b) { return a->depth() > b->depth(); });
+    for (Element* element : found) {
+        auto* target = static_cast<DropTargetHandler*>(element->handler());
+        if (target->takes(target->info(items, point, *element)))
+            return element;
+    }
+    return nullptr;
+}
+
+DropTargetHandler& targetOf(Element& element) {
+    return static_cast<DropTargetHandler&>(*element.handler());
+}
+
+// ---- action-based targets ----
+
+class ActionDropDelegate final : public DropDelegate {
+  public:
+    ActionDropDelegate(std::vector<DropContentType> types, std::optional<Binding<bool>> isTargeted,
+                       std::function<bool(const std::vector<DropItem>&, Point)> action)
+        : types_(std::move(types)), isTargeted_(std::move(isTargeted)), action_(std::move(action)) {}
+    void dropEntered(const DropInfo&) override { setTargeted(true); }
+    void dropExited(const DropInfo&) override { setTargeted(false); }
+    bool performDrop(const DropInfo& info) override {
+        setTargeted(false);
+        return action_ && action_(info.itemsConforming(types_), info.location);
+    }
+
+  private:
+    void setTargeted(bool targeted) {
+        if (isTargeted_)
+            isTargeted_->set(targeted);
+    }
+    std::vector<DropContentType> types_;
+    std::optional<Binding<bool>> isTargeted_;
+    std::function<bool(const std::vector<DropItem>&, Point)> action_;
+};
+
+// ---- sources ----
+
+class DragSourceHandler final : public InputHandler {
+  public:
+    std::function<DropItem()> data;
+
+    bool pointerDown(const PointerEvent& event, Element&) override {
+        if (event.button != PointerButton::left || !data)
+            return false;
+        start_ = event.location;
+        dragging_ = false;
+        items_.clear();
+        return true;
+    }
+    void pointerDragged(const PointerEvent& event, Element& element) override {
+        if (!dragging_) {
+            if (std::hypot(event.location.x - start_.x, event.location.y - start_.y) < dragStartDistance)
+                return;
+            dragging_ = true;
+            items_ = {data()};
+        }
+        if (ViewHost* host = element.host())
+            moveTo(*host, event.location);
+    }
+    void pointerUp(const PointerEvent& event, Element& element) override {
+        if (!dragging_)
+            return;
+        dragging_ = false;
+        ViewHost* host = element.host();
+        if (host)
+            moveTo(*host, event.location);
+        if (auto target = target_.lock(); target && target->isMounted() && target->handler()) {
+            target_.reset();
+            auto& handler = targetOf(*target);
+            handler.delegate->performDrop(handler.info(items_, event.location, *target));
+        }
+        items_.clear();
+    }
+    void pointerCancelled() override {
+        if (auto target = target_.lock(); target && target->isMounted() && target->handler())
+            targetOf(*target).delegate->dropExited(targetOf(*target).info(items_, last_, *target));
+        target_.reset();
+        dragging_ = false;
+        items_.clear();
+    }
+
+  private:
+    void moveTo(ViewHost& host, Point location) {
+        last_ = location;
+        Element* now = targetAt(host, items_, location);
+        auto previous = target_.lock();
+        if (previous.get() != now) {
+            if (previous && previous->isMounted() && previous->handler())
+                targetOf(*previous).delegate->dropExited(
+                    targetOf(*previous).info(items_, location, *previous));
+            target_.reset();
+            if (now) {
+                target_ = now->weak_from_this();
+                targetOf(*now).delegate->dropEntered(targetOf(*now).info(items_, location, *now));
+            }
+        }
+        if (now)
+            targetOf(*now).delegate->dropUpdated(targetOf(*now).info(items_, location, *now));
+    }
+
+    Point start_, last_;
+    bool dragging_ = false;
+    std::vector<DropItem> items_;
+    std::weak_ptr<Element> target_;
+};
+
+class DragSourceNode final : public ModifierNode {
+  public:
+    DragSourceNode(View content, std::function<DropItem()> data)
+        : ModifierNode(std::move(content)), data_(std::move(data)) {}
+    std::shared_ptr<InputHandler> makeHandler() const override {
+        return std::make_shared<DragSourceHandler>();
+    }
+    void updateHandler(InputHandler& handler) const override {
+        static_cast<DragSourceHandler&>(handler).data = data_;
+    }
+    std::string debugName() const override { return "onDrag"; }
+
+  private:
+    std::function<DropItem()> data_;
+};
+
+} // namespace
+
+View onDrop(const View& view, std::vector<DropContentType> types, std::shared_ptr<DropDelegate> delegate) {
+    return View::make<DropTargetNode>(view, std::move(types), std::move(delegate));
+}
+
+View onDrop(const View& view, std::vector<DropContentType> types, std::optional<Binding<bool>> isTargeted,
+            std::function<bool(const std::vector<DropItem>&, Point)> action) {
+    auto delegate = std::make_shared<ActionDropDelegate>(types, std::move(isTargeted), std::move(action));
+    return onDrop(view, std::move(types), std::move(delegate));
+}
+
+View onDrag(const View& view, std::function<DropItem()> data) {
+    return View::make<DragSourceNode>(view, std::move(data));
+}
+
+bool performFileDrop(ViewHost& host, const std::vector<std::string>& paths, Point location) {
+    std::vector<DropItem> items;
+    for (const std::string& path : paths)
+        if (!path.empty())
+            items.push_back(DropItem::file(foundation::URL::fileURLWithPath(path)));
+    if (items.empty())
+        return false;
+    host.updateIfNeeded();
+    Element* element = targetAt(host, items, location);
+    if (!element)
+        return false;
+    auto keep = element->shared_from_this();
+    auto& target = targetOf(*element);
+    auto delegate = target.delegate; // the delegate may rebuild the view; keep it alive
+    const DropInfo info = target.info(items, location, *element);
+    delegate->dropEntered(info);
+    delegate->dropUpdated(info);
+    return delegate->performDrop(info);
+}
+
+} // namespace ui

@@ -1,0 +1,90 @@
+#pragma once
+// A text being edited: UTF-8 text with a selection, and the platform's editing keys. The
+// selection is a pair of byte offsets at character (grapheme) boundaries: the anchor, where it
+// started, and the caret, the end that moves; equal offsets are a bare caret.
+//
+// `handleKey` turns one key-down into an edit the way the platform's text fields do: typed
+// characters replace the selection; Backspace and Delete remove the selection or one character
+// (a word with Option, to the line's start with Command); Left and Right move by character
+// (word with Option, line end with Command) and extend the selection with Shift; Home and End
+// go to the start and end of the line; Command-A selects all; Command-C, -X and -V copy, cut and
+// paste through `ui::Clipboard`. Return asks to submit in one-line text and types a line break
+// in multi-line text; Escape asks to cancel. Up and Down move to the start and end of one-line
+// text; in multi-line text they are left to the caller, which knows the line layout.
+#include "platform/views/input/Input.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+/// What a key did to an editable text.
+enum class TextEditResult {
+    ignored,          // not an editing key: let it go on
+    handled,          // taken, nothing visible changed (a copy)
+    selectionChanged, // the caret or selection moved
+    textChanged,      // the text changed (and the selection with it)
+    submit,           // Return in one-line text
+    cancel,           // Escape
+    lineUp,           // Up in multi-line text: the caller moves the caret a line up
+    lineDown,         // Down in multi-line text
+};
+
+class EditableText {
+  public:
+    explicit EditableText(std::string text = {}, bool multiline = false);
+
+    const std::string& text() const { return text_; }
+    bool isMultiline() const { return multiline_; }
+    std::size_t caret() const { return caret_; }
+    std::size_t anchor() const { return anchor_; }
+    std::size_t selectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
+    std::size_t selectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
+    bool hasSelection() const { return anchor_ != caret_; }
+    std::string selectedText() const;
+
+    /// Replaces the text, keeping the selection where it still fits (clamped to the new text).
+    void setText(std::string text);
+    /// Selects from `anchor` to `caret`, each clamped into the text and moved back to a
+    /// character boundary.
+    void select(std::size_t anchor, std::size_t caret);
+    /// Puts the caret at `offset` (extending the selection from the anchor when `extend`).
+    void moveCaret(std::size_t offset, bool extend);
+    void selectAll();
+    /// Selects the word (or the run of spaces or the punctuation) around `offset`.
+    void selectWord(std::size_t offset);
+
+    /// Replaces the selection with `insertion` (line breaks become spaces in one-line text).
+    void insert(std::string_view insertion);
+    void deleteBackward();
+    void deleteForward();
+
+    /// Character, word and line boundaries around an offset.
+    std::size_t previousCharacter(std::size_t offset) const;
+    std::size_t nextCharacter(std::size_t offset) const;
+    std::size_t previousWord(std::size_t offset) const;
+    std::size_t nextWord(std::size_t offset) const;
+    std::size_t lineStart(std::size_t offset) const;
+    std::size_t lineEnd(std::size_t offset) const;
+
+    /// Applies one key event (key-downs only; everything else is ignored).
+    TextEditResult handleKey(const KeyEvent& event);
+
+  private:
+    /// Removes [from, to) and leaves the caret there.
+    void erase(std::size_t from, std::size_t to);
+    std::size_t boundaryAtOrBefore(std::size_t offset) const;
+    TextEditResult moveHorizontally(bool forward, ModifierFlags modifiers);
+
+    std::string text_;
+    bool multiline_;
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
+};
+
+/// Whether `characters` (UTF-8) is text a key typed: no control characters and none of the
+/// platform's private-use function-key characters (arrows, F-keys).
+bool isTypedText(std::string_view characters);
+
+} // namespace ui

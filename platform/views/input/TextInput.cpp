@@ -1,0 +1,379 @@
+#include "platform/views/input/TextInput.h"
+
+#include "platform/views/core/Primitive.h"
+#include "platform/views/core/ViewHost.h"
+#include "platform/views/drawing/ShapeStyle.h"
+#include "platform/views/drawing/StyleModifiers.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/input/EditableText.h"
+#include "platform/views/input/SubmitAction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+namespace {
+
+constexpr CGFloat caretWidth = 1;
+/// How much of the selection colour shows when the input has focus, and when it does not.
+constexpr double selectionOpacity = 0.3;
+
+class StringSource final : public TextInputSource {
+  public:
+    explicit StringSource(Binding<std::string> text) : text_(std::move(text)) {}
+    std::string currentText() const override { return text_.get(); }
+    void edited(const std::string& text) const override { text_.set(text); }
+    void commit(const std::string& text) const override {
+        if (text_.get() != text)
+            text_.set(text);
+    }
+
+  private:
+    Binding<std::string> text_;
+};
+
+TextLayoutRef layoutText(const std::string& text, CGFloat maxWidth, const EnvironmentValues& environment) {
+    TextEngine* engine = textEngine();
+    if (!engine)
+        return nullptr;
+    TextContent content;
+    content.string = text;
+    TextRequest request = TextNode(content).request(maxWidth, environment);
+    request.lineLimit = 0;
+    request.text = text; // typed text is shown as typed, whatever the text case around it
+    return engine->layout(request);
+}
+
+// The editor state of one input, kept on its element across rebuilds.
+class TextInputHandler final : public InputHandler {
+  public:
+    TextInputOptions options;
+    EditableText edit;
+    bool focused = false;
+    bool editedSinceFocus = false; // typed text not yet committed
+    CGFloat scrollX = 0;           // one-line inputs: how far the text is scrolled left
+    std::optional<TextSelection> lastSelection;
+
+    // ---- the text and its geometry --------------------------------------------------------------
+
+    void adoptSource() {
+        if (!options.source)
+            return;
+        // While the user types into a value input, the typed text stays until it is committed.
+        if (focused && editedSinceFocus)
+            return;
+        const std::string current = options.source->currentText();
+        if (current != edit.text())
+            edit.setText(current);
+    }
+
+    void adoptSelection() {
+        if (!options.selection)
+            return;
+        const std::optional<TextSelection> wanted = options.selection->get();
+        if (wanted && wanted != lastSelection)
+            edit.select(wanted->anchor, wanted->caret);
+        lastSelection = wanted;
+    }
+
+    void publishSelection() {
+        if (!options.selection)
+            return;
+        const TextSelection now{edit.anchor(), edit.caret()};
+        if (lastSelection == now)
+            return;
+        lastSelection = now;
+        options.selection->set(now);
+    }
+
+    CGFloat wrapWidth(const Rect& frame) const { return options.multiline ? frame.width() : infinity; }
+
+    TextLayoutRef layout(const Rect& frame, const EnvironmentValues& environment) const {
+        return layoutText(edit.text(), wrapWidth(frame), environment);
+    }
+
+    /// Where the text's top-left corner goes: one-line text is centred vertically and scrolled.
+    Point textOrigin(const Rect& frame, const TextLayout& layout) const {
+        if (options.multiline)
+            return frame.origin;
+        const CGFloat lineHeight = lineHeightOf(layout);
+        return {frame.minX() - scrollX, frame.minY() + (frame.height() - lineHeight) / 2};
+    }
+
+    static CGFloat lineHeightOf(const TextLayout& layout) {
+        TextEngine* engine = textEngine();
+        return engine ? engine->caretRect(layout, 0).height() : layout.size.height;
+    }
+
+    std::size_t offsetAt(Point location, Element& element) const {
+        TextEngine* engine = textEngine();
+        const Rect frame = element.frame();
+        const TextLayoutRef laid = layout(frame, element.environment());
+        if (!engine || !laid)
+            return 0;
+        const Point origin = textOrigin(frame, *laid);
+        return engine->offsetAtPoint(*laid, {location.x - origin.x, location.y - origin.y});
+    }
+
+    /// Scrolls one-line text so that the caret shows.
+    void keepCaretVisible(const Rect& frame, const TextLayout& layout) {
+        if (options.multiline)
+            return;
+        TextEngine* engine = textEngine();
+        if (!engine)
+            return;
+        const CGFloat caretX = engine->caretRect(layout, edit.caret()).minX();
+        const CGFloat visible = std::max<CGFloat>(0, frame.width() - caretWidth);
+        if (caretX - scrollX > visible)
+            scrollX = caretX - visible;
+        if (caretX < scrollX)
+            scrollX = caretX;
+        scrollX = std::clamp<CGFloat>(scrollX, 0,
+                                      std::max<CGFloat>(0, layout.size.width + caretWidth - frame.width()));
+    }
+
+    void changed(Element& element) {
+        publishSelection();
+        element.setNeedsLayout();
+    }
+
+    // ---- editing ---------------------------------------------------------------------------------
+
+    void commit() {
+        if (!options.source)
+            return;
+        if (editedSinceFocus)
+            options.source->commit(edit.text());
+        editedSinceFocus = false;
+        adoptSource();
+    }
+
+    bool acceptsFocus() const override { return true; }
+
+    void focusChanged(bool isFocused, Element& element) override {
+        if (isFocused == focused)
+            return;
+        if (isFocused) {
+            focused = true;
+            adoptSource();
+            // Focus that arrives without a click (from state, or the keyboard) selects it all; a
+            // click places the caret right after.
+            edit.selectAll();
+        } else {
+            commit();
+            focused = false;
+            edit.moveCaret(edit.text().size(), false);
+            scrollX = 0;
+        }
+        changed(element);
+    }
+
+    bool pointerDown(const PointerEvent& event, Element& element) override {
+        if (event.button != PointerButton::left)
+            return false;
+        const std::size_t offset = offsetAt(event.location, element);
+        if (event.clickCount >= 3)
+            edit.selectAll();
+        else if (event.clickCount == 2)
+            edit.selectWord(offset);
+        else
+            edit.moveCaret(offset, event.modifiers.contains(ModifierFlags::shift()));
+        changed(element);
+        return true;
+    }
+
+    void pointerDragged(const PointerEvent& event, Element& element) override {
+        edit.moveCaret(offsetAt(event.location, element), true);
+        changed(element);
+    }
+
+    void moveVertically(bool up, bool extend, Element& element) {
+        TextEngine* engine = textEngine();
+        const TextLayoutRef laid = layout(element.frame(), element.environment());
+        if (!engine || !laid)
+            return;
+        const Rect caret = engine->caretRect(*laid, edit.caret());
+        const CGFloat targetY = up ? caret.minY() - caret.height() / 2 : caret.maxY() + caret.height() / 2;
+        std::size_t target;
+        if (targetY < 0)
+            target = 0;
+        else if (targetY > laid->size.height)
+            target = edit.text().size();
+        else
+            target = engine->offsetAtPoint(*laid, {caret.minX(), targetY});
+        edit.moveCaret(target, extend);
+    }
+
+    bool keyEvent(const KeyEvent& event, Element& element) override {
+        if (!focused || event.kind != KeyEvent::Kind::down)
+            return false;
+        switch (edit.handleKey(event)) {
+        case TextEditResult::ignored:
+            return false;
+        case TextEditResult::handled:
+            return true;
+        case TextEditResult::selectionChanged:
+            changed(element);
+            return true;
+        case TextEditResult::textChanged:
+            editedSinceFocus = true;
+            if (options.source)
+                options.source->edited(edit.text());
+            changed(element);
+            return true;
+        case TextEditResult::submit: {
+            commit();
+            edit.selectAll();
+            changed(element);
+            const EnvironmentValues environment = element.environment();
+            runSubmitActions(environment);
+            return true;
+        }
+        case TextEditResult::cancel:
+            // Typed text that was not committed goes back to the value's own text; the key goes on
+            // to the views around (a sheet may close on it).
+            if (editedSinceFocus) {
+                editedSinceFocus = false;
+                adoptSource();
+                edit.selectAll();
+                changed(element);
+            }
+            return false;
+        case TextEditResult::lineUp:
+        case TextEditResult::lineDown:
+            moveVertically(event.keyCode == keycode::upArrow,
+                           event.modifiers.contains(ModifierFlags::shift()), element);
+            changed(element);
+            return true;
+        }
+        return false;
+    }
+};
+
+std::vector<Rect> selectionRects(TextEngine& engine, const TextLayout& layout, std::size_t from,
+                                 std::size_t to, CGFloat width) {
+    const Rect start = engine.caretRect(layout, from);
+    const Rect end = engine.caretRect(layout, to);
+    if (std::abs(start.minY() - end.minY()) < 0.5)
+        return {{start.minX(), start.minY(), end.minX() - start.minX(), start.height()}};
+    std::vector<Rect> rects{
+        {start.minX(), start.minY(), std::max<CGFloat>(0, width - start.minX()), start.height()}};
+    if (end.minY() > start.maxY() + 0.5)
+        rects.push_back({0, start.maxY(), width, end.minY() - start.maxY()});
+    rects.push_back({0, end.minY(), end.minX(), end.height()});
+    return rects;
+}
+
+class TextInputNode final : public Primitive {
+  public:
+    explicit TextInputNode(TextInputOptions options) : options_(std::move(options)) {}
+
+    std::shared_ptr<InputHandler> makeHandler() const override {
+        auto handler = std::make_shared<TextInputHandler>();
+        handler->edit = EditableText({}, options_.multiline);
+        return handler;
+    }
+    void updateHandler(InputHandler& handler) const override {
+        auto& input = static_cast<TextInputHandler&>(handler);
+        input.options = options_;
+        input.adoptSource();
+        input.adoptSelection();
+    }
+
+    Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override {
+        const EnvironmentValues& environment = context.environment();
+        const auto* input = dynamic_cast<const TextInputHandler*>(context.element().handler());
+        const std::string text =
+            input ? input->edit.text() : (options_.source ? options_.source->currentText() : "");
+        const bool finiteWidth = proposal.width && std::isfinite(*proposal.width);
+        const TextLayoutRef laid =
+            layoutText(text, options_.multiline && finiteWidth ? *proposal.width : infinity, environment);
+        const TextLayoutRef prompt = layoutText(options_.prompt.value_or(""), infinity, environment);
+        const CGFloat lineHeight = laid ? TextInputHandler::lineHeightOf(*laid) : 0;
+        CGFloat idealWidth =
+            std::max(laid ? laid->size.width : 0, prompt ? prompt->size.width : 0) + caretWidth;
+        const CGFloat width = finiteWidth ? std::max<CGFloat>(0, *proposal.width) : idealWidth;
+        if (!options_.multiline)
+            return {width, lineHeight};
+        CGFloat height = std::max(lineHeight, laid ? laid->size.height : 0);
+        if (proposal.height && std::isfinite(*proposal.height))
+            height = std::max(height, *proposal.height);
+        return {width, std::max(height, options_.minimumHeight)};
+    }
+
+    void draw(DrawContext& dc, Rect frame) const override {
+        auto* input = dynamic_cast<TextInputHandler*>(dc.element().handler());
+        TextEngine* engine = textEngine();
+        if (!input || !engine)
+            return;
+        const EnvironmentValues& environment = dc.environment();
+        const TextLayoutRef laid = input->layout(frame, environment);
+        if (!laid)
+            return;
+        if (input->focused)
+            input->keepCaretVisible(frame, *laid);
+        const Point origin = input->textOrigin(frame, *laid);
+
+        dc.add(dl::PushClip{Path::rect(frame.insetBy(-caretWidth, 0))});
+        const EditableText& edit = input->edit;
+        if (input->focused && edit.hasSelection()) {
+            const Paint selection = resolvePaint(
+                AnyShapeStyle(Color::accentColor().opacity(selectionOpacity)), frame, environment);
+            for (const Rect& r :
+                 selectionRects(*engine, *laid, edit.selectionStart(), edit.selectionEnd(), frame.width()))
+                dc.add(dl::FillPath{Path::rect(r.offsetBy(origin.x, origin.y)), selection});
+        }
+        if (edit.text().empty() && options_.prompt && !options_.prompt->empty()) {
+            if (const TextLayoutRef prompt =
+                    layoutText(*options_.prompt, input->wrapWidth(frame), environment))
+                dc.add(dl::DrawText{prompt, origin,
+                                    resolvePaint(AnyShapeStyle::tertiary(), frame, environment)});
+        } else if (!edit.text().empty()) {
+            dc.add(dl::DrawText{laid, origin, resolvePaint(AnyShapeStyle::foreground(), frame, environment)});
+        }
+        if (input->focused && !edit.hasSelection()) {
+            const Rect caret = engine->caretRect(*laid, edit.caret());
+            dc.add(dl::FillPath{
+                Path::rect({origin.x + caret.minX(), origin.y + caret.minY(), caretWidth, caret.height()}),
+                resolvePaint(AnyShapeStyle::foreground(), frame, environment)});
+        }
+        dc.add(dl::Pop{});
+    }
+
+    std::optional<std::string> text() const override {
+        return options_.source ? std::optional(options_.source->currentText()) : std::nullopt;
+    }
+    std::string debugName() const override { return options_.multiline ? "TextEditor" : "TextField"; }
+
+  private:
+    TextInputOptions options_;
+};
+
+} // namespace
+
+namespace detail {
+std::string trimmedForParsing(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+} // namespace detail
+
+std::shared_ptr<const TextInputSource> stringTextSource(Binding<std::string> text) {
+    return std::make_shared<StringSource>(std::move(text));
+}
+
+View TextInput(TextInputOptions options) {
+    return View::make<TextInputNode>(std::move(options));
+}
+
+std::optional<TextInputSnapshot> textInputSnapshot(const Element& element) {
+    const auto* input = dynamic_cast<const TextInputHandler*>(element.handler());
+    if (!input)
+        return std::nullopt;
+    return TextInputSnapshot{input->edit.text(), {input->edit.anchor(), input->edit.caret()}, input->focused};
+}
+
+} // namespace ui

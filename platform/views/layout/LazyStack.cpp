@@ -1,0 +1,325 @@
+#include "platform/views/layout/LazyStack.h"
+
+#include "platform/views/core/ViewHost.h"
+#include "platform/views/layout/Layout.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace ui {
+
+std::vector<GridColumn> resolveGridColumns(const std::vector<GridItem>& items, CGFloat width) {
+    std::vector<GridColumn> columns;
+    if (items.empty())
+        return columns;
+    auto spacingAfter = [&](std::size_t i) { return items[i].spacing.value_or(defaultSpacing); };
+    // Fixed columns and the spacing between items come off first; flexible and adaptive items
+    // share the rest equally.
+    CGFloat remaining = width;
+    std::size_t sharing = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == GridItem::Kind::fixed)
+            remaining -= items[i].minimum;
+        else
+            ++sharing;
+        if (i + 1 < items.size())
+            remaining -= spacingAfter(i);
+    }
+    remaining = std::max<CGFloat>(0, remaining);
+    std::vector<std::vector<CGFloat>> widths(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const GridItem& item = items[i];
+        const CGFloat share = sharing ? remaining / static_cast<CGFloat>(sharing) : 0;
+        switch (item.kind) {
+        case GridItem::Kind::fixed:
+            widths[i] = {item.minimum};
+            break;
+        case GridItem::Kind::flexible:
+            widths[i] = {std::clamp(share, item.minimum, std::max(item.minimum, item.maximum))};
+            break;
+        case GridItem::Kind::adaptive: {
+            const CGFloat spacing = spacingAfter(i);
+            const auto count = std::max<std::size_t>(
+                1, static_cast<std::size_t>(std::floor((share + spacing) / (item.minimum + spacing))));
+            const CGFloat each =
+                (share - spacing * static_cast<CGFloat>(count - 1)) / static_cast<CGFloat>(count);
+            widths[i] = std::vector<CGFloat>(
+                count, std::clamp(each, item.minimum, std::max(item.minimum, item.maximum)));
+            break;
+        }
+        }
+    }
+    CGFloat x = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (std::size_t k = 0; k < widths[i].size(); ++k) {
+            columns.push_back({x, widths[i][k], items[i].alignment.value_or(Alignment::center())});
+            x += widths[i][k];
+            if (k + 1 < widths[i].size() || i + 1 < items.size())
+                x += spacingAfter(i);
+        }
+    return columns;
+}
+
+namespace {
+
+/// What a lazy container keeps: the (unbuilt) items, the elements built so far, and the row
+/// heights measured at the current width.
+struct LazyState {
+    std::vector<FlatChild> items;
+    std::unordered_map<std::size_t, std::vector<ElementRef>> built; // by item identity hash
+    std::vector<ElementRef> all;                                    // every built child
+    std::vector<CGFloat> rowHeights;                                // NaN: not measured
+    CGFloat measuredWidth = -1;
+    EnvironmentValues childEnvironment;
+};
+
+std::size_t identityHash(const ChildKey& key) {
+    return key.structural ^ (key.explicitId.hash() * 31);
+}
+bool sameIdentity(const ChildKey& a, const ChildKey& b) {
+    return a.structural == b.structural && a.explicitId == b.explicitId;
+}
+
+/// Shared by LazyVStack (one item a row, one column as wide as the stack) and LazyVGrid.
+class LazyNode : public ViewNode {
+  public:
+    LazyNode(View content, std::optional<CGFloat> rowSpacing)
+        : content_(std::move(content)), rowSpacing_(rowSpacing) {}
+
+    void build(Element& element) const override {
+        auto& state = element.data<LazyState>();
+        state.childEnvironment = childEnvironmentWithAxis(element, Axis::vertical);
+        state.items = flattenChildren(content_, false);
+        // Update the children already built whose identity is still there; drop the others.
+        std::unordered_map<std::size_t, std::vector<ElementRef>> kept;
+        std::vector<ElementRef> ordered;
+        for (auto& item : state.items) {
+            ElementRef existing = take(state, item.key);
+            if (!existing)
+                continue;
+            existing = element.makeOrUpdateChild(existing, item, state.childEnvironment);
+            kept[identityHash(item.key)].push_back(existing);
+            ordered.push_back(existing);
+        }
+        for (auto& [hash, list] : state.built)
+            for (auto& gone : list)
+                if (gone)
+                    element.discardChild(gone); // its identity went away
+        state.built = std::move(kept);
+        state.all = ordered;
+        std::vector<ElementRef> showing;
+        for (const auto& c : element.children())
+            if (std::find(ordered.begin(), ordered.end(), c) != ordered.end())
+                showing.push_back(c);
+        element.setChildren(std::move(showing), state.all);
+        element.invalidateLayout();
+    }
+
+    Size sizeThatFits(Element& element, ProposedSize p) const override {
+        auto& state = element.data<LazyState>();
+        const CGFloat width = p.width && std::isfinite(*p.width) ? *p.width : idealWidth(element);
+        prepareWidth(state, width);
+        const auto columns = columnsFor(width);
+        const std::size_t rows = rowCount(state.items.size(), columns.size());
+        if (rows > 0 && !hasMeasuredRow(state))
+            measureRow(element, state, 0, columns);
+        return {width, totalHeight(state, rows)};
+    }
+
+    void place(Element& element, Rect bounds) const override {
+        auto& state = element.data<LazyState>();
+        prepareWidth(state, bounds.width());
+        const auto columns = columnsFor(bounds.width());
+        const std::size_t rows = rowCount(state.items.size(), columns.size());
+        const Rect visible = element.visibleRect();
+        const std::size_t builtBefore = state.all.size();
+        const CGFloat estimate = estimatedRowHeight(state);
+        std::vector<ElementRef> showing;
+        CGFloat y = bounds.minY();
+        for (std::size_t r = 0; r < rows; ++r) {
+            CGFloat height = std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
+            const bool shows = y <= visible.maxY() && y + height >= visible.minY() && visible.width() > 0;
+            if (shows) {
+                height = measureRow(element, state, r, columns);
+                placeRow(element, state, r, columns, bounds.minX(), y, height, showing);
+            }
+            y += height + (r + 1 < rows ? spacing() : 0);
+        }
+        // Only the rows that show are children (drawn, hit-tested); the others stay built.
+        element.setChildren(std::move(showing), state.all);
+        const CGFloat total = totalHeight(state, rows);
+        if (state.all.size() != builtBefore || std::abs(total - bounds.height()) > 0.5)
+            if (ViewHost* host = element.host())
+                host->invalidateAfterLayout(element);
+    }
+
+    void draw(const Element& element, DrawContext& dc) const override {
+        for (const auto& c : element.children())
+            if (c->frame().intersection(dc.visibleRect) || c->frame().size == Size{})
+                c->draw(dc);
+    }
+
+  protected:
+    /// Column x offsets (relative to the container) and widths for a width.
+    virtual std::vector<GridColumn> columnsFor(CGFloat width) const = 0;
+    virtual CGFloat idealWidth(Element& element) const = 0;
+    CGFloat spacing() const { return rowSpacing_.value_or(defaultSpacing); }
+
+    View content_;
+    std::optional<CGFloat> rowSpacing_;
+
+  private:
+    static std::size_t rowCount(std::size_t items, std::size_t columns) {
+        return columns == 0 ? 0 : (items + columns - 1) / columns;
+    }
+    static ElementRef take(LazyState& state, const ChildKey& key) {
+        auto it = state.built.find(identityHash(key));
+        if (it == state.built.end())
+            return nullptr;
+        for (auto& e : it->second)
+            if (e && sameIdentity(e->key(), key))
+                return std::exchange(e, nullptr);
+        return nullptr;
+    }
+    static ElementRef find(const LazyState& state, const ChildKey& key) {
+        auto it = state.built.find(identityHash(key));
+        if (it == state.built.end())
+            return nullptr;
+        for (const auto& e : it->second)
+            if (e && sameIdentity(e->key(), key))
+                return e;
+        return nullptr;
+    }
+    void prepareWidth(LazyState& state, CGFloat width) const {
+        const std::size_t rows = rowCount(state.items.size(), columnsFor(width).size());
+        if (width != state.measuredWidth || state.rowHeights.size() != rows) {
+            state.measuredWidth = width;
+            state.rowHeights.assign(rows, std::numeric_limits<CGFloat>::quiet_NaN());
+        }
+    }
+    static bool hasMeasuredRow(const LazyState& state) {
+        return std::any_of(state.rowHeights.begin(), state.rowHeights.end(),
+                           [](CGFloat h) { return !std::isnan(h); });
+    }
+    static CGFloat estimatedRowHeight(const LazyState& state) {
+        CGFloat sum = 0;
+        std::size_t count = 0;
+        for (CGFloat h : state.rowHeights)
+            if (!std::isnan(h)) {
+                sum += h;
+                ++count;
+            }
+        return count ? sum / static_cast<CGFloat>(count) : 0;
+    }
+    CGFloat totalHeight(const LazyState& state, std::size_t rows) const {
+        const CGFloat estimate = estimatedRowHeight(state);
+        CGFloat total = 0;
+        for (std::size_t r = 0; r < rows; ++r)
+            total += std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
+        return total + (rows > 1 ? spacing() * static_cast<CGFloat>(rows - 1) : 0);
+    }
+    Element* itemElement(Element& element, LazyState& state, std::size_t index) const {
+        FlatChild& item = state.items[index];
+        if (ElementRef existing = find(state, item.key))
+            return existing.get();
+        ElementRef created = element.makeOrUpdateChild(nullptr, item, state.childEnvironment);
+        state.built[identityHash(item.key)].push_back(created);
+        state.all.push_back(created);
+        return created.get();
+    }
+    CGFloat measureRow(Element& element, LazyState& state, std::size_t row,
+                       const std::vector<GridColumn>& columns) const {
+        CGFloat height = 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::size_t index = row * columns.size() + c;
+            if (index >= state.items.size())
+                break;
+            Element* item = itemElement(element, state, index);
+            height = std::max(height, item->sizeThatFits({columns[c].width, std::nullopt}).height);
+        }
+        state.rowHeights[row] = height;
+        return height;
+    }
+    void placeRow(Element& element, LazyState& state, std::size_t row, const std::vector<GridColumn>& columns,
+                  CGFloat x0, CGFloat y, CGFloat height, std::vector<ElementRef>& showing) const {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::size_t index = row * columns.size() + c;
+            if (index >= state.items.size())
+                break;
+            Element* item = itemElement(element, state, index);
+            showing.push_back(find(state, state.items[index].key));
+            const Size size = item->sizeThatFits({columns[c].width, std::nullopt});
+            const Alignment a = columns[c].alignment;
+            item->place(
+                Rect{x0 + columns[c].x + (columns[c].width - size.width) * alignmentFraction(a.horizontal),
+                     y + (height - size.height) * alignmentFraction(a.vertical), size.width, size.height});
+        }
+    }
+};
+
+class LazyVStackNode final : public LazyNode {
+  public:
+    LazyVStackNode(View content, LazyVStackOptions options)
+        : LazyNode(std::move(content), options.spacing), options_(options) {}
+    std::string debugName() const override { return "LazyVStack"; }
+
+  protected:
+    std::vector<GridColumn> columnsFor(CGFloat width) const override {
+        return {{0, width, Alignment{options_.alignment, VerticalAlignment::top}}};
+    }
+    CGFloat idealWidth(Element& element) const override {
+        CGFloat width = 0;
+        for (const auto& c : element.children())
+            width = std::max(width, c->sizeThatFits(ProposedSize::unspecified()).width);
+        return width;
+    }
+
+  private:
+    LazyVStackOptions options_;
+};
+
+class LazyVGridNode final : public LazyNode {
+  public:
+    LazyVGridNode(View content, LazyVGridOptions options)
+        : LazyNode(std::move(content), options.spacing), options_(std::move(options)) {}
+    std::string debugName() const override { return "LazyVGrid"; }
+
+  protected:
+    std::vector<GridColumn> columnsFor(CGFloat width) const override {
+        auto columns = resolveGridColumns(options_.columns, std::max<CGFloat>(0, width));
+        if (columns.empty())
+            return columns;
+        // A set of columns narrower than the grid is aligned in it.
+        const CGFloat used = columns.back().x + columns.back().width;
+        const CGFloat shift = (width - used) * alignmentFraction(options_.alignment);
+        for (auto& c : columns)
+            c.x += std::max<CGFloat>(0, shift);
+        return columns;
+    }
+    CGFloat idealWidth(Element&) const override {
+        CGFloat width = 0;
+        for (std::size_t i = 0; i < options_.columns.size(); ++i) {
+            width += options_.columns[i].minimum;
+            if (i + 1 < options_.columns.size())
+                width += options_.columns[i].spacing.value_or(defaultSpacing);
+        }
+        return width;
+    }
+
+  private:
+    LazyVGridOptions options_;
+};
+
+} // namespace
+
+View LazyVStack(View content) {
+    return LazyVStack(LazyVStackOptions{}, std::move(content));
+}
+View LazyVStack(LazyVStackOptions options, View content) {
+    return View::make<LazyVStackNode>(std::move(content), options);
+}
+View LazyVGrid(LazyVGridOptions options, View content) {
+    return View::make<LazyVGridNode>(std::move(content), std::move(options));
+}
+
+} // namespace ui

@@ -1,0 +1,184 @@
+#include "platform/views/layout/ScrollView.h"
+
+#include "platform/views/core/ViewHost.h"
+#include "platform/views/input/Input.h"
+
+namespace ui {
+
+namespace {
+
+constexpr CGFloat indicatorThickness = 6;
+/// Wheel clicks without precise deltas move the content by this many points per unit.
+constexpr CGFloat pointsPerWheelLine = 10;
+
+class ScrollHandler final : public InputHandler {
+  public:
+    ScrollAxes axes;
+    bool isScrollEnabled = true;
+    bool scrollWheel(const PointerEvent& event, Element& element) override {
+        ScrollState* state = scrollStateOf(element);
+        if (!state || !isScrollEnabled || !element.environment()[env::isScrollEnabled])
+            return false;
+        const CGFloat factor = event.hasPreciseScrollingDeltas ? 1 : pointsPerWheelLine;
+        Point offset = state->offset;
+        if (axes.horizontal)
+            offset.x -= event.scrollDelta.x * factor;
+        if (axes.vertical)
+            offset.y -= event.scrollDelta.y * factor;
+        const Point before = state->offset;
+        scrollTo(element, offset);
+        // A scroll view already at its end lets an outer one take the event.
+        return !(state->offset == before);
+    }
+};
+
+class ScrollNode final : public ModifierNode {
+  public:
+    bool isLayoutTransparent() const override { return false; }
+    ScrollNode(View content, ScrollViewOptions options)
+        : ModifierNode(std::move(content)), options_(options) {}
+    std::string_view platformBackingClass() const override { return "NSScrollView"; }
+
+    void build(Element& element) const override {
+        element.data<ScrollState>();
+        ModifierNode::build(element);
+    }
+    std::shared_ptr<InputHandler> makeHandler() const override { return std::make_shared<ScrollHandler>(); }
+    void updateHandler(InputHandler& handler) const override {
+        auto& scroll = static_cast<ScrollHandler&>(handler);
+        scroll.axes = options_.axes;
+        scroll.isScrollEnabled = options_.isScrollEnabled;
+    }
+
+    Size sizeThatFits(Element& element, ProposedSize p) const override {
+        Element* child = element.child();
+        if (p.width && p.height)
+            return {*p.width, *p.height};
+        const Size content = child ? child->sizeThatFits(contentProposal(p)) : Size{0, 0};
+        return {p.width.value_or(content.width), p.height.value_or(content.height)};
+    }
+    void place(Element& element, Rect bounds) const override {
+        auto& state = element.data<ScrollState>();
+        Element* child = element.child();
+        if (!child)
+            return;
+        const Size content = child->sizeThatFits(contentProposal(ProposedSize(bounds.size)));
+        state.contentSize = content;
+        state.viewportSize = bounds.size;
+        const Point limit = state.maximumOffset();
+        state.offset = {std::clamp<CGFloat>(state.offset.x, 0, limit.x),
+                        std::clamp<CGFloat>(state.offset.y, 0, limit.y)};
+        // Content narrower than the viewport is centred across the scrolling axis.
+        const CGFloat x = options_.axes.horizontal ? bounds.minX() - state.offset.x
+                                                   : bounds.minX() + (bounds.width() - content.width) / 2;
+        const CGFloat y = options_.axes.vertical ? bounds.minY() - state.offset.y
+                                                 : bounds.minY() + (bounds.height() - content.height) / 2;
+        child->place(Rect{x, y, content.width, content.height});
+    }
+    bool clipsChildren() const override { return true; }
+    bool hitTestsChildren(const Element& element, Point p) const override {
+        return element.frame().contains(p);
+    }
+
+    void draw(const Element& element, DrawContext& dc) const override {
+        const Rect frame = element.frame();
+        const Rect savedVisible = dc.visibleRect;
+        auto visible = dc.visibleRect.intersection(frame);
+        dc.visibleRect = visible ? *visible : Rect{frame.origin, Size{0, 0}};
+        dc.add(dl::PushClip{Path::rect(frame)});
+        element.drawChildren(dc);
+        dc.add(dl::Pop{});
+        dc.visibleRect = savedVisible;
+        if (options_.showsIndicators)
+            if (const auto* state = element.findData<ScrollState>())
+                drawIndicators(*state, frame, dc);
+    }
+    bool isEquivalent(const ViewNode& previous) const override {
+        const auto* o = dynamic_cast<const ScrollNode*>(&previous);
+        return o && o->options_.axes == options_.axes &&
+               o->options_.showsIndicators == options_.showsIndicators &&
+               o->options_.isScrollEnabled == options_.isScrollEnabled;
+    }
+    std::string debugName() const override { return "ScrollView"; }
+
+  private:
+    ProposedSize contentProposal(ProposedSize p) const {
+        return {options_.axes.horizontal ? std::nullopt : p.width,
+                options_.axes.vertical ? std::nullopt : p.height};
+    }
+    void drawIndicators(const ScrollState& state, Rect frame, DrawContext& dc) const {
+        auto allowed = [&](const EnvironmentKey<ScrollIndicatorVisibility>& key) {
+            const ScrollIndicatorVisibility visibility = dc.environment()[key];
+            return visibility != ScrollIndicatorVisibility::hidden &&
+                   visibility != ScrollIndicatorVisibility::never;
+        };
+        const bool vertical = allowed(env::verticalScrollIndicatorVisibility);
+        const bool horizontal = allowed(env::horizontalScrollIndicatorVisibility);
+        const RGBA color = dc.environment()[env::colorScheme] == ColorScheme::dark ? RGBA{1, 1, 1, 0.35}
+                                                                                   : RGBA{0, 0, 0, 0.35};
+        if (vertical && options_.axes.vertical && state.contentSize.height > frame.height() &&
+            frame.height() > 0) {
+            const CGFloat ratio = frame.height() / state.contentSize.height;
+            const CGFloat length = std::max<CGFloat>(20, frame.height() * ratio);
+            const CGFloat travel = frame.height() - length;
+            const CGFloat position =
+                state.maximumOffset().y > 0 ? travel * state.offset.y / state.maximumOffset().y : 0;
+            dc.add(dl::FillPath{Path::capsule(Rect{frame.maxX() - indicatorThickness - 2,
+                                                   frame.minY() + position, indicatorThickness, length}),
+                                color});
+        }
+        if (horizontal && options_.axes.horizontal && state.contentSize.width > frame.width() &&
+            frame.width() > 0) {
+            const CGFloat ratio = frame.width() / state.contentSize.width;
+            const CGFloat length = std::max<CGFloat>(20, frame.width() * ratio);
+            const CGFloat travel = frame.width() - length;
+            const CGFloat position =
+                state.maximumOffset().x > 0 ? travel * state.offset.x / state.maximumOffset().x : 0;
+            dc.add(dl::FillPath{
+                Path::capsule(Rect{frame.minX() + position, frame.maxY() - indicatorThickness - 2, length,
+                                   indicatorThickness}),
+                color});
+        }
+    }
+    ScrollViewOptions options_;
+};
+
+} // namespace
+
+ScrollState* scrollStateOf(Element& element) {
+    return dynamic_cast<const ScrollNode*>(&element.node()) ? element.findData<ScrollState>() : nullptr;
+}
+
+void scrollTo(Element& scrollView, Point offset) {
+    ScrollState* state = scrollStateOf(scrollView);
+    if (!state)
+        return;
+    const Point limit = state->maximumOffset();
+    const Point clamped{std::clamp<CGFloat>(offset.x, 0, limit.x), std::clamp<CGFloat>(offset.y, 0, limit.y)};
+    if (clamped == state->offset)
+        return;
+    state->offset = clamped;
+    scrollView.setNeedsLayout();
+}
+
+View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes) {
+    View result = content;
+    if (axes.horizontal)
+        result = result.environment(env::horizontalScrollIndicatorVisibility, visibility);
+    if (axes.vertical)
+        result = result.environment(env::verticalScrollIndicatorVisibility, visibility);
+    return result;
+}
+
+View scrollDisabled(const View& content, bool disabled) {
+    return content.environment(env::isScrollEnabled, !disabled);
+}
+
+View ScrollView(View content) {
+    return ScrollView(ScrollViewOptions{}, std::move(content));
+}
+View ScrollView(ScrollViewOptions options, View content) {
+    return View::make<ScrollNode>(std::move(content), options);
+}
+
+} // namespace ui

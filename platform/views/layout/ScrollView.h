@@ -1,0 +1,66 @@
+#pragma once
+// ScrollView: shows its content through a viewport on one or both axes, scrolled by wheel and
+// trackpad events. The content is proposed unspecified lengths along the scrolling axes.
+//
+//     ui::ScrollView({.axes = ui::ScrollAxes::verticalOnly(), .showsIndicators = false}, content)
+#include "platform/views/core/Element.h"
+#include "platform/views/core/View.h"
+
+namespace ui {
+
+struct ScrollAxes {
+    bool horizontal = false, vertical = true;
+    static constexpr ScrollAxes verticalOnly() { return {false, true}; }
+    static constexpr ScrollAxes horizontalOnly() { return {true, false}; }
+    static constexpr ScrollAxes both() { return {true, true}; }
+    friend constexpr bool operator==(ScrollAxes, ScrollAxes) = default;
+};
+
+struct ScrollViewOptions {
+    ScrollAxes axes{};
+    bool showsIndicators = true;
+    /// False: wheel and trackpad events pass through to the views around it; the content stays
+    /// where it is (the platform's `scrollDisabled`, for this scroll view only).
+    bool isScrollEnabled = true;
+};
+
+/// Scroll position kept per scroll view identity.
+struct ScrollState {
+    Point offset;      // how far the content is scrolled (non-negative)
+    Size contentSize;  // the content's size at the last layout
+    Size viewportSize; // the scroll view's size at the last layout
+    Point maximumOffset() const {
+        return {std::max<CGFloat>(0, contentSize.width - viewportSize.width),
+                std::max<CGFloat>(0, contentSize.height - viewportSize.height)};
+    }
+};
+
+View ScrollView(View content);
+View ScrollView(ScrollViewOptions options, View content);
+
+/// Whether scroll views show their indicators (the platform's `scrollIndicators`): `automatic`
+/// and `visible` leave it to each scroll view's `showsIndicators`; `hidden` and `never` hide them.
+enum class ScrollIndicatorVisibility { automatic, visible, hidden, never };
+
+namespace env {
+inline const EnvironmentKey<ScrollIndicatorVisibility> horizontalScrollIndicatorVisibility{
+    "horizontalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
+inline const EnvironmentKey<ScrollIndicatorVisibility> verticalScrollIndicatorVisibility{
+    "verticalScrollIndicatorVisibility", ScrollIndicatorVisibility::automatic};
+/// False inside `scrollDisabled(true)`: scroll views and lists below do not scroll.
+inline const EnvironmentKey<bool> isScrollEnabled{"isScrollEnabled", true};
+} // namespace env
+
+/// `content` with scrolling of the scroll views and lists inside it turned off (or on again).
+View scrollDisabled(const View& content, bool disabled = true);
+
+/// `content` with the indicators of the scroll views inside it set to `visibility` on `axes`.
+View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility,
+                      ScrollAxes axes = ScrollAxes::both());
+
+/// The scroll state of the scroll view element `element` (null when it is not one).
+ScrollState* scrollStateOf(Element& element);
+/// Scrolls a scroll view element to `offset` (clamped) and schedules a layout.
+void scrollTo(Element& scrollView, Point offset);
+
+} // namespace ui

@@ -1,0 +1,157 @@
+#include "tests/views/ViewTestSupport.h"
+
+#include "platform/views/layout/GeometryReader.h"
+#include "platform/views/layout/LazyStack.h"
+#include "platform/views/layout/ScrollView.h"
+#include "platform/views/layout/Spacer.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+using namespace viewtest;
+
+namespace {
+
+int cellBodies = 0;
+
+class Cell final : public Component<Cell> {
+  public:
+    int index = 0;
+    View body(Context&) const {
+        ++cellBodies;
+        return Box().frame(std::nullopt, 80).accessibilityIdentifier("cell" + std::to_string(index));
+    }
+    bool operator==(const Cell&) const = default;
+};
+
+std::vector<int> range(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(i);
+    return v;
+}
+
+TEST(GridColumns, AdaptiveColumnsFitAsManyAsPossibleAndWidenEqually) {
+    const auto columns = resolveGridColumns({GridItem::adaptive(85, 100)}, 400);
+    ASSERT_EQ(columns.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(columns[i].width, 94);
+        EXPECT_EQ(columns[i].x, 102.0 * static_cast<double>(i));
+    }
+    // Wider than needed: the columns stop at their maximum.
+    const auto capped = resolveGridColumns({GridItem::adaptive(85, 100)}, 1000);
+    EXPECT_EQ(capped.size(), 10u);
+    EXPECT_EQ(capped[0].width, 92.8);
+    // Too narrow for one: one column of the minimum.
+    EXPECT_EQ(resolveGridColumns({GridItem::adaptive(85, 100)}, 50).size(), 1u);
+}
+
+TEST(GridColumns, FixedComeOffFirstAndFlexibleShareTheRest) {
+    const auto columns =
+        resolveGridColumns({GridItem::fixed(100), GridItem::flexible(), GridItem::flexible(10, 50)}, 400);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].width, 100);
+    EXPECT_EQ(columns[1].x, 108);
+    EXPECT_EQ(columns[1].width, 142); // (400 - 100 - 16) / 2
+    EXPECT_EQ(columns[2].width, 50);  // clamped to its maximum
+}
+
+TEST(LazyVGrid, BuildsOnlyTheVisibleCellsOfAScrollingGrid) {
+    cellBodies = 0;
+    const auto data = range(2000);
+    TestHost t(ScrollView(LazyVGrid({.columns = {GridItem::adaptive(85, 100)}, .spacing = 12},
+                                    ForEach(data, [](int i) { return Cell{.index = i}; })))
+                   .accessibilityIdentifier("scroll"),
+               {400, 500});
+    // 500 points show five rows of 80 + 12 (the fifth partly): 4 columns each.
+    EXPECT_GT(cellBodies, 0);
+    EXPECT_LE(cellBodies, 24);
+    EXPECT_EQ(t.frame(t.findIdentifier("cell0")), Rect(0, 0, 94, 80));
+    EXPECT_EQ(t.frame(t.findIdentifier("cell5")), Rect(102, 92, 94, 80));
+    // The content is as tall as all 500 rows.
+    Element* scroll = t.findIdentifier("scroll")->child();
+    ASSERT_NE(scrollStateOf(*scroll), nullptr);
+    EXPECT_EQ(scrollStateOf(*scroll)->contentSize.height, 500 * 80 + 499 * 12);
+
+    const int before = cellBodies;
+    t.scroll({200, 250}, 0, -920); // ten rows down
+    EXPECT_EQ(scrollStateOf(*scroll)->offset.y, 920);
+    EXPECT_EQ(t.frame(t.findIdentifier("cell40")).minY(), 0);
+    EXPECT_GT(cellBodies, before);
+    EXPECT_LE(cellBodies, 60);
+    EXPECT_EQ(t.findIdentifier("cell1999"), nullptr);
+}
+
+TEST(LazyVStack, PlacesRowsLikeAStackAndBuildsLazily) {
+    cellBodies = 0;
+    TestHost t(ScrollView(LazyVStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                                     ForEach(range(100), [](int i) { return Cell{.index = i}; }))),
+               {300, 200});
+    EXPECT_LE(cellBodies, 4);
+    EXPECT_EQ(t.frame(t.findIdentifier("cell1")), Rect(0, 80, 300, 80));
+    t.scroll({150, 100}, 0, -100000);
+    EXPECT_EQ(t.frame(t.findIdentifier("cell99")).maxY(), 200);
+}
+
+TEST(ScrollView, ProposesUnspecifiedAlongItsAxisAndClampsScrolling) {
+    TestHost t(
+        ScrollView({.showsIndicators = false},
+                   VStack({.spacing = 0}, {Box().frame(std::nullopt, 150).accessibilityIdentifier("a"),
+                                           Box().frame(std::nullopt, 150).accessibilityIdentifier("b")}))
+            .accessibilityIdentifier("s"),
+        {100, 200});
+    EXPECT_EQ(t.frame(t.findIdentifier("a")), Rect(0, 0, 100, 150));
+    EXPECT_EQ(t.frame(t.findIdentifier("b")), Rect(0, 150, 100, 150));
+    t.scroll({50, 50}, 0, -30);
+    EXPECT_EQ(t.frame(t.findIdentifier("a")).minY(), -30);
+    t.scroll({50, 50}, 0, -1000);
+    EXPECT_EQ(t.frame(t.findIdentifier("b")).maxY(), 200);
+    t.scroll({50, 50}, 0, 5000);
+    EXPECT_EQ(t.frame(t.findIdentifier("a")).minY(), 0);
+    // Hidden indicators: only the clip and the two fills are drawn.
+    EXPECT_EQ(t.displayList().commands.size(), 4u);
+}
+
+TEST(ScrollView, ShowsAnIndicatorWhenScrollableAndAsked) {
+    TestHost shown(ScrollView(Box().frame(50, 400)), {100, 200});
+    EXPECT_EQ(shown.displayList().commands.size(), 4u); // clip, fill, pop, indicator
+    TestHost fits(ScrollView(Box().frame(50, 100)), {100, 200});
+    EXPECT_EQ(fits.displayList().commands.size(), 3u);
+}
+
+TEST(ScrollView, WheelEventsReachTheInnermostScrollableView) {
+    TestHost t(ScrollView(VStack(
+                   {ScrollView({.axes = ScrollAxes::horizontalOnly()}, Box().frame(400, 50)).frame(100, 50),
+                    Box().frame(100, 400)})),
+               {100, 200});
+    t.scroll({50, 25}, -60, 0);
+    Element* inner =
+        t.find([](const Element& e) { return e.node().debugName() == "ScrollView" && e.depth() > 1; });
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(scrollStateOf(*inner)->offset.x, 60);
+    t.scroll({50, 25}, 0, -40); // the inner one cannot scroll vertically: the outer one does
+    EXPECT_EQ(scrollStateOf(*t.root())->offset.y, 40);
+}
+
+TEST(GeometryReader, BuildsItsContentFromItsSizeFrameAndSafeArea) {
+    std::vector<GeometryProxy> seen;
+    TestHost t(VStack({.spacing = 0}, {Box().frame(std::nullopt, 20),
+                                       GeometryReader([&](const GeometryProxy& p) {
+                                           seen.push_back(p);
+                                           return Label(std::to_string(static_cast<int>(p.size.width)));
+                                       }).ignoresSafeArea(EdgeSet::bottom())}),
+               {200, 100});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().size, Size(200, 80));
+    EXPECT_EQ(seen.back().frame(CoordinateSpace::global), Rect(0, 20, 200, 80));
+    EXPECT_EQ(seen.back().frame(CoordinateSpace::local), Rect(0, 0, 200, 80));
+    EXPECT_EQ(t.frame(t.findText("200")).origin, Point(0, 20)) << "content at the top leading corner";
+    const auto count = seen.size();
+    t.resize({200, 100});
+    EXPECT_EQ(seen.size(), count) << "unchanged geometry builds nothing";
+    t.host().setSafeAreaInsets({.bottom = 10});
+    t.flush();
+    EXPECT_EQ(seen.back().safeAreaInsets.bottom, 10);
+}
+
+} // namespace

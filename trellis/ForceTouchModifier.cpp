@@ -1,5 +1,0 @@
-#include "trellis/ForceTouchModifier.h"
-
-ui::View ForceTouchModifier::body(ui::Context&, ui::View content) const {
-    return ForceTouch(configuration, threshold, gesture, [content] { return content; });
-}

@@ -1,8 +1,0 @@
-#pragma once
-// How the kit slider arranges its label, slider and text box (see TrellisTextBoxLayout.h).
-#include "trellis/TrellisTextBoxLayout.h"
-
-struct TrellisSliderLayoutNames {
-    static constexpr std::string_view typeName = "TrellisSliderLayout";
-};
-using TrellisSliderLayout = TrellisTextBoxLayout<TrellisSliderLayoutNames>;

@@ -1,8 +1,0 @@
-#pragma once
-// How the kit slider picker arranges its label, slider and text box (see TrellisTextBoxLayout.h).
-#include "trellis/TrellisTextBoxLayout.h"
-
-struct TrellisSliderPickerLayoutNames {
-    static constexpr std::string_view typeName = "TrellisSliderPickerLayout";
-};
-using TrellisSliderPickerLayout = TrellisTextBoxLayout<TrellisSliderPickerLayoutNames>;

@@ -1,4 +1,0 @@
-#include "trellis/TrellisStepperSource.h"
-
-template class TrellisStepperSource<double>;
-template class TrellisStepperSource<float>;
