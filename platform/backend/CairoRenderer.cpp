@@ -145,6 +145,54 @@ ui::Rect outset(const ui::Rect& r, double by) {
     return {r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by};
 }
 
+/// The Cairo operator that composites a layer with `mode`.
+cairo_operator_t cairoOperator(ui::BlendMode mode) {
+    using ui::BlendMode;
+    switch (mode) {
+    case BlendMode::normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::colorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::colorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::softLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::hardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::sourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::destinationOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::destinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::plusLighter:
+        return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
 /// How far a layer's effects reach beyond its content, in the layer's points.
 double effectReach(const ui::dl::PushLayer& layer) {
     double reach = 3 * std::max(0.0, layer.blurRadius);
@@ -605,7 +653,8 @@ class Rasteriser {
         const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
         if (opacity <= 0)
             return pop;
-        const bool hasEffects = layer.blurRadius > 0 || layer.shadowColor;
+        const bool hasEffects =
+            layer.blurRadius > 0 || layer.shadowColor || layer.blendMode != ui::BlendMode::normal;
         if (opacity >= 1 && !hasEffects) {
             // Compositing a plain group changes nothing; save the state for the Pop instead.
             cairo_save(cr_);
@@ -669,8 +718,9 @@ class Rasteriser {
             blurSurface(shadow, std::max(0.0, layer.shadowRadius) * scale);
         }
         const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
-        // With a shadow, the two are combined first so the opacity applies to them as one.
-        const bool combine = shadow && opacity < 1;
+        // With a shadow, the two are combined first so the opacity and the blend mode apply to
+        // them as one.
+        const bool combine = shadow && (opacity < 1 || layer.blendMode != ui::BlendMode::normal);
         if (combine)
             cairo_push_group(cr_);
         if (shadow) {
@@ -680,9 +730,12 @@ class Rasteriser {
             cairo_surface_destroy(shadow);
         }
         cairo_set_source(cr_, content);
+        if (!combine)
+            cairo_set_operator(cr_, cairoOperator(layer.blendMode));
         cairo_paint_with_alpha(cr_, combine ? 1 : opacity);
         if (combine) {
             cairo_pop_group_to_source(cr_);
+            cairo_set_operator(cr_, cairoOperator(layer.blendMode));
             cairo_paint_with_alpha(cr_, opacity);
         }
         cairo_pattern_destroy(content);

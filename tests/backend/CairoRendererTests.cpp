@@ -123,6 +123,29 @@ TEST(CairoRenderer, CompositesAnOpacityLayerAsOne) {
     EXPECT_TRUE(colourNear(image, 2, 5, {1, 0, 0, 0.5}));
 }
 
+TEST(CairoRenderer, CombinesALayerWithWhatLiesBeneathByItsBlendMode) {
+    const ui::RGBA gray{0.5, 0.5, 0.5, 1};
+    const auto blended = [&](ui::BlendMode mode, double opacity = 1) {
+        return CairoRenderer::render(list({
+                                         fill({0, 0, 20, 10}, red),
+                                         dl::PushLayer{.opacity = opacity, .blendMode = mode},
+                                         fill({0, 0, 10, 10}, gray),
+                                         dl::Pop{},
+                                     }),
+                                     {20, 10}, 1);
+    };
+    // Luminosity keeps the hue and saturation beneath and takes the layer's lightness: red
+    // lightened to a luminosity of one half, not the layer's gray.
+    const RasterImage luminosity = blended(ui::BlendMode::luminosity);
+    EXPECT_TRUE(colourNear(luminosity, 5, 5, {1, 0.286, 0.286, 1}));
+    EXPECT_TRUE(colourNear(luminosity, 15, 5, red)) << "nothing changes outside the layer";
+    EXPECT_TRUE(colourNear(blended(ui::BlendMode::normal), 5, 5, gray));
+    EXPECT_TRUE(colourNear(blended(ui::BlendMode::multiply), 5, 5, {0.5, 0, 0, 1}));
+    EXPECT_TRUE(colourNear(blended(ui::BlendMode::destinationOut), 5, 5, {0, 0, 0, 0}));
+    // The layer's opacity applies to the blended result.
+    EXPECT_TRUE(colourNear(blended(ui::BlendMode::multiply, 0.5), 5, 5, {0.75, 0, 0, 1}));
+}
+
 TEST(CairoRenderer, InterpolatesLinearGradientsBetweenTheirEndPoints) {
     const ui::LinearGradientPaint gradient{{{red, 0}, {blue, 1}}, {10, 0}, {90, 0}};
     const RasterImage image = CairoRenderer::render(list({fill({0, 0, 100, 4}, gradient)}), {100, 4}, 1);

@@ -5,6 +5,8 @@
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/input/Input.h"
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -330,12 +332,36 @@ void Element::draw(DrawContext& dc) const {
     dc.current_ = saved;
 }
 
+namespace {
+/// The children in drawing order: by z-index, the list order among equals. Null when that is
+/// the list order itself (no child sets an index), so the common case costs no copy.
+std::optional<std::vector<const Element*>> zOrdered(const std::vector<ElementRef>& children) {
+    const bool anyIndex = std::any_of(children.begin(), children.end(),
+                                      [](const ElementRef& c) { return c->traits()[zIndexTrait] != 0; });
+    if (!anyIndex)
+        return std::nullopt;
+    std::vector<const Element*> ordered;
+    ordered.reserve(children.size());
+    for (const auto& c : children)
+        ordered.push_back(c.get());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Element* a, const Element* b) {
+        return a->traits()[zIndexTrait] < b->traits()[zIndexTrait];
+    });
+    return ordered;
+}
+} // namespace
+
 void Element::drawChildren(DrawContext& dc) const {
     if (!departing_.empty()) {
         const double now = animationNow();
         std::erase_if(departing_, [now](const Departing& d) { return d.until <= now; });
         for (const auto& d : departing_)
             d.element->draw(dc);
+    }
+    if (const auto ordered = zOrdered(children_)) {
+        for (const Element* c : *ordered)
+            c->draw(dc);
+        return;
     }
     for (const auto& c : children_)
         c->draw(dc);
@@ -344,11 +370,16 @@ void Element::drawChildren(DrawContext& dc) const {
 bool Element::hitTest(Point point, std::vector<Element*>& path) const {
     if (node_->hitTestsChildren(*this, point)) {
         const Point childPoint = node_->childHitTestPoint(*this, point);
-        for (auto it = children_.rbegin(); it != children_.rend(); ++it)
-            if ((*it)->hitTest(childPoint, path)) {
+        // The topmost child first: the last drawn.
+        const auto ordered = zOrdered(children_);
+        const std::size_t count = children_.size();
+        for (std::size_t i = count; i-- > 0;) {
+            const Element* c = ordered ? (*ordered)[i] : children_[i].get();
+            if (c->hitTest(childPoint, path)) {
                 path.push_back(const_cast<Element*>(this));
                 return true;
             }
+        }
     }
     if (node_->hitTestSelf(*this, point)) {
         path.push_back(const_cast<Element*>(this));

@@ -43,6 +43,7 @@ bool countsDownNow(Element& element, const ContentTransition& transition) {
 } // namespace
 
 void Primitive::build(Element& element) const {
+    buildAnimatableData(element);
     const ContentTransition& transition = element.environment()[env::contentTransition];
     const bool countsDown = transition.isNumericText() && countsDownNow(element, transition);
     const ViewNodeRef& previous = element.previousNode();

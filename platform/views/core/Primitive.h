@@ -42,6 +42,11 @@ class Primitive : public ViewNode {
         return false;
     }
 
+    /// Called at every build before the cross-fade decision: a leaf with animatable data (a
+    /// stroke's line width) sets the targets it keeps in `element` here, so that a change made
+    /// in an animated update interpolates instead of cross-fading.
+    virtual void buildAnimatableData(Element& element) const { (void)element; }
+
     /// Whether a pointer at `point` (window coordinates) hits the leaf.
     virtual bool hitTest(Point point, Rect frame) const { return frame.contains(point); }
 

@@ -74,4 +74,8 @@ class TraitValues {
     std::vector<std::pair<const ViewTraitKeyBase*, std::shared_ptr<const void>>> values_;
 };
 
+/// A view's drawing order among its siblings (`View::zIndex`); containers draw and hit-test
+/// their children in the order of this trait, the list order among equals.
+inline const ViewTraitKey<double> zIndexTrait{"zIndex", 0.0};
+
 } // namespace ui

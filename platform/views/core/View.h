@@ -99,6 +99,7 @@
 #include "platform/views/core/Environment.h"
 #include "platform/views/core/Preference.h"
 #include "platform/views/core/Traits.h"
+#include "platform/views/drawing/BlendMode.h"
 #include "platform/views/layout/Alignment.h"
 
 #include <concepts>
@@ -318,6 +319,11 @@ class ViewModifiers {
     View scaleEffect(CGFloat x, CGFloat y, UnitPoint anchor = UnitPoint::center()) const;
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     View compositingGroup() const;
+    /// The view drawn as one layer combined with what lies beneath it by `mode`.
+    View blendMode(BlendMode mode) const;
+    /// The order among siblings: a higher index draws later (above) and takes the pointer first;
+    /// equal indices keep the order of the list. The layout is unchanged.
+    View zIndex(double value) const;
     View allowsHitTesting(bool enabled) const;
     /// A name tests and accessibility find the view by.
     View accessibilityIdentifier(std::string identifier) const;

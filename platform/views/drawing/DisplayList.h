@@ -2,6 +2,7 @@
 // The drawing of one window as a flat list of commands in logical points. The engine writes
 // it after layout; a backend rasterises it at any scale; tests read it.
 #include "platform/views/core/Geometry.h"
+#include "platform/views/drawing/BlendMode.h"
 #include "platform/views/drawing/Color.h"
 #include "platform/views/drawing/Path.h"
 #include "platform/views/drawing/TextEngine.h"
@@ -107,9 +108,11 @@ struct PushTransform {
     AffineTransform transform;
     friend bool operator==(const PushTransform&, const PushTransform&) = default;
 };
-/// Everything until the matching Pop is composited as one layer with these effects.
+/// Everything until the matching Pop is composited as one layer with these effects, combined
+/// with what lies beneath it by `blendMode`.
 struct PushLayer {
     double opacity = 1;
+    BlendMode blendMode = BlendMode::normal;
     double blurRadius = 0;
     std::optional<RGBA> shadowColor;
     CGFloat shadowRadius = 0;

@@ -1,5 +1,6 @@
 // Visual effects as structural nodes: opacity, hiding, clips, masks, content shapes, shadows,
-// blurs, scale and rotation, compositing groups, and switching hit-testing off. Each wraps its
+// blurs, blend modes, scale and rotation, compositing groups, and switching hit-testing off;
+// and the z-index trait, which the element tree reads to order siblings. Each wraps its
 // content's drawing in a push/pop pair of the display list.
 #include "platform/views/animation/Animation.h"
 #include "platform/views/core/Element.h"
@@ -268,6 +269,12 @@ View ViewModifiers::blur(CGFloat radius) const {
 }
 View ViewModifiers::compositingGroup() const {
     return View::make<LayerNode>(asView(), dl::PushLayer{}, "compositingGroup");
+}
+View ViewModifiers::blendMode(BlendMode mode) const {
+    return View::make<LayerNode>(asView(), dl::PushLayer{.blendMode = mode}, "blendMode");
+}
+View ViewModifiers::zIndex(double value) const {
+    return trait(zIndexTrait, value);
 }
 View ViewModifiers::scaleEffect(CGFloat scale, UnitPoint anchor) const {
     return scaleEffect(scale, scale, anchor);

@@ -1,5 +1,7 @@
 #include "platform/views/drawing/ShapeView.h"
 
+#include "platform/views/animation/Animation.h"
+#include "platform/views/core/ViewHost.h"
 #include "platform/views/drawing/StyleModifiers.h"
 
 namespace ui {
@@ -17,6 +19,11 @@ bool isClearStyle(const AnyShapeStyle& style) {
 CGFloat halfLine(const ShapeDrawing& drawing) {
     return std::max<CGFloat>(0, drawing.strokeStyle.lineWidth) / 2;
 }
+
+/// The line width a stroke shows now, kept per element.
+struct AnimatedLineWidth {
+    AnimatedValue<CGFloat> width;
+};
 
 } // namespace
 
@@ -42,21 +49,35 @@ Size ShapeNode::sizeThatFits(ProposedSize proposal, const LeafContext&) const {
     return shape_.sizeThatFits(proposal);
 }
 
+void ShapeNode::buildAnimatableData(Element& element) const {
+    if (drawing_.mode == ShapeDrawing::Mode::fill)
+        return;
+    const auto animation = animationFor(element);
+    const double now = animationNow();
+    auto& animated = element.data<AnimatedLineWidth>().width;
+    animated.setTarget(drawing_.strokeStyle.lineWidth, animation, now);
+    if (animation && animated.isAnimating(now) && element.host())
+        element.host()->animationStarted(now + animation->duration());
+}
+
 void ShapeNode::draw(DrawContext& dc, Rect frame) const {
     const Paint paint = resolvePaint(drawing_.style, frame, dc.environment());
     if (isInvisible(paint))
         return;
-    switch (drawing_.mode) {
+    ShapeDrawing drawing = drawing_;
+    if (const auto* animated = dc.element().findData<AnimatedLineWidth>())
+        drawing.strokeStyle.lineWidth = animated->width.presented(animationNow());
+    switch (drawing.mode) {
     case ShapeDrawing::Mode::fill:
-        dc.add(dl::FillPath{shape_.path(frame), paint, drawing_.evenOdd});
+        dc.add(dl::FillPath{shape_.path(frame), paint, drawing.evenOdd});
         break;
     case ShapeDrawing::Mode::stroke:
-        if (drawing_.strokeStyle.lineWidth > 0)
-            dc.add(dl::StrokePath{shape_.path(frame), paint, drawing_.strokeStyle});
+        if (drawing.strokeStyle.lineWidth > 0)
+            dc.add(dl::StrokePath{shape_.path(frame), paint, drawing.strokeStyle});
         break;
     case ShapeDrawing::Mode::strokeBorder:
-        if (drawing_.strokeStyle.lineWidth > 0) {
-            dc.add(dl::StrokePath{insetPath(shape_, frame, halfLine(drawing_)), paint, drawing_.strokeStyle});
+        if (drawing.strokeStyle.lineWidth > 0) {
+            dc.add(dl::StrokePath{insetPath(shape_, frame, halfLine(drawing)), paint, drawing.strokeStyle});
         }
         break;
     }

@@ -2,7 +2,8 @@
 // Shapes as views. A shape (Shapes.h) converts to a view that fills it with the foreground
 // style; `fill`, `stroke` and `strokeBorder` draw it with a given shape style. `strokeBorder`
 // keeps the whole line inside the shape by insetting the outline by half the line width.
-// Colours and shape styles are views too: they fill their frame.
+// Colours and shape styles are views too: they fill their frame. A stroke's line width
+// animates like a frame or an opacity when it changes inside `withAnimation`.
 //
 //     ui::RoundedRectangle(5, ui::CornerStyle::continuous).fill(ui::Color::blue())
 //     ui::RoundedRectangle(12, ui::CornerStyle::continuous).strokeBorder(ui::AnyShapeStyle::quaternary(), 1)
@@ -40,6 +41,9 @@ class ShapeNode final : public Primitive {
   public:
     ShapeNode(AnyShape shape, ShapeDrawing drawing);
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
+    /// A stroke's line width is animatable: a change in an animated update grows or thins the
+    /// line on the frame clock rather than cross-fading two lines.
+    void buildAnimatableData(Element& element) const override;
     void draw(DrawContext& dc, Rect frame) const override;
     bool hitTest(Point point, Rect frame) const override;
     std::string debugName() const override;

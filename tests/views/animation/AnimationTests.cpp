@@ -1,9 +1,13 @@
 #include "tests/views/ViewTestSupport.h"
 
 #include "platform/views/animation/Animation.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
 #include "platform/views/layout/Spacer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ui;
 using namespace viewtest;
@@ -227,6 +231,59 @@ TEST(Animations, ALeafRebuiltWithTheSameLookIsNotFadedWithItself) {
     const auto commands = t.displayList().commands;
     ASSERT_EQ(commands.size(), 1u) << "drawn once, at full opacity";
     EXPECT_TRUE(std::holds_alternative<dl::FillPath>(commands[0]));
+}
+
+/// An outline whose line width the test changes.
+class Outlined final : public Component<Outlined> {
+  public:
+    static inline Binding<CGFloat> width = Binding<CGFloat>::constant(0);
+    View body(Context& cx) const {
+        auto w = cx.state<CGFloat>("width", 0);
+        width = w.binding();
+        return RoundedRectangle(4)
+            .strokeBorder(AnyShapeStyle(Color(RGBA{1, 0, 0, 1})), w.get())
+            .frame(40, 20);
+    }
+};
+
+TEST(Animations, AStrokesLineWidthGrowsAndThinsOnTheClock) {
+    TestHost t(Outlined(), {40, 20});
+    const auto strokes = [&] {
+        std::vector<dl::StrokePath> found;
+        for (const auto& c : t.displayList().commands)
+            if (const auto* stroke = std::get_if<dl::StrokePath>(&c))
+                found.push_back(*stroke);
+        return found;
+    };
+    EXPECT_TRUE(strokes().empty()) << "no line at width zero";
+    withAnimation(Animation::linear(1), [] { Outlined::width.set(2); });
+    t.flush();
+    t.advance(0.25);
+    auto shown = strokes();
+    ASSERT_EQ(shown.size(), 1u) << "one line growing, not two cross-fading";
+    EXPECT_DOUBLE_EQ(shown[0].style.lineWidth, 0.5);
+    // Still drawn inside the shape: inset by half the width shown.
+    EXPECT_EQ(shown[0].path.boundingRect(), Rect(0.25, 0.25, 39.5, 19.5));
+    EXPECT_TRUE(std::none_of(t.displayList().commands.begin(), t.displayList().commands.end(),
+                             [](const dl::Command& c) { return std::holds_alternative<dl::PushLayer>(c); }));
+    t.advance(0.8);
+    shown = strokes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown[0].style.lineWidth, 2);
+    EXPECT_FALSE(t.host().isAnimating());
+
+    withAnimation(Animation::linear(1), [] { Outlined::width.set(1); });
+    t.flush();
+    t.advance(0.5);
+    shown = strokes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown[0].style.lineWidth, 1.5);
+    // Without a transaction the width changes at once.
+    Outlined::width.set(3);
+    t.flush();
+    shown = strokes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown[0].style.lineWidth, 3);
 }
 
 TEST(AnimatedValues, ColoursInterpolateComponentwise) {

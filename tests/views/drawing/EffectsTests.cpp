@@ -114,3 +114,60 @@ TEST(Effects, HiddenAndTransparentViewsKeepTheirSpaceButDrawAndHitNothing) {
 }
 
 } // namespace
+
+namespace {
+
+/// The colours of the fills in drawing order.
+std::vector<RGBA> fillColors(const DisplayList& list) {
+    std::vector<RGBA> colors;
+    for (const auto& fill : commandsOfType<dl::FillPath>(list))
+        if (const auto* rgba = std::get_if<RGBA>(&fill.paint))
+            colors.push_back(*rgba);
+    return colors;
+}
+
+constexpr RGBA red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+
+TEST(Effects, BlendModeDrawsTheViewAsALayerCombinedByTheMode) {
+    TestHost t(ZStack({Box(red).frame(20, 20), Box(green).frame(10, 10).blendMode(BlendMode::luminosity),
+                       Box(blue).frame(10, 10).blendMode(BlendMode::destinationOut)}),
+               {20, 20});
+    const auto& list = t.displayList();
+    const auto layers = commandsOfType<dl::PushLayer>(list);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].blendMode, BlendMode::luminosity);
+    EXPECT_EQ(layers[1].blendMode, BlendMode::destinationOut);
+    EXPECT_EQ(layers[0].opacity, 1);
+    // Only its view inside each layer.
+    ASSERT_EQ(list.commands.size(), 7u);
+    EXPECT_TRUE(std::holds_alternative<dl::PushLayer>(list.commands[1]));
+    EXPECT_TRUE(std::holds_alternative<dl::Pop>(list.commands[3]));
+}
+
+TEST(Effects, ZIndexOrdersSiblingsForDrawingAndThePointerWithoutMovingThem) {
+    std::vector<std::string> tapped;
+    const auto tile = [&](RGBA color, std::string name) {
+        return onTap(Box(color).frame(20, 20), [&tapped, name] { tapped.push_back(name); });
+    };
+    // Overlapping tiles: red drawn first in the list but raised above the others.
+    TestHost t(ZStack({tile(red, "red").zIndex(2), tile(green, "green"), tile(blue, "blue").zIndex(1)}),
+               {20, 20});
+    EXPECT_EQ(fillColors(t.displayList()), (std::vector<RGBA>{green, blue, red}));
+    t.click(Point{10, 10});
+    EXPECT_EQ(tapped, std::vector<std::string>{"red"}) << "the topmost takes the click";
+
+    // In a stack the index changes the order of drawing only, never the places.
+    TestHost row(HStack({.spacing = 0}, {Box(red).frame(10, 10).zIndex(1), Box(green).frame(10, 10),
+                                         Box(blue).frame(10, 10).zIndex(-1)}),
+                 {30, 10});
+    EXPECT_EQ(fillColors(row.displayList()), (std::vector<RGBA>{blue, green, red}));
+    const auto fills = commandsOfType<dl::FillPath>(row.displayList());
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[2].path.boundingRect(), Rect(0, 0, 10, 10)) << "red stays first in the row";
+    EXPECT_EQ(fills[0].path.boundingRect(), Rect(20, 0, 10, 10));
+    // Equal indices keep the list order.
+    TestHost equal(ZStack({Box(red).frame(10, 10).zIndex(1), Box(green).frame(10, 10).zIndex(1)}), {10, 10});
+    EXPECT_EQ(fillColors(equal.displayList()), (std::vector<RGBA>{red, green}));
+}
+
+} // namespace
