@@ -10,7 +10,24 @@ jobs=$(nproc)
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNU_SANITIZE=ON -DTARNU_BENCHMARKS=OFF -DTARNU_WERROR=ON
 cmake --build "$build" -j "$jobs"
-(cd "$build" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" --timeout 300)
+# CTest runs each test in a process of its own; running every test program whole as well catches
+# tests that only pass alone (state one test leaves behind for the next). The programs get the
+# sanitizer settings CTest gives them.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$build" && xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+    set -euo pipefail
+    ctest --output-on-failure -j "$1" --timeout 300
+    failed=()
+    for program in $(find . -maxdepth 2 -type f -name "*_tests" -perm -u+x | sort); do
+        echo "== $program, whole"
+        "$program" --gtest_brief=1 || failed+=("$program")
+    done
+    if ((${#failed[@]})); then
+        echo "failed when run whole: ${failed[*]}" >&2
+        exit 1
+    fi
+' run-tests "$jobs")
 release="$root/build-release"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNU_TESTS=OFF -DTARNU_BENCHMARKS=ON -DTARNU_WERROR=ON
 cmake --build "$release" -j "$jobs"

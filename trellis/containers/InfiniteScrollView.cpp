@@ -66,6 +66,10 @@ ui::Size InfiniteScrollView::documentSize() const {
     return {size.width, 2 * outer + size.height};
 }
 
+void InfiniteScrollView::dismantlePlatformView(appkit::ScrollView&, Coordinator& coordinator) {
+    coordinator.stopObserving();
+}
+
 std::shared_ptr<InfiniteScrollViewCoordinator> InfiniteScrollView::makeCoordinator() const {
     return std::make_shared<InfiniteScrollViewCoordinator>(*this);
 }
@@ -111,6 +115,18 @@ void InfiniteScrollView::updatePlatformView(appkit::ScrollView& scrollView, Cont
 
 InfiniteScrollViewCoordinator::InfiniteScrollViewCoordinator(InfiniteScrollView parentView)
     : parent(std::move(parentView)) {}
+
+InfiniteScrollViewCoordinator::~InfiniteScrollViewCoordinator() {
+    EventMonitorManager::shared().removeMonitor(ui::AnyHashable(id));
+}
+
+void InfiniteScrollViewCoordinator::stopObserving() {
+    EventMonitorManager::shared().removeMonitor(ui::AnyHashable(id));
+    auto& center = appkit::NotificationCenter::defaultCenter();
+    for (const auto& token : observers_)
+        center.removeObserver(token);
+    observers_.clear();
+}
 
 CGFloat InfiniteScrollViewCoordinator::along(Point point) const {
     return parent.direction == InfiniteScrollViewDirection::horizontal ? point.x : point.y;
@@ -164,10 +180,12 @@ void InfiniteScrollViewCoordinator::update(appkit::ScrollView& scrollView) {
         scrollTo(*scrollView.contentView(), pointAlong(parent.initialOffset), false);
         pageOrigin = parent.page.get();
     }
-    if (!parent.allowsDragging)
+    if (!parent.allowsDragging) {
+        EventMonitorManager::shared().removeMonitor(ui::AnyHashable(id));
         return;
-    // The monitor outlives the view (the registry lives as long as the process), so it reaches the
-    // coordinator and the views weakly: a view that is gone is released, and its events pass.
+    }
+    // The monitor reaches the coordinator and the views weakly, so that it keeps none of them
+    // alive; the coordinator removes it when it goes.
     std::weak_ptr<InfiniteScrollViewCoordinator> weak = weak_from_this();
     std::weak_ptr<ClipView> weakClipView = scrollView.contentView();
     std::weak_ptr<appkit::ScrollView> weakScrollView = scrollView.sharedAs<appkit::ScrollView>();
@@ -204,6 +222,7 @@ void InfiniteScrollViewCoordinator::willStartLiveScroll(const Notification& noti
     offsetOrigin = p;
     pageOrigin = parent.page.get();
     lastOffset = offsetOrigin;
+    lastPageOffset = 0; // a new gesture counts its own pages
     reportOffset(p, false);
 }
 

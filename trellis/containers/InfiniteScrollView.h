@@ -12,10 +12,11 @@
 //
 // It follows the scroll view's live-scroll notifications (trackpad gestures) and, when
 // `allowsDragging`, click-and-drag through a local event monitor kept in the kit's
-// `EventMonitorManager` under the coordinator's identifier. That monitor stays registered while
-// the process runs and reaches the coordinator and the scroll view weakly (it keeps neither
-// alive); once the view is gone it passes every event through untouched. With `snapping`, a gesture that ends
-// rests on a whole page (half a page counts as a page). Setting `shouldReset` scrolls to `initialOffset`
+// `EventMonitorManager` under the coordinator's identifier. The monitor goes with the view: it is
+// removed when the view is dismantled, when its coordinator goes, and when dragging is turned
+// off; it reaches the coordinator and the scroll view weakly (it keeps neither alive). Each
+// gesture counts its pages afresh. With `snapping`, a gesture that ends rests on a whole page
+// (half a page counts as a page). Setting `shouldReset` scrolls to `initialOffset`
 // (relative to the centre) at the next update and clears the flag.
 //
 // Below, s is `spacing` and the position is the clip view's bounds origin along the axis; the
@@ -69,6 +70,8 @@ class InfiniteScrollView final
     /// Schedules, on the main queue after the current update, the coordinator's update with this
     /// value (and the animation in force where the view stands).
     void updatePlatformView(appkit::ScrollView& scrollView, Context& context) const;
+    /// Stops the coordinator's monitor and notifications.
+    static void dismantlePlatformView(appkit::ScrollView& scrollView, Coordinator& coordinator);
 
     /// The invisible document: outer block, centre block, outer block, along the axis.
     ui::View document() const;
@@ -97,6 +100,10 @@ class InfiniteScrollViewCoordinator : public std::enable_shared_from_this<Infini
 
     explicit InfiniteScrollViewCoordinator(InfiniteScrollView parentView);
     InfiniteScrollViewCoordinator() = delete;
+    /// Takes its drag monitor out of the registry.
+    ~InfiniteScrollViewCoordinator();
+    InfiniteScrollViewCoordinator(const InfiniteScrollViewCoordinator&) = delete;
+    InfiniteScrollViewCoordinator& operator=(const InfiniteScrollViewCoordinator&) = delete;
 
     /// The latest view value (replaced at every update).
     InfiniteScrollView parent;
@@ -132,6 +139,8 @@ class InfiniteScrollViewCoordinator : public std::enable_shared_from_this<Infini
 
     /// Starts following `scrollView`'s live-scroll notifications.
     void observe(appkit::ScrollView& scrollView);
+    /// Removes the drag monitor and stops following the notifications.
+    void stopObserving();
 
   private:
     ui::CGFloat along(ui::Point point) const;

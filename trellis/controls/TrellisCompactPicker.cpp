@@ -104,9 +104,11 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
         items.push_back(ui::View(SegmentedKnob(child, space, isHovering_, selection_, value))
                             .foregroundStyle(selected == value ? ui::AnyShapeStyle::primary()
                                                                : ui::AnyShapeStyle::secondary())
+                            .zIndex(1)
                             .id(itemId(0)));
+        // Below every segment, so the knob passes over the dividers as it slides.
         if (hasDividers && !(value == lastId))
-            items.push_back(ui::View(ui::Divider()).frame(0, minHeight * 0.5).id(itemId(1)));
+            items.push_back(ui::View(ui::Divider()).frame(0, minHeight * 0.5).zIndex(0).id(itemId(1)));
     }
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = horizontalPadding},
                       std::move(items));
@@ -136,13 +138,18 @@ ui::View TrellisCompactPicker::SegmentedKnob::body(ui::Context& cx) const {
 
     ui::View background;
     if (selection_.get() == value_) {
+        // The resting knob keeps the colour of what lies beneath and only lightens it: its faint
+        // fill blends by luminosity; so does the brightening while the pointer is over it.
         const ui::View fill =
             isParentHovering_ ? ui::View(ui::Rectangle().fill(ui::AnyShapeStyle::background()).opacity(0.8))
-                              : ui::View(ui::Rectangle().fill(ui::AnyShapeStyle::quinary()));
-        const ui::View knob =
-            isHovering.get()
-                ? fill.overlay(ui::Rectangle().fill(ui::AnyShapeStyle::background()).opacity(0.2))
-                : fill;
+                              : ui::View(ui::Rectangle()
+                                             .fill(ui::AnyShapeStyle::quinary())
+                                             .blendMode(ui::BlendMode::luminosity));
+        const ui::View knob = isHovering.get() ? fill.overlay(ui::Rectangle()
+                                                                  .fill(ui::AnyShapeStyle::background())
+                                                                  .opacity(0.2)
+                                                                  .blendMode(ui::BlendMode::luminosity))
+                                               : fill;
         background = ui::matchedGeometryEffect(
             knob.clipShape(ui::UnevenRoundedRectangle(knobRadii(cornerRadii, isBordered || isParentHovering_),
                                                       ui::CornerStyle::continuous)),

@@ -1,12 +1,18 @@
 #include "trellis/foundation/EventMonitorManager.h"
 
 EventMonitorManager& EventMonitorManager::shared() {
-    static const std::shared_ptr<EventMonitorManager> instance = make();
-    return *instance;
+    // Never destroyed, so that owners released during the process's exit can still remove theirs.
+    static const auto* const instance = new std::shared_ptr<EventMonitorManager>(make());
+    return **instance;
 }
 
 std::shared_ptr<EventMonitorManager> EventMonitorManager::make() {
     return std::shared_ptr<EventMonitorManager>(new EventMonitorManager());
+}
+
+EventMonitorManager::~EventMonitorManager() {
+    for (const auto& [key, token] : monitors)
+        appkit::EventMonitors::removeMonitor(token);
 }
 
 void EventMonitorManager::addMonitor(const ui::AnyHashable& key, appkit::EventTypeMask mask,
@@ -16,8 +22,9 @@ void EventMonitorManager::addMonitor(const ui::AnyHashable& key, appkit::EventTy
     appkit::EventMonitor token = appkit::EventMonitors::addLocalMonitorForEvents(
         mask,
         [registry, handler = std::move(handler)](const appkit::Event& event) -> std::optional<appkit::Event> {
+            // A monitor never outlives its registry for long; it must not eat events meanwhile.
             if (registry.expired())
-                return std::nullopt;
+                return event;
             return handler(event);
         });
     if (token)

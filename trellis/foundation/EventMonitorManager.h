@@ -15,12 +15,15 @@ class EventMonitorManager : public std::enable_shared_from_this<EventMonitorMana
     /// A registry of its own (the shared one is what the kit uses).
     static std::shared_ptr<EventMonitorManager> make();
 
+    /// Removes every monitor it holds: a registry takes its monitors with it.
+    ~EventMonitorManager();
     EventMonitorManager(const EventMonitorManager&) = delete;
     EventMonitorManager& operator=(const EventMonitorManager&) = delete;
 
     /// Removes the monitor held under `key`, installs a local monitor for `mask` that answers
     /// with `handler`, and keeps its token under `key`. The installed monitor reaches the
-    /// registry weakly: once the registry is gone it swallows the events it sees.
+    /// registry weakly; the registry removes it when it goes, and until then (while it is being
+    /// destroyed) the monitor lets every event through.
     void addMonitor(const ui::AnyHashable& key, appkit::EventTypeMask mask,
                     appkit::EventMonitorHandler handler);
 

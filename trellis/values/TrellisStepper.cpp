@@ -183,8 +183,12 @@ template <std::floating_point V> ui::View TrellisStepper<V>::body(ui::Context& c
 
     auto internalValue = cx.lazyState<V>("internalValue", [&] { return value_.get(); });
     auto roundedValue = cx.lazyState<V>("roundedValue", [&] { return source.round(value_.get()).value; });
+    // A fraction of a step; a source without a step stands on its value, at no fraction.
+    const auto stepFraction = [source, step](V roundingOffset) {
+        return source.hasStep() ? roundingOffset / step : V(0);
+    };
     auto offset = cx.lazyState<CGFloat>(
-        "offset", [&] { return CGFloat(sigma * (source.round(value_.get()).offset / step) * s); });
+        "offset", [&] { return CGFloat(sigma * stepFraction(source.round(value_.get()).offset) * s); });
     auto page = cx.state<int>("page", 0);
     auto containerSize = cx.state<ui::Size>("containerSize", ui::Size{});
     auto shouldScrollViewReset = cx.state<bool>("shouldScrollViewReset", true);
@@ -276,6 +280,8 @@ template <std::floating_point V> ui::View TrellisStepper<V>::body(ui::Context& c
     // The value under the middle for the scroll offset `o`: the whole step plus the fraction
     // the scale stands between steps.
     const auto follow = [=](CGFloat scrollOffset) {
+        if (!source.hasStep())
+            return; // no step to move by: the caller's value stays as it is
         double x = scrollOffset / s;
         const V r = roundedValue.get();
         if (source.reachesStartEdge(r, 0, direction))
@@ -308,6 +314,8 @@ template <std::floating_point V> ui::View TrellisStepper<V>::body(ui::Context& c
                               })
         .template onChange<int>(page.get(),
                                 [=](const int& oldPage, const int& newPage) {
+                                    if (!source.hasStep())
+                                        return;
                                     roundedValue.set(source.nextValue(roundedValue.get(), direction,
                                                                       V(newPage - oldPage) * step, true));
                                     // A page may turn with the offset back where it was (a whole page
@@ -324,7 +332,7 @@ template <std::floating_point V> ui::View TrellisStepper<V>::body(ui::Context& c
                                   internalValue.set(newValue);
                                   const auto r = source.round(newValue);
                                   roundedValue.set(r.value);
-                                  offset.set(CGFloat(sigma * (r.offset / step) * s));
+                                  offset.set(CGFloat(sigma * stepFraction(r.offset) * s));
                               })
         .template onChange<V>(
             rounded,

@@ -9,7 +9,8 @@
 //
 // A bounded source needs a positive step and a range whose length over the step fits an int;
 // otherwise it has no count (the stepper then draws no range ends) and its edges stay where the
-// range says.
+// range says. A source whose step is zero (or not finite) rounds every value to itself, and a
+// stepper over it never writes the caller's value.
 #include "trellis/foundation/TrellisStepperDirection.h"
 
 #include <cmath>
@@ -63,7 +64,13 @@ template <std::floating_point V> class TrellisStepperSource {
             return std::nullopt;
         return (v - lower_) / step_;
     }
+    /// Whether the step can measure anything: finite and not zero. A scale without one has no
+    /// steps to round to or move by.
+    bool hasStep() const { return std::isfinite(step_) && step_ != 0; }
+    /// `v` moved toward the base to a whole step; without a step, `v` itself with no offset.
     Rounded round(V v) const {
+        if (!hasStep())
+            return {v, V(0)};
         const V base = isFinite() ? lower_ : V(0);
         const V offset = std::fmod(v - base, step_);
         return {v - offset, offset};

@@ -52,6 +52,12 @@ ui::View TrellisModalModifier::body(ui::Context& cx, ui::View view) const {
         return contentWrapper ? contentWrapper(tinted) : tinted;
     }();
 
+    const TrellisModalStyle style = cx.environment(Key_trellisModalStyle);
+    if (const TrellisModalStyle::Popover* popover = style.asPopover())
+        // The platform popover is bound to the flag itself: it opens and closes with it, and its
+        // own closing (a click outside, Escape) writes false. No sheet window is made.
+        return view.popover(isPresented, popover->attachmentAnchor, popover->arrowEdge, modalContent);
+
     SheetPresenter presenter{
         .panelController = cx.state<PanelController>("panelController", nullptr),
         .isPresented = isPresented,

@@ -10,6 +10,10 @@
 // builder's view with the kit tint of the presenting place (`trellisTintColor`), handed through
 // `trellisModalContentWrapper`.
 //
+// Popover style: the platform popover attached to the modified view with the style's anchor and
+// arrow edge, bound to `isPresented` (open while it is true; closing the popover writes false);
+// no window of the kit is made.
+//
 // Sheet style: `isPresented` turning true opens the window (ordered front and made key on the
 // next main-queue turn, after it has placed itself), turning false closes it; a value already
 // true when the view first appears opens nothing until it changes. The sheet also closes when the

@@ -68,6 +68,13 @@ void TrellisPopupCoordinator::makePanel() {
     panel_ = std::make_shared<TrellisPopupPanel>(parent_.sheetClosesOnDefocus);
     panel_->setDelegate(weak_from_this());
     std::weak_ptr<TrellisPopupPanel> weakPanel = panel_;
+    std::weak_ptr<TrellisPopupCoordinator> weakCoordinator = weak_from_this();
+    panel_->didFinishAnimatedResize = [weakCoordinator, weakPanel] {
+        auto self = weakCoordinator.lock();
+        auto panel = weakPanel.lock();
+        if (self && panel && panel->contentView())
+            self->placePanel(panel->contentView()->frame().size);
+    };
     auto setPanelSize = [weakPanel](ui::Size size) {
         if (auto panel = weakPanel.lock())
             panel->resizeToContent(size);
@@ -130,6 +137,11 @@ appkit::Point TrellisPopupCoordinator::panelOrigin(appkit::Rect anchor, appkit::
 void TrellisPopupCoordinator::placePanel(appkit::Size size) {
     auto anchorView = parentView_.lock();
     if (!panel_ || !anchorView || !anchorView->window())
+        return;
+    // Every step of an animated resize changes the content's frame; moving the panel then would
+    // cancel the animation and leave the panel stuck between sizes. It is placed again once the
+    // animation has reached the content's size.
+    if (panel_->isAnimatingFrame())
         return;
     // The anchor's bounds in its window's base coordinates, then on the screen.
     const appkit::Rect inWindow = anchorView->convertRectToView(anchorView->bounds(), nullptr);

@@ -35,8 +35,15 @@ void TrellisPopupPanel::resizeToContent(appkit::Size size) {
         setFrame(target, false);
         return;
     }
-    appkit::AnimationContext::runAnimationGroup([this, target](appkit::AnimationContext& context) {
-        context.setDuration(0.2);
-        animator().setFrame(target, false);
-    });
+    std::weak_ptr<appkit::Window> weakSelf = sharedWindow();
+    appkit::AnimationContext::runAnimationGroup(
+        [this, target](appkit::AnimationContext& context) {
+            context.setDuration(0.2);
+            animator().setFrame(target, false);
+        },
+        [weakSelf] {
+            auto self = std::dynamic_pointer_cast<TrellisPopupPanel>(weakSelf.lock());
+            if (self && self->didFinishAnimatedResize)
+                self->didFinishAnimatedResize();
+        });
 }

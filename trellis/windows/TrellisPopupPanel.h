@@ -8,14 +8,18 @@
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/views/core/ObservableObject.h"
 
+#include <functional>
+
 class TrellisPopupPanel final : public appkit::Panel, public ui::ObservableObject {
   public:
     explicit TrellisPopupPanel(bool closesOnDefocus);
 
     /// Resizes to `size` with the top edge fixed: at once within the first second after the
     /// panel was made or when it grows (or keeps its size) in both directions, otherwise as a
-    /// 0.2-second animation.
+    /// 0.2-second animation, after which `didFinishAnimatedResize` runs (when set).
     void resizeToContent(appkit::Size size);
+    /// Run once an animated resize has reached its size (its owner places the panel again).
+    std::function<void()> didFinishAnimatedResize;
 
     bool closesOnDefocus() const { return closesOnDefocus_; }
     dispatch::Instant initializedDate() const { return initializedDate_; }

@@ -312,3 +312,44 @@ TEST_F(InfiniteScrollViewTest, EventsAfterTheViewIsGonePassThroughUntouched) {
     EXPECT_EQ(out->deltaX(), -40);
     EXPECT_EQ(scrollView->contentView()->bounds().origin.x, before);
 }
+
+TEST_F(InfiniteScrollViewTest, WithoutWrappingEachGestureCountsItsOwnPages) {
+    show({.wrapping = false});
+    gesture({100, -50}); // a page on, then half of it back: still a page on, halfway
+    ASSERT_EQ(strip->page, 1);
+    ASSERT_EQ(position(), 150);
+    gesture({10}); // a tenth of a page is no page
+    EXPECT_EQ(strip->page, 1);
+    EXPECT_EQ(position(), 160);
+    gesture({-20}); // nor is a fifth back
+    EXPECT_EQ(strip->page, 1);
+}
+
+TEST_F(InfiniteScrollViewTest, TheDragMonitorGoesWithItsView) {
+    const std::size_t registered = EventMonitorManager::shared().monitors.size();
+    const std::size_t installed = appkit::EventMonitors::count();
+    show({.dragging = true});
+    // A new identity each time (as a stepper makes on every resize): a new coordinator each.
+    for (int i = 1; i <= 5; ++i) {
+        hosting->setRootView(ui::View(stripView(strip, options_)).id(i).frame(300, 80));
+        drain();
+        EXPECT_EQ(EventMonitorManager::shared().monitors.size(), registered + 1) << i;
+    }
+    EXPECT_EQ(appkit::EventMonitors::count(), installed + 1);
+    // Turning dragging off takes the monitor away too.
+    options_.dragging = false;
+    hosting->setRootView(ui::View(stripView(strip, options_)).id(5).frame(300, 80));
+    drain();
+    EXPECT_EQ(EventMonitorManager::shared().monitors.size(), registered);
+    options_.dragging = true;
+    hosting->setRootView(ui::View(stripView(strip, options_)).id(5).frame(300, 80));
+    drain();
+    ASSERT_EQ(EventMonitorManager::shared().monitors.size(), registered + 1);
+    // And it does not outlive the window.
+    window->close();
+    window.reset();
+    hosting.reset();
+    drain();
+    EXPECT_EQ(EventMonitorManager::shared().monitors.size(), registered);
+    EXPECT_EQ(appkit::EventMonitors::count(), installed);
+}

@@ -202,4 +202,58 @@ TEST_F(CompactPickerTest, TheKnobsCornersShrinkByTwoWhileBorderedOrHovered) {
     }
 }
 
+/// How many fills a segment draws inside a luminosity layer, and how many outside one.
+struct BlendedFills {
+    int luminosity = 0, plain = 0;
+    friend bool operator==(const BlendedFills&, const BlendedFills&) = default;
+};
+BlendedFills blendedFills(const std::vector<ui::dl::Command>& commands) {
+    BlendedFills counts;
+    std::vector<bool> blended{false};
+    for (const ui::dl::Command& c : commands) {
+        if (const auto* layer = std::get_if<ui::dl::PushLayer>(&c))
+            blended.push_back(blended.back() || layer->blendMode == ui::BlendMode::luminosity);
+        else if (std::holds_alternative<ui::dl::PushClip>(c) || std::holds_alternative<ui::dl::PushMask>(c) ||
+                 std::holds_alternative<ui::dl::PushTransform>(c))
+            blended.push_back(blended.back());
+        else if (std::holds_alternative<ui::dl::Pop>(c) && blended.size() > 1)
+            blended.pop_back();
+        else if (std::holds_alternative<ui::dl::FillPath>(c))
+            ++(blended.back() ? counts.luminosity : counts.plain);
+    }
+    return counts;
+}
+
+TEST_F(CompactPickerTest, TheKnobBlendsItsFillAndItsHoverBrighteningByLuminosity) {
+    show(TrellisCompactPickerStyle::segmented);
+    t->moveMouse({0, 0});
+    t->advance(1);
+    EXPECT_EQ(blendedFills(t->commandsOf(segment("Medium"))), (BlendedFills{1, 0})) << "at rest";
+    // Over the knob: the picker is hovered too, so the fill is the plain background at 0.8 and the
+    // brightening over it blends.
+    t->hover(segment("Medium"));
+    t->advance(1);
+    EXPECT_EQ(blendedFills(t->commandsOf(segment("Medium"))), (BlendedFills{1, 1})) << "hovered";
+}
+
+TEST_F(CompactPickerTest, TheSlidingKnobPassesOverTheDividers) {
+    show(TrellisCompactPickerStyle::segmented, {}, IconSize::large);
+    t->click(segment("Small")); // the knob slides left, across both dividers
+    t->advance(0.05);
+    t->displayList(); // draws, recording where each element's commands fall
+    const ui::Element* knobSegment = segment("Small");
+    const auto [knobFirst, knobEnd] = knobSegment->drawnCommands();
+    ASSERT_LT(knobFirst, knobEnd);
+    const std::vector<ui::Element*> dividers = t->findAllOfType(typeid(ui::DividerNode));
+    ASSERT_EQ(dividers.size(), 2u);
+    for (const ui::Element* divider : dividers) {
+        const auto [first, end] = divider->drawnCommands();
+        EXPECT_LT(first, end) << "the divider draws";
+        EXPECT_LE(end, knobFirst) << "every divider is drawn before (under) the knob's segment";
+    }
+    // The segments still take the clicks.
+    t->click(segment("Medium"));
+    EXPECT_EQ(*observed, IconSize::medium);
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 // List rows: where a row stands in its list and selection, the corner radii of its fill and
 // outline, the outline's form, and what a row draws (highlight, hover fill, divider).
 #include "platform/views/controls/List.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/Group.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeStyle.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/layout/Stack.h"
 #include "trellis/controls/TrellisListItem.h"
 #include "trellis/foundation/ViewExtensions.h"
 
@@ -209,3 +212,59 @@ TEST(TrellisListItemLook, RunMiddlesDrawSideRailsOnly) {
 }
 
 } // namespace
+
+// ---- the row's animated highlight ---------------------------------------------------------------
+
+/// Three rows over their own items and selection; the test selects through `selection`.
+class ThreeRows final : public ui::Component<ThreeRows> {
+  public:
+    explicit ThreeRows(std::shared_ptr<ui::Binding<ui::HashSet<std::string>>> selection)
+        : selection_(std::move(selection)) {}
+    ui::View body(ui::Context& cx) const {
+        auto items = cx.state<std::vector<std::string>>("items", {"a", "b", "c"});
+        auto selection = cx.state<ui::HashSet<std::string>>("selection", {});
+        *selection_ = selection.binding();
+        ui::ViewList rows;
+        for (const std::string& e : items.get())
+            rows.push_back(
+                ui::View(Item(items.binding(), selection.binding(), ui::Binding<std::string>::constant(e),
+                              ui::Binding<std::optional<std::string>>::constant(none()),
+                              ui::Binding<std::optional<std::string>>::constant(none()), false, false,
+                              [](ui::Binding<std::string>) { return ui::View(ui::EmptyView()); }))
+                    .frame(200, 50)
+                    .id(e));
+        return ui::VStack({.spacing = 0}, rows);
+    }
+
+  private:
+    std::shared_ptr<ui::Binding<ui::HashSet<std::string>>> selection_;
+};
+
+TEST(TrellisListItem, TheOutlineGrowsFromNothingWithTheKitAnimation) {
+    auto selection = std::make_shared<ui::Binding<ui::HashSet<std::string>>>(
+        ui::Binding<ui::HashSet<std::string>>::constant({}));
+    // A slow, linear kit animation shows the outline half grown after half its duration.
+    ui::TestHost t(ui::View(ThreeRows(selection)).modifier(trellisAnimation(ui::Animation::linear(1.0))),
+                   {200, 150});
+    t.advance(1.5); // the rows' deferred first highlight has run
+    const auto strokeWidths = [&] {
+        std::vector<ui::CGFloat> widths;
+        for (const auto& c : t.displayList().commands)
+            if (const auto* stroke = std::get_if<ui::dl::StrokePath>(&c))
+                widths.push_back(stroke->style.lineWidth);
+        return widths;
+    };
+    EXPECT_TRUE(strokeWidths().empty()) << "nothing selected, no outline";
+
+    selection->set({"b"});
+    t.flush();
+    t.advance(0.5);
+    EXPECT_EQ(strokeWidths(), (std::vector<ui::CGFloat>{0.75})) << "half way";
+    t.advance(0.6);
+    EXPECT_EQ(strokeWidths(), (std::vector<ui::CGFloat>{Look::maxLineWidth}));
+
+    selection->set({});
+    t.flush();
+    t.advance(0.25);
+    EXPECT_EQ(strokeWidths(), (std::vector<ui::CGFloat>{1.125})) << "and thins away the same way";
+}

@@ -74,18 +74,21 @@ TEST_F(EventMonitorManagerTest, AHandlerReturningNothingSwallowsTheEventsOfItsMa
     EXPECT_TRUE(appkit::EventMonitors::process(mouseDown()).has_value());
 }
 
-TEST(EventMonitorManager, MonitorsOutlivingTheirRegistrySwallowEvents) {
+TEST(EventMonitorManager, ARegistryTakesItsMonitorsWithIt) {
+    const std::size_t before = appkit::EventMonitors::count();
     auto registry = EventMonitorManager::make();
     int calls = 0;
-    registry->addMonitor("scroll", appkit::EventTypeMask::keyDown(), [&](const appkit::Event& event) {
-        ++calls;
-        return std::optional(event);
-    });
-    const appkit::EventMonitor token = registry->monitors.at("scroll");
+    for (const char* key : {"scroll", "popup"})
+        registry->addMonitor(key, appkit::EventTypeMask::keyDown(),
+                             [&](const appkit::Event&) -> std::optional<appkit::Event> {
+                                 ++calls;
+                                 return std::nullopt;
+                             });
+    EXPECT_EQ(appkit::EventMonitors::count(), before + 2);
     registry.reset();
-    EXPECT_FALSE(appkit::EventMonitors::process(keyDown(appkit::KeyCode::a)).has_value());
+    EXPECT_EQ(appkit::EventMonitors::count(), before);
+    EXPECT_TRUE(appkit::EventMonitors::process(keyDown(appkit::KeyCode::a)).has_value());
     EXPECT_EQ(calls, 0);
-    appkit::EventMonitors::removeMonitor(token);
 }
 
 TEST(EventMonitorManager, SharedIsOneInstance) {

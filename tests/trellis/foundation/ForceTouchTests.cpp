@@ -97,6 +97,9 @@ class ForceTouchTest : public AppKitTest {
         outside = {r.midX() + 100, r.midY()};
     }
     void TearDown() override {
+        if (other)
+            other->close();
+        other.reset();
         window->close();
         forceView.reset();
         hosting.reset();
@@ -129,8 +132,19 @@ class ForceTouchTest : public AppKitTest {
             advance(seconds - now);
     }
 
+    /// A second window with the same frame, in front of the first.
+    std::shared_ptr<appkit::Window> otherWindow() {
+        if (!other) {
+            other = std::make_shared<appkit::Window>(window->frame(), appkit::WindowStyleMask::titled());
+            other->setContentView(std::make_shared<appkit::HostingView>(box()));
+            other->makeKeyAndOrderFront();
+            drain();
+        }
+        return other;
+    }
+
     std::shared_ptr<BoundGesture> bound;
-    std::shared_ptr<appkit::Window> window;
+    std::shared_ptr<appkit::Window> window, other;
     std::shared_ptr<appkit::HostingView> hosting;
     std::shared_ptr<appkit::PlatformView> forceView;
     appkit::Point inside, outside;
@@ -220,6 +234,7 @@ struct Step {
     double at;
     EventType type;
     bool inside = true;
+    bool fromOtherWindow = false; // at the same point of another window over this one
 };
 
 struct EmulatedCase {
@@ -235,6 +250,9 @@ TEST_P(ForceTouchEmulatedPress, FollowsTheTimeline) {
         advanceTo(step.at);
         if (step.type == EventType::pressure)
             pressure(0, 0);
+        else if (step.fromOtherWindow)
+            appkit::Application::shared().sendEvent(appkit::Event::mouseEvent(
+                {.type = step.type, .location = step.inside ? inside : outside, .window = otherWindow()}));
         else
             mouse(step.type, step.inside ? inside : outside);
     }
@@ -246,34 +264,39 @@ const Change firmPress{700, true, 1, 0.1};
 
 INSTANTIATE_TEST_SUITE_P(
     Timelines, ForceTouchEmulatedPress,
-    testing::Values(EmulatedCase{"HeldButtonIsAFirmPressUntilReleased",
-                                 {{0, EventType::leftMouseDown}, {1.0, EventType::leftMouseUp}},
-                                 {firmPress, {1000, false}}},
-                    EmulatedCase{"ReleaseBeforeTheSecondStepReportsNothing",
-                                 {{0, EventType::leftMouseDown}, {0.65, EventType::leftMouseUp}},
-                                 {}},
-                    EmulatedCase{"MovingOnTheViewCancels",
-                                 {{0, EventType::leftMouseDown}, {0.3, EventType::mouseMoved}},
-                                 {}},
-                    EmulatedCase{"ExitingTheViewCancels",
-                                 {{0, EventType::leftMouseDown}, {0.3, EventType::mouseExited}},
-                                 {}},
-                    EmulatedCase{"MovesElsewhereChangeNothing",
-                                 {{0, EventType::leftMouseDown}, {0.3, EventType::mouseMoved, false}},
-                                 {firmPress}},
-                    EmulatedCase{"PressesElsewhereStartNothing", {{0, EventType::leftMouseDown, false}}, {}},
-                    EmulatedCase{"APressureEventCancelsThePendingPress",
-                                 {{0, EventType::leftMouseDown}, {0.3, EventType::pressure}},
-                                 {}},
-                    EmulatedCase{"ASecondPressReplacesThePendingOne",
-                                 {{0, EventType::leftMouseDown}, {0.4, EventType::leftMouseDown}},
-                                 {{1100, true, 1, 0.1}}},
-                    EmulatedCase{"AReleaseElsewhereCancelsThePendingPress",
-                                 {{0, EventType::leftMouseDown}, {0.3, EventType::leftMouseUp, false}},
-                                 {}},
-                    EmulatedCase{"AReleaseElsewhereEndsAnActivePress",
-                                 {{0, EventType::leftMouseDown}, {1.0, EventType::leftMouseUp, false}},
-                                 {firmPress, {1000, false}}}),
+    testing::Values(
+        EmulatedCase{"HeldButtonIsAFirmPressUntilReleased",
+                     {{0, EventType::leftMouseDown}, {1.0, EventType::leftMouseUp}},
+                     {firmPress, {1000, false}}},
+        EmulatedCase{"ReleaseBeforeTheSecondStepReportsNothing",
+                     {{0, EventType::leftMouseDown}, {0.65, EventType::leftMouseUp}},
+                     {}},
+        EmulatedCase{
+            "MovingOnTheViewCancels", {{0, EventType::leftMouseDown}, {0.3, EventType::mouseMoved}}, {}},
+        EmulatedCase{
+            "ExitingTheViewCancels", {{0, EventType::leftMouseDown}, {0.3, EventType::mouseExited}}, {}},
+        EmulatedCase{"MovesElsewhereChangeNothing",
+                     {{0, EventType::leftMouseDown}, {0.3, EventType::mouseMoved, false}},
+                     {firmPress}},
+        EmulatedCase{"PressesElsewhereStartNothing", {{0, EventType::leftMouseDown, false}}, {}},
+        EmulatedCase{"APressureEventCancelsThePendingPress",
+                     {{0, EventType::leftMouseDown}, {0.3, EventType::pressure}},
+                     {}},
+        EmulatedCase{"ASecondPressReplacesThePendingOne",
+                     {{0, EventType::leftMouseDown}, {0.4, EventType::leftMouseDown}},
+                     {{1100, true, 1, 0.1}}},
+        EmulatedCase{"PressesInAnotherWindowStartNothing", {{0, EventType::leftMouseDown, true, true}}, {}},
+        EmulatedCase{"MovesAndExitsInAnotherWindowLeaveThePressAlone",
+                     {{0, EventType::leftMouseDown},
+                      {0.2, EventType::mouseMoved, true, true},
+                      {0.3, EventType::mouseExited, true, true}},
+                     {firmPress}},
+        EmulatedCase{"AReleaseElsewhereCancelsThePendingPress",
+                     {{0, EventType::leftMouseDown}, {0.3, EventType::leftMouseUp, false}},
+                     {}},
+        EmulatedCase{"AReleaseElsewhereEndsAnActivePress",
+                     {{0, EventType::leftMouseDown}, {1.0, EventType::leftMouseUp, false}},
+                     {firmPress, {1000, false}}}),
     [](const testing::TestParamInfo<EmulatedCase>& test) { return test.param.name; });
 
 TEST_F(ForceTouchTest, AnEmulatedPressSnapshotsTheModifierKeysOfTheMouseDown) {
@@ -294,6 +317,19 @@ TEST_F(ForceTouchTest, AnEmulatedPressSnapshotsTheModifierKeysOfTheMouseDown) {
 }
 
 // ---- monitor life cycle ------------------------------------------------------------------------
+
+TEST_F(ForceTouchTest, TheMonitorPassesEveryEventOnUnchanged) {
+    for (const EventType type :
+         {EventType::leftMouseDown, EventType::leftMouseUp, EventType::mouseMoved, EventType::mouseExited})
+        for (const appkit::Point at : {inside, outside}) {
+            const appkit::Event event =
+                appkit::Event::mouseEvent({.type = type, .location = at, .window = window});
+            const auto delivered = appkit::EventMonitors::process(event);
+            ASSERT_TRUE(delivered.has_value()) << "event type " << static_cast<int>(type);
+            EXPECT_EQ(delivered->type(), type);
+            EXPECT_EQ(delivered->locationInWindow(), at);
+        }
+}
 
 TEST_F(ForceTouchTest, TheMonitorIsRegisteredOnceAndRemovedWithItsView) {
     EXPECT_EQ(EventMonitorManager::shared().monitors.size(), 1u);

@@ -438,6 +438,31 @@ TEST(TrellisHoverableModifier, PadsToTheMinimumHeightAndFollowsThePointer) {
     EXPECT_TRUE(isColor(stateFill().paint, red)) << "the pointer left";
 }
 
+TEST(TrellisHoverableModifier, TheHoverAnimatesWithTheKitsFastAnimation) {
+    // A slow, linear "fast" animation shows the change half way after half its duration.
+    const View control =
+        View(ui::Color(contentColor))
+            .frame(50, 10)
+            .modifier(TrellisHoverableModifier(false, ui::Color(red), ui::Color(green), ui::Color(blue)))
+            .accessibilityIdentifier("control")
+            .environment(Key_trellisAnimationFast, ui::Animation::linear(1.0));
+    ui::TestHost host(ui::VStack({control}).frame(300, 200), {300, 200});
+    const auto opacityOf = [&](RGBA color) {
+        double total = 0;
+        for (const Mark& m : marks(host.displayList()))
+            if (m.kind == Mark::Kind::fill && isColor(m.paint, color))
+                total += m.opacity;
+        return total;
+    };
+    host.hover(host.findIdentifier("control"));
+    host.advance(0.5);
+    EXPECT_NEAR(opacityOf(green), 0.5, 0.05) << "the hover fill fades in over the animation";
+    EXPECT_NEAR(opacityOf(red), 0.5, 0.05) << "while the resting fill fades out";
+    host.advance(0.6);
+    EXPECT_NEAR(opacityOf(green), 1, 1e-9);
+    EXPECT_EQ(opacityOf(red), 0);
+}
+
 TEST(TrellisHoverableModifier, ADisabledControlDimsContentAndFillWhateverTheHover) {
     const View control =
         View(ui::Color(contentColor))

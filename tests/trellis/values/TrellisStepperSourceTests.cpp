@@ -56,6 +56,10 @@ TEST(TrellisStepperSource, RoundingMovesTowardTheBaseToAWholeStep) {
         {Source::finite(0, 10, 3), 10, 9, 1},
         {Source::finite(0, 10, 3), 6, 6, 0}, // on a step: itself
         {Source::infiniteContinuous(0.5), 1.25, 1, 0.25},
+        // Without a step there is nothing to round to: the value itself, no offset.
+        {Source::finite(0, 10, 0), 4.25, 4.25, 0},
+        {Source::infinite(0), -2.5, -2.5, 0},
+        {Source::infinite(std::numeric_limits<double>::infinity()), 7, 7, 0},
     };
     for (const Case& c : cases) {
         const auto r = c.source.round(c.v);

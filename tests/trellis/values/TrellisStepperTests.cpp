@@ -204,6 +204,21 @@ TEST_F(TrellisStepperTest, ABoundedScaleNeverLeavesItsRange) {
     EXPECT_DOUBLE_EQ(caller->value, 5) << "nothing above the upper bound";
 }
 
+TEST_F(TrellisStepperTest, AScaleWithoutAStepLeavesTheValueAlone) {
+    for (const Source& source :
+         {Source::finite(0, 10, 0), Source::infinite(0), Source::infiniteContinuous(0)}) {
+        caller = std::make_shared<Caller>();
+        caller->value = 4.25;
+        show(source);
+        EXPECT_EQ(caller->value, 4.25) << "shown";
+        gesture({20, 10});
+        EXPECT_EQ(caller->value, 4.25) << "scrolled";
+        for (const auto& [from, to] : caller->roundedChanges)
+            EXPECT_EQ(to, 4.25);
+        window->close();
+    }
+}
+
 TEST_F(TrellisStepperTest, DraggingTheScaleStepsLikeScrollingWhenAllowed) {
     for (bool allowsDragging : {true, false}) {
         SCOPED_TRACE(allowsDragging ? "dragging allowed" : "dragging not allowed");

@@ -3,6 +3,9 @@
 // appearing, the content's tint and wrapper, and the placement rule.
 #include "tests/trellis/ModalTestSupport.h"
 
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/PopoverWindow.h"
+#include "platform/appkit/Window.h"
 #include "platform/views/presentation/Sheet.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"
 #include "trellis/values/TrellisTextField.h"
@@ -299,4 +302,68 @@ TEST_F(ModalTest, CommandWClosesTheSheetWhileAKitTextFieldInsideHasTheKeyboard) 
     settle();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(probe->isPresented.get());
+}
+
+TEST_F(ModalTest, PopoverStyleShowsThePlatformPopoverAndNoWindowOfItsOwn) {
+    // In a real hosted window: the window layer presents popovers; a test host does not.
+    auto window =
+        std::make_shared<appkit::Window>(ui::Rect{100, 200, 650, 500}, appkit::WindowStyleMask::borderless());
+    auto hosting = std::make_shared<appkit::HostingView>(
+        ui::View(Presenter(probe, modalOf([] { return block(); })))
+            .modifier(trellisModalStyle(
+                TrellisModalStyle::popover(ui::PopoverAttachmentAnchor::rect(), ui::Edge::bottom))));
+    window->setContentView(hosting);
+    window->makeKeyAndOrderFront();
+    drain();
+    const auto popovers = [&] {
+        std::vector<std::shared_ptr<appkit::PopoverWindow>> found;
+        for (const auto& child : window->childWindows())
+            if (auto popover = std::dynamic_pointer_cast<appkit::PopoverWindow>(child);
+                popover && popover->isVisible())
+                found.push_back(popover);
+        return found;
+    };
+    ASSERT_TRUE(popovers().empty());
+
+    probe->isPresented.set(true);
+    drain();
+    drain();
+    const auto shown = popovers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(allModalWindows().empty()) << "no sheet window is made";
+    // The modal content (padded by the modal modifier) is what the popover hosts.
+    auto* content = dynamic_cast<appkit::HostingView*>(shown.front()->contentView().get());
+    ASSERT_NE(content, nullptr);
+    content->updateIfNeeded();
+    const std::function<bool(const ui::Element&)> holdsContent = [&](const ui::Element& e) {
+        if (e.node().accessibilityIdentifier() == "modalContent")
+            return true;
+        for (const auto& child : e.children())
+            if (holdsContent(*child))
+                return true;
+        return false;
+    };
+    ASSERT_NE(content->host().rootElement(), nullptr);
+    EXPECT_TRUE(holdsContent(*content->host().rootElement()));
+    // Below the presenter: the arrow edge was passed on.
+    EXPECT_LT(shown.front()->frame().maxY(), window->frame().maxY() - 200 + 1);
+
+    probe->isPresented.set(false);
+    drain();
+    drain();
+    EXPECT_TRUE(popovers().empty());
+
+    // Escape closes the popover from its own side, which writes false.
+    probe->isPresented.set(true);
+    drain();
+    drain();
+    ASSERT_EQ(popovers().size(), 1u);
+    appkit::Application::shared().sendEvent(
+        keyDown(appkit::KeyCode::escape, appkit::EventModifierFlags(), popovers().front(), "\x1b"));
+    drain();
+    drain();
+    EXPECT_TRUE(popovers().empty());
+    EXPECT_FALSE(probe->isPresented.get());
+    EXPECT_TRUE(allModalWindows().empty());
+    window->close();
 }

@@ -9,6 +9,7 @@
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/Group.h"
+#include "platform/views/core/ObservableObject.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Font.h"
 #include "platform/views/drawing/Shapes.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,19 +40,21 @@ struct Probe {
 
 class Presenter final : public ui::Component<Presenter> {
   public:
-    Presenter(std::shared_ptr<Probe> probe, ui::Alignment alignment, ui::AnyModifier settings)
-        : probe_(std::move(probe)), alignment_(alignment), settings_(std::move(settings)) {}
+    using Content = std::function<ui::View()>;
+    Presenter(
+        std::shared_ptr<Probe> probe, ui::Alignment alignment, ui::AnyModifier settings,
+        Content content = [] { return ui::Rectangle().fill(ui::Color::white()).frame(120, 40); })
+        : probe_(std::move(probe)), alignment_(alignment), settings_(std::move(settings)),
+          content_(std::move(content)) {}
     ui::View body(ui::Context& cx) const {
         auto shown = cx.state<bool>("shown", false);
         auto showsAnchor = cx.state<bool>("showsAnchor", true);
         probe_->isPresented = shown.binding();
-        const ui::View anchor =
-            ui::Rectangle()
-                .fill(ui::Color::gray())
-                .frame(anchorFrame.width(), anchorFrame.height())
-                .modifier(trellisPopup(shown.binding(), alignment_, VisualEffectView::Material::popover, [] {
-                    return ui::Rectangle().fill(ui::Color::white()).frame(120, 40);
-                }));
+        const ui::View anchor = ui::Rectangle()
+                                    .fill(ui::Color::gray())
+                                    .frame(anchorFrame.width(), anchorFrame.height())
+                                    .modifier(trellisPopup(shown.binding(), alignment_,
+                                                           VisualEffectView::Material::popover, content_));
         return ui::If(probe_->showsAnchor, anchor)
             .padding(ui::EdgeInsets{.top = anchorFrame.minY(), .leading = anchorFrame.minX()})
             .frame({.maxWidth = ui::infinity,
@@ -63,6 +67,7 @@ class Presenter final : public ui::Component<Presenter> {
     std::shared_ptr<Probe> probe_;
     ui::Alignment alignment_;
     ui::AnyModifier settings_;
+    Content content_;
 };
 
 class PopupTest : public HostedWindowTest {
@@ -292,6 +297,60 @@ TEST_F(PopupTest, ResizingKeepsTheTopEdgeAndAnimatesOnlyShrinkingAfterTheFirstSe
         }
         EXPECT_EQ(panelWindow->frame(), expected) << "at " << step.at;
     }
+}
+
+/// The popup content's height, which the test changes while the popup is open.
+class ContentHeight final : public ui::ObservableObject {
+  public:
+    ui::CGFloat height() const { return height_; }
+    void setHeight(ui::CGFloat value) { publish(height_, value); }
+
+  private:
+    ui::CGFloat height_ = 40;
+};
+
+class SizedContent final : public ui::Component<SizedContent> {
+  public:
+    explicit SizedContent(std::shared_ptr<ContentHeight> model) : model_(std::move(model)) {}
+    ui::View body(ui::Context& cx) const {
+        cx.observe(model_);
+        return ui::Rectangle().fill(ui::Color::white()).frame(120, model_->height());
+    }
+
+  private:
+    std::shared_ptr<ContentHeight> model_;
+};
+
+TEST_F(PopupTest, ContentShrinkingLaterAnimatesThePanelAllTheWayToItsSize) {
+    auto model = std::make_shared<ContentHeight>();
+    monitorsBefore = appkit::EventMonitors::count();
+    show(Presenter(probe, ui::Alignment::bottom(), {}, [model] { return ui::View(SizedContent(model)); }));
+    setPresented(true);
+    auto opened = panel();
+    ASSERT_NE(opened, nullptr);
+    const auto settle = [&] {
+        drain();
+        opened->displayIfNeeded();
+        drain();
+    };
+    settle();
+    ASSERT_EQ(opened->frame().size, (ui::Size{120, 40}));
+
+    advance(1.5); // past the first second: shrinking animates
+    settle();
+    model->setHeight(20);
+    settle();
+    advance(0.1);
+    settle();
+    EXPECT_GT(opened->frame().height(), 20) << "half way, still animating";
+    EXPECT_LT(opened->frame().height(), 40);
+    for (int i = 0; i < 6; ++i) {
+        advance(0.05);
+        settle();
+    }
+    EXPECT_EQ(opened->frame().size, (ui::Size{120, 20})) << "the panel ends at the content's size";
+    EXPECT_EQ(opened->frame().maxY(), anchorOnScreen.minY() - 12) << "placed below the anchor again";
+    EXPECT_EQ(opened->contentView()->frame().size, (ui::Size{120, 20}));
 }
 
 } // namespace
