@@ -1,5 +1,6 @@
 // The infinite scroll view on the headless window layer: resets, trackpad gestures with and
-// without wrapping and snapping, click-and-drag through the kit's monitor, on the virtual clock.
+// without wrapping and snapping, click-and-drag through the kit's monitor (and its going with
+// the view), on the virtual clock.
 #include "trellis/containers/InfiniteScrollView.h"
 
 #include "tests/appkit/AppKitFixture.h"

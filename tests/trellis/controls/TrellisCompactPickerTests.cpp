@@ -1,6 +1,6 @@
 // The kit's compact picker: the menu presentation (a borderless pop-up without a title) and the
 // segmented one (segments from the children's identities, the knob on the chosen one, dividers,
-// the knob's corners).
+// the knob's corners, its luminosity blending, and its sliding over the dividers).
 #include "platform/views/controls/Button.h"
 #include "platform/views/controls/Picker.h"
 #include "platform/views/controls/Toggle.h"

@@ -1,5 +1,6 @@
 // List rows: where a row stands in its list and selection, the corner radii of its fill and
-// outline, the outline's form, and what a row draws (highlight, hover fill, divider).
+// outline, the outline's form, what a row draws (highlight, hover fill, divider), and how its
+// outline grows and thins with the kit animation.
 #include "platform/views/controls/List.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/Group.h"

@@ -1,6 +1,6 @@
 // The kit stepper on the headless window layer: the number of marks, scrolling and dragging the
 // scale per direction, bounded ends, values set from outside, callbacks and feedback, and how
-// the marks draw.
+// the marks draw, and a scale without a step.
 #include "trellis/values/TrellisStepper.h"
 
 #include "tests/appkit/AppKitFixture.h"

@@ -1,6 +1,7 @@
 // The kit's modal in sheet style: opening one window placed against the main window, the ways it
 // closes (all of which leave the flag false and let it open again), the flag already true on
-// appearing, the content's tint and wrapper, and the placement rule.
+// appearing, the content's tint and wrapper, and the placement rule; and in popover style, the
+// platform popover in a hosted window with no window of the kit.
 #include "tests/trellis/ModalTestSupport.h"
 
 #include "platform/appkit/HostingView.h"
