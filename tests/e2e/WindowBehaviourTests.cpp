@@ -85,7 +85,8 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
 
     /// Gives `window` the keyboard: through the window manager when there is one.
     void activate(unsigned long window) {
-        desktop_->xdotool((GetParam().empty() ? "windowfocus --sync " : "windowactivate --sync ") + id(window));
+        desktop_->xdotool((GetParam().empty() ? "windowfocus --sync " : "windowactivate --sync ") +
+                          id(window));
         std::this_thread::sleep_for(300ms);
     }
 
@@ -103,7 +104,8 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
 
     void keepFrame(const std::string& name) const {
         std::error_code ignored;
-        fs::copy_file(framePath(), fs::path(TARNU_BINARY_DIR) / ("e2e-window-" + name + "-" + caseName() + ".png"),
+        fs::copy_file(framePath(),
+                      fs::path(TARNU_BINARY_DIR) / ("e2e-window-" + name + "-" + caseName() + ".png"),
                       fs::copy_options::overwrite_existing, ignored);
     }
 
@@ -120,7 +122,9 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
     }
 
     /// Moves the real pointer to (x, y) of the window, in a few steps as a hand would.
-    void pointTo(int x, int y) const { desktop_->xdotool("mousemove --sync --window " + id(window_) + " " + xy(x, y)); }
+    void pointTo(int x, int y) const {
+        desktop_->xdotool("mousemove --sync --window " + id(window_) + " " + xy(x, y));
+    }
     static std::string xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
     /// Presses at (x, y) of the window, moves by (dx, dy) in `steps` and, unless `hold`, releases.
@@ -187,7 +191,10 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
     click(iconsTabX, iconsTabY);
     // The pane header's badge turns blue for Icons.
     EXPECT_TRUE(waitFor(
-        [&] { return frame().count(210, 13, 234, 37, [](Colour c) { return c.blue > 0.7 && c.red < 0.4; }) > 150; },
+        [&] {
+            return frame().count(210, 13, 234, 37, [](Colour c) { return c.blue > 0.7 && c.red < 0.4; }) >
+                   150;
+        },
         5s));
     EXPECT_TRUE(isSaturatedRed(frame().at(closeX, buttonsY)));
     keepFrame("restored");
@@ -289,6 +296,23 @@ TEST_P(WindowOnDesktop, aDraggedIconFollowsThePointer) {
     keepFrame("drag");
     desktop_->xdotool("mouseup 1");
     EXPECT_TRUE(waitFor([&] { return bluePixelsNearPointer(frame()) == 0; }, 3s)) << "the image stayed";
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(WindowOnDesktop, aDoubleDensityDesktopGetsADoubleSizeWindow) {
+    // A desktop whose X resources say 192 dots per inch, as a HiDPI session sets them.
+    desktop_.emplace(testsupport::DesktopOptions{.windowManager = GetParam(), .width = 2400, .height = 1400});
+    if (!desktop_->ready())
+        GTEST_SKIP() << desktop_->whyNotReady();
+    ASSERT_EQ(desktop_->run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'"), 0);
+    launch();
+    EXPECT_EQ(geometry()[2], 1300);
+    EXPECT_EQ(geometry()[3], 1000);
+    EXPECT_EQ(frame().bitmap.width, 1300);
+    keepFrame("density");
 }
 
 } // namespace
