@@ -34,6 +34,14 @@ enum class WindowChange {
     keyState,   // became or resigned key
     sizeLimits, // minimum or maximum size
     closed,
+    miniaturization, // miniaturized (iconified) or restored
+};
+
+/// The edges a resize from the window's border moves; a corner moves two.
+struct ResizeEdges {
+    bool left = false, right = false, top = false, bottom = false;
+    bool any() const { return left || right || top || bottom; }
+    friend bool operator==(const ResizeEdges&, const ResizeEdges&) = default;
 };
 
 /// The native side of one window.
@@ -45,6 +53,8 @@ class WindowPresenter {
     virtual void present(Window& window, const ui::DisplayList& displayList) = 0;
     /// The user pressed on a drag region: move the window with the pointer until release.
     virtual void beginWindowDrag(Window& window, const Event& mouseDown) = 0;
+    /// The user pressed on the window's border: resize `edges` with the pointer until release.
+    virtual void beginWindowResize(Window&, const Event&, ResizeEdges) {}
 };
 
 class Backend {

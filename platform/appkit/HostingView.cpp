@@ -147,7 +147,7 @@ void HostingView::layout() {
         safeArea.top = window()->titlebarHeight();
     host_->setSafeAreaInsets(safeArea);
     host_->setDisplayScale(window() ? window()->backingScaleFactor() : 2);
-    host_->setAppearsActive(!window() || window()->isKeyWindow() || window()->isMainWindow());
+    host_->setAppearsActive(!window() || window()->appearsActive());
     if (representedViewsNeedDisplay()) {
         // A hosted platform view changed: the engine draws it again with the next update.
         for (const auto& child : subviews())

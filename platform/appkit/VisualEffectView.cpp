@@ -32,7 +32,7 @@ bool VisualEffectView::appearsActive() const {
     case State::inactive:
         return false;
     case State::followsWindowActiveState:
-        return window() && (window()->isKeyWindow() || window()->isMainWindow());
+        return window() && window()->appearsActive();
     }
     return true;
 }

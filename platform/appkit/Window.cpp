@@ -250,7 +250,7 @@ void Window::display() {
         contentView_->layoutSubtreeIfNeeded();
     if (visible_) {
         ensurePresenter();
-        presenter_->present(*this, drawing());
+        presenter_->present(*this, drawingWithOverlays());
     }
     needsDisplay_ = false;
     if (contentView_)

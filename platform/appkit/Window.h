@@ -311,6 +311,41 @@ class Window : public Responder {
     void miniaturize();
     void deminiaturize();
     bool isMiniaturized() const { return miniaturized_; }
+    /// Whether the window is drawn as the active one: it is key (its keyboard focus came from the
+    /// window system), or its attached sheet is.
+    bool appearsActive() const;
+
+    // MARK: Zooming
+    /// The frame zooming gives: as large as the size limits allow within the screen's visible
+    /// frame, keeping the top-left corner where the window still fits.
+    Rect standardFrame() const;
+    bool isZoomed() const;
+    /// Switches between the standard frame and the frame the user gave the window.
+    void zoom();
+
+    // MARK: Resizing from the border
+    /// Width of the band along a resizable window's border that resizes it.
+    static constexpr CGFloat resizeBorderWidth = 5;
+    /// The edges a press at `point` (window coordinates) resizes; none when the window is not
+    /// resizable, not within the band, or over a traffic-light button.
+    ResizeEdges resizeEdgesAt(Point point) const;
+    /// `start` with `edges` moved by the pointer's travel (dx, dy in screen points, y up), kept
+    /// within the size limits with the opposite edges fixed.
+    Rect resizedFrame(Rect start, ResizeEdges edges, CGFloat dx, CGFloat dy) const;
+    /// Resizes the window with the pointer until the button is released.
+    void performWindowResize(const Event& event, ResizeEdges edges);
+
+    // MARK: Overlays drawn over the content
+    /// Shows `text` as a help tooltip near `pointer` (top-left window coordinates).
+    void showTooltip(std::string text, Point pointer);
+    void hideTooltip();
+    const std::optional<std::string>& tooltipText() const { return tooltipText_; }
+    /// Shows `image` (top-left window coordinates) moved by `offset`, as the image of a drag.
+    void showDragImage(ui::DisplayList image, Point offset);
+    void hideDragImage();
+    bool isShowingDragImage() const { return dragImage_.has_value(); }
+    /// Whether the pointer is over the traffic-light buttons (they show their marks then).
+    bool isPointerOverTitlebarButtons() const { return pointerOverButtons_; }
 
     // Hooks run after the application changed the state (the state is already updated).
     virtual void becomeKeyWindow() {}
@@ -352,6 +387,8 @@ class Window : public Responder {
     /// The whole window as a display list in its top-left logical coordinates: background,
     /// content and title-bar decorations.
     ui::DisplayList drawing() const;
+    /// `drawing()` with the tooltip and drag image on top: what the window shows.
+    ui::DisplayList drawingWithOverlays() const;
     WindowPresenter* presenter() const { return presenter_.get(); }
     /// Recreates the native side (after a backend change).
     void resetPresenter();
@@ -377,6 +414,8 @@ class Window : public Responder {
     void forgetView(const PlatformView* view);
     PlatformView* hitTestTitlebar(Point point);
     PlatformView* hitTestContent(Point point);
+    void trackPointerOverTitlebarButtons(Point point);
+    void drawOverlays(ui::DisplayList& list) const;
     void ensurePresenter();
 
     Rect frame_;
@@ -415,6 +454,15 @@ class Window : public Responder {
     bool visible_ = false;
     bool closed_ = false;
     bool miniaturized_ = false;
+    std::optional<Rect> userFrame_; // the frame before zooming
+    bool pointerOverButtons_ = false;
+    std::optional<std::string> tooltipText_;
+    Point tooltipPointer_;
+    struct DragImage {
+        ui::DisplayList image;
+        Point offset;
+    };
+    std::optional<DragImage> dragImage_;
     bool needsDisplay_ = true;
 
     Window* parent_ = nullptr;

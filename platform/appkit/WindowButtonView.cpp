@@ -32,10 +32,41 @@ bool WindowButtonView::isEnabled() const {
     return false;
 }
 
+namespace {
+
+/// The mark a button shows while the pointer is over the group: ×, − or +, in a 12-point circle.
+ui::Path buttonMark(WindowButton type, Rect circle) {
+    const CGFloat cx = circle.midX(), cy = circle.midY(), r = circle.width() * 0.25;
+    ui::Path path;
+    switch (type) {
+    case WindowButton::closeButton:
+        path.move({cx - r, cy - r});
+        path.addLine({cx + r, cy + r});
+        path.move({cx + r, cy - r});
+        path.addLine({cx - r, cy + r});
+        break;
+    case WindowButton::miniaturizeButton:
+        path.move({cx - r * 1.2, cy});
+        path.addLine({cx + r * 1.2, cy});
+        break;
+    case WindowButton::zoomButton:
+        path.move({cx - r * 1.2, cy});
+        path.addLine({cx + r * 1.2, cy});
+        path.move({cx, cy - r * 1.2});
+        path.addLine({cx, cy + r * 1.2});
+        break;
+    }
+    return path;
+}
+
+} // namespace
+
 void WindowButtonView::draw(ui::DisplayList& list) const {
-    ui::RGBA fill{0.8, 0.8, 0.8, 1}; // disabled, or the window is not in front
-    const bool active = owner_->isKeyWindow() || owner_->isMainWindow();
-    if (isEnabled() && active) {
+    // Dimmed grey when disabled or when the window is not the active one; the pointer over the
+    // group shows the marks in any case, so the buttons can be found.
+    const bool hovered = owner_->isPointerOverTitlebarButtons();
+    ui::RGBA fill{0.8, 0.8, 0.8, 1};
+    if (isEnabled() && (owner_->appearsActive() || hovered)) {
         switch (type_) {
         case WindowButton::closeButton:
             fill = {1.0, 0.373, 0.341, 1};
@@ -52,6 +83,9 @@ void WindowButtonView::draw(ui::DisplayList& list) const {
     list.add(ui::dl::FillPath{ui::Path::ellipse(circle), fill});
     list.add(ui::dl::StrokePath{ui::Path::ellipse(circle.insetBy(0.25, 0.25)), ui::RGBA{0, 0, 0, 0.12},
                                 ui::StrokeStyle{.lineWidth = 0.5}});
+    if (hovered && isEnabled())
+        list.add(ui::dl::StrokePath{buttonMark(type_, circle), ui::RGBA{0, 0, 0, 0.6},
+                                    ui::StrokeStyle{.lineWidth = 1.2}});
 }
 
 void WindowButtonView::mouseDown(const Event&) {
@@ -65,7 +99,8 @@ void WindowButtonView::mouseDown(const Event&) {
         owner_->miniaturize();
         break;
     case WindowButton::zoomButton:
-        break; // zooming has no meaning for our fixed-layout windows
+        owner_->zoom();
+        break;
     }
 }
 

@@ -66,6 +66,22 @@ PlatformView* Window::hitTestTitlebar(Point point) {
     return nullptr;
 }
 
+void Window::trackPointerOverTitlebarButtons(Point point) {
+    bool over = false;
+    if (styleMask_.contains(WindowStyleMask::titled()) && titlebarView_) {
+        // The group of buttons, with the gaps between them, shows its marks together.
+        std::optional<Rect> group;
+        for (const auto& button : titlebarView_->subviews())
+            if (!button->isHidden())
+                group = group ? group->unionWith(button->frame()) : button->frame();
+        over = group && group->contains(point);
+    }
+    if (over == pointerOverButtons_)
+        return;
+    pointerOverButtons_ = over;
+    viewsNeedDisplay();
+}
+
 PlatformView* Window::hitTestContent(Point point) {
     return contentView_ ? contentView_->hitTest(point) : nullptr;
 }
@@ -78,8 +94,15 @@ void Window::sendEvent(const Event& event) {
     const Point location = event.locationInWindow();
 
     if (isPress(type)) {
+        hideTooltip();
         if (attachedSheet_)
             return; // the window waits for its sheet
+        if (type == EventType::leftMouseDown) {
+            if (const ResizeEdges edges = resizeEdgesAt(location); edges.any()) {
+                performWindowResize(event, edges);
+                return;
+            }
+        }
         PlatformView* target = hitTestTitlebar(location);
         if (!target)
             target = hitTestContent(location);
@@ -108,6 +131,7 @@ void Window::sendEvent(const Event& event) {
     switch (type) {
     case EventType::mouseMoved:
     case EventType::mouseEntered: {
+        trackPointerOverTitlebarButtons(location);
         PlatformView* hit = hitTestContent(location);
         auto previous = hoveredView_.lock();
         if (previous && previous.get() != hit) {
@@ -123,6 +147,7 @@ void Window::sendEvent(const Event& event) {
         return;
     }
     case EventType::mouseExited: {
+        trackPointerOverTitlebarButtons({-1e9, -1e9});
         auto previous = hoveredView_.lock();
         hoveredView_.reset();
         if (previous)
@@ -151,6 +176,8 @@ void Window::sendEvent(const Event& event) {
     case EventType::keyDown:
     case EventType::keyUp:
     case EventType::flagsChanged:
+        if (type == EventType::keyDown)
+            hideTooltip(); // typing puts help away
         if (attachedSheet_)
             return;
         if (firstResponder_ && firstResponder_ != this)

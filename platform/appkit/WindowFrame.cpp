@@ -217,6 +217,99 @@ Size Window::constrainFrameSize(Size size) const {
             std::clamp(size.height, minSize_.height, std::max(minSize_.height, maxSize_.height))};
 }
 
+
+// MARK: Zooming
+
+Rect Window::standardFrame() const {
+    std::optional<Screen> target = screen();
+    if (!target)
+        target = Screen::main();
+    if (!target)
+        return frame_;
+    const Rect visible = target->visibleFrame;
+    // As large as allowed, but no larger than the screen unless the minimum size insists.
+    Size size = constrainFrameSize(visible.size);
+    size = {std::max(std::min(size.width, visible.width()), minSize_.width),
+            std::max(std::min(size.height, visible.height()), minSize_.height)};
+    // X11 window managers take an undecorated window that covers a whole screen for a full-screen
+    // one and then keep it at that size; one point less keeps it an ordinary window.
+    if (size == target->frame.size && size.height > minSize_.height)
+        size.height -= 1;
+    // Keep the top-left corner, moved in as far as the window needs to fit.
+    CGFloat x = std::clamp(frame_.minX(), visible.minX(), std::max(visible.minX(), visible.maxX() - size.width));
+    CGFloat top = std::clamp(frame_.maxY(), std::min(visible.maxY(), visible.minY() + size.height), visible.maxY());
+    return {x, top - size.height, size.width, size.height};
+}
+
+bool Window::isZoomed() const {
+    const Rect standard = standardFrame();
+    auto near = [](CGFloat a, CGFloat b) { return std::abs(a - b) < 1; };
+    return near(frame_.minX(), standard.minX()) && near(frame_.minY(), standard.minY()) &&
+           near(frame_.width(), standard.width()) && near(frame_.height(), standard.height());
+}
+
+void Window::zoom() {
+    if (!styleMask_.contains(WindowStyleMask::resizable()))
+        return;
+    if (isZoomed()) {
+        if (userFrame_) {
+            const Size size = constrainFrameSize(userFrame_->size);
+            setFrame({userFrame_->origin, size}, true);
+        }
+        return;
+    }
+    userFrame_ = frame_;
+    setFrame(standardFrame(), true);
+}
+
+// MARK: Resizing from the border
+
+ResizeEdges Window::resizeEdgesAt(Point point) const {
+    ResizeEdges edges;
+    if (!styleMask_.contains(WindowStyleMask::resizable()) || isSheet())
+        return edges;
+    const Size min = minSize_, max = maxSize_;
+    if (min.width >= max.width && min.height >= max.height)
+        return edges; // a fixed size: nothing to resize
+    const CGFloat band = resizeBorderWidth;
+    if (point.x < -band || point.y < -band || point.x > frame_.width() + band ||
+        point.y > frame_.height() + band)
+        return edges;
+    edges.left = point.x < band;
+    edges.right = point.x >= frame_.width() - band;
+    edges.bottom = point.y < band;
+    edges.top = point.y >= frame_.height() - band;
+    if (min.width >= max.width)
+        edges.left = edges.right = false;
+    if (min.height >= max.height)
+        edges.top = edges.bottom = false;
+    return edges;
+}
+
+Rect Window::resizedFrame(Rect start, ResizeEdges edges, CGFloat dx, CGFloat dy) const {
+    CGFloat width = start.width(), height = start.height();
+    if (edges.right)
+        width += dx;
+    else if (edges.left)
+        width -= dx;
+    if (edges.top)
+        height += dy;
+    else if (edges.bottom)
+        height -= dy;
+    const Size size = constrainFrameSize({width, height});
+    // The edges that do not move stay where they were.
+    const CGFloat x = edges.left ? start.maxX() - size.width : start.minX();
+    const CGFloat y = edges.bottom ? start.maxY() - size.height : start.minY();
+    return {x, y, size.width, size.height};
+}
+
+void Window::performWindowResize(const Event& event, ResizeEdges edges) {
+    if (!edges.any())
+        return;
+    ensurePresenter();
+    presenter_->beginWindowResize(*this, event, edges);
+}
+
 std::optional<Screen> Window::screen() const {
     std::optional<Screen> best;
     CGFloat bestArea = 0;

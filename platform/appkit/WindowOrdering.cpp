@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace appkit {
 
@@ -75,7 +76,8 @@ void Window::orderWindow(WindowOrderingMode place, const Window* relativeTo) {
         return;
     }
     closed_ = false;
-    miniaturized_ = false;
+    if (std::exchange(miniaturized_, false))
+        notify(WindowChange::miniaturization);
     Application::shared().orderWindow(*this, place, relativeTo);
 }
 
@@ -112,20 +114,34 @@ void Window::performClose() {
 }
 
 void Window::miniaturize() {
-    if (!styleMask_.contains(WindowStyleMask::miniaturizable()) || miniaturized_)
+    if (!styleMask_.contains(WindowStyleMask::miniaturizable()) || miniaturized_ || !visible_)
         return;
+    // The window stays on the application's list, and the window system keeps it as an icon
+    // (a task-bar entry) from which the user brings it back.
     auto keep = sharedWindow();
-    orderOut();
     miniaturized_ = true;
+    notify(WindowChange::miniaturization);
+    if (isKeyWindow())
+        Application::shared().setKeyWindow(nullptr);
 }
 
 void Window::deminiaturize() {
     if (!miniaturized_)
         return;
+    miniaturized_ = false;
+    notify(WindowChange::miniaturization);
     makeKeyAndOrderFront();
 }
 
+bool Window::appearsActive() const {
+    if (isKeyWindow())
+        return true;
+    return attachedSheet_ && attachedSheet_->appearsActive();
+}
+
 void Window::postKeyChange(bool becameKey) {
+    if (!becameKey)
+        hideTooltip(); // help belongs to the window the user works in
     notify(WindowChange::keyState);
     viewsNeedDisplay();
     if (auto d = delegate())

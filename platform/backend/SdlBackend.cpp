@@ -4,6 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -216,6 +217,10 @@ std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale
         return make(EventType::windowFocusLost);
     case SDL_WINDOWEVENT_EXPOSED:
         return make(EventType::windowExposed);
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return make(EventType::windowMinimized);
+    case SDL_WINDOWEVENT_RESTORED:
+        return make(EventType::windowRestored);
     case SDL_WINDOWEVENT_ENTER:
         return make(EventType::pointerEntered);
     case SDL_WINDOWEVENT_LEAVE:
@@ -383,14 +388,93 @@ bool videoAvailable() {
     return available;
 }
 
+namespace {
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::optional<double> parseNumber(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(value))
+        return std::nullopt;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0' ? std::optional<double>(value) : std::nullopt;
+}
+
+/// The supported scale nearest to `factor`; none for a factor that is not a positive number.
+std::optional<double> nearestSupportedScale(double factor) {
+    if (!(factor > 0) || !std::isfinite(factor))
+        return std::nullopt;
+    return std::clamp(std::floor(factor + 0.5), 1.0, 4.0);
+}
+
+/// The RESOURCE_MANAGER property of the default display's root window (the X resources that
+/// `xrdb` loaded), read over a short-lived connection of our own.
+std::optional<std::string> readXResources() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    std::optional<std::string> resources;
+    if (const char* text = XResourceManagerString(display))
+        resources = text;
+    XCloseDisplay(display);
+    return resources;
+}
+
+} // namespace
+
+std::optional<double> xftDpi(const std::string& resources) {
+    std::size_t start = 0;
+    while (start < resources.size()) {
+        std::size_t end = resources.find('\n', start);
+        if (end == std::string::npos)
+            end = resources.size();
+        std::string line = resources.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = line.substr(0, colon);
+        std::erase_if(name, [](char c) { return c == ' ' || c == '\t'; });
+        // "Xft.dpi" and the loosely bound "*dpi"/"Xft*dpi" forms all set it.
+        if (name != "Xft.dpi" && name != "Xft*dpi" && name != "*dpi" && name != "*.dpi")
+            continue;
+        std::string value = line.substr(colon + 1);
+        const std::size_t first = value.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        if (auto dpi = parseNumber(value.substr(first)); dpi && *dpi > 0)
+            return dpi;
+    }
+    return std::nullopt;
+}
+
+double desktopScale(const ScaleSettings& settings) {
+    if (settings.tarnuScale)
+        if (auto value = parseNumber(*settings.tarnuScale); value && *value >= 1 && *value <= 4)
+            return *value;
+    if (settings.xResources)
+        if (auto dpi = xftDpi(*settings.xResources))
+            if (auto scale = nearestSupportedScale(*dpi / 96))
+                return *scale;
+    if (settings.gdkScale)
+        if (auto value = parseNumber(*settings.gdkScale))
+            if (auto scale = nearestSupportedScale(*value))
+                return *scale;
+    return 1;
+}
+
 double displayScale() {
     static const double scale = [] {
-        const char* configured = std::getenv("TARNU_SCALE");
-        if (!configured)
-            return 1.0;
-        char* end = nullptr;
-        const double value = std::strtod(configured, &end);
-        return end != configured && value >= 1 && value <= 4 ? value : 1.0;
+        ScaleSettings settings{environmentValue("TARNU_SCALE"), std::nullopt, environmentValue("GDK_SCALE")};
+        if (!settings.tarnuScale)
+            settings.xResources = readXResources();
+        return desktopScale(settings);
     }();
     return scale;
 }
@@ -514,9 +598,17 @@ NativeWindow::~NativeWindow() {
 }
 
 void NativeWindow::setFrame(const ui::Rect& frame) {
+    const int width = std::max(1, pixels(frame.width(), scale_)), height = std::max(1, pixels(frame.height(), scale_));
+    int currentWidth = 0, currentHeight = 0;
+    SDL_GetWindowSize(window_, &currentWidth, &currentHeight);
+    // A window manager keeps windows on screen one request at a time: a large window moved
+    // before it shrinks (or a small one grown before it moves) would be pushed back in.
+    const bool shrinking = width < currentWidth || height < currentHeight;
+    if (shrinking)
+        SDL_SetWindowSize(window_, width, height);
     SDL_SetWindowPosition(window_, pixels(frame.minX(), scale_), pixels(frame.minY(), scale_));
-    SDL_SetWindowSize(window_, std::max(1, pixels(frame.width(), scale_)),
-                      std::max(1, pixels(frame.height(), scale_)));
+    if (!shrinking)
+        SDL_SetWindowSize(window_, width, height);
 }
 
 ui::Rect NativeWindow::frame() const {
@@ -533,6 +625,27 @@ void NativeWindow::setTitle(const std::string& title) {
 void NativeWindow::setMinimumSize(ui::Size size) {
     SDL_SetWindowMinimumSize(window_, std::max(1, pixels(size.width, scale_)),
                              std::max(1, pixels(size.height, scale_)));
+}
+
+void NativeWindow::setMaximumSize(ui::Size size) {
+    constexpr int unlimited = 32767; // X11's largest window; SDL takes no "none"
+    auto limit = [&](double points) {
+        return std::isfinite(points) && points * scale_ < unlimited ? std::max(1, pixels(points, scale_))
+                                                                    : unlimited;
+    };
+    SDL_SetWindowMaximumSize(window_, limit(size.width), limit(size.height));
+}
+
+void NativeWindow::minimize() {
+    SDL_MinimizeWindow(window_);
+}
+
+void NativeWindow::restore() {
+    SDL_RestoreWindow(window_);
+}
+
+bool NativeWindow::isMinimized() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED;
 }
 
 void NativeWindow::show() {

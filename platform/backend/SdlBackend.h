@@ -3,9 +3,10 @@
 // images; input arrives as neutral backend events carrying the platform's key codes and
 // modifier flags, so the window layer never sees SDL.
 //
-// Scale: X11 reports no pixel density, so windows draw at scale 1. Setting TARNU_SCALE=2 makes
-// every window render at 2x into a window twice its size in pixels (and the screen half its size
-// in points), to see and test high-density drawing under Xvfb. TARNU_SCREENSHOT=<path> writes each
+// Scale: windows draw at the desktop's density: `Xft.dpi` from the X resources divided by 96, or
+// else GDK_SCALE, rounded to a whole scale from 1 to 4. TARNU_SCALE (a number from 1 to 4)
+// overrides both. At scale 2 every window renders at 2x into a window twice its size in pixels
+// (and the screen is half its size in points). TARNU_SCREENSHOT=<path> writes each
 // presented frame of the first window to <path> (others to <stem>-2<ext>, <stem>-3<ext>, ...).
 #include "platform/backend/CairoRenderer.h"
 #include "platform/dispatch/ContinuousClock.h"
@@ -54,6 +55,8 @@ enum class EventType {
     windowResized,
     windowMoved,
     windowExposed,
+    windowMinimized, // the window system iconified the window
+    windowRestored,  // ... and brought it back
     // Files dragged in from another application: a begin, one dropFile per file, a complete.
     dropBegin,
     dropFile,
@@ -120,8 +123,24 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale);
 /// Starts SDL's video subsystem once; false when there is no display to talk to.
 bool videoAvailable();
 
-/// TARNU_SCALE when set to a number from 1 to 4, else 1.
+/// The scale windows draw at, decided once per process from the environment and the X
+/// resources (see `desktopScale`).
 double displayScale();
+
+/// What the desktop says about its density; each is absent when not set.
+struct ScaleSettings {
+    std::optional<std::string> tarnuScale;  // TARNU_SCALE
+    std::optional<std::string> xResources;  // the root window's RESOURCE_MANAGER text
+    std::optional<std::string> gdkScale;    // GDK_SCALE
+};
+
+/// The backing scale for `settings`: TARNU_SCALE when it is a number from 1 to 4; else the
+/// X resources' `Xft.dpi` over 96, or else GDK_SCALE, rounded to the nearest supported scale
+/// (1, 2, 3 or 4; halves round up); 1 when none of them says anything usable.
+double desktopScale(const ScaleSettings& settings);
+
+/// The value of `Xft.dpi` in an X resource database text ("Xft.dpi:\t192\n..."), if present.
+std::optional<double> xftDpi(const std::string& resources);
 
 struct DisplayInfo {
     ui::Rect frame;       // in points, top-left origin, the first display at (0, 0)
@@ -171,6 +190,13 @@ class NativeWindow {
     ui::Rect frame() const;
     void setTitle(const std::string& title);
     void setMinimumSize(ui::Size size);
+    /// The largest size the window system lets the user give the window; infinite: no limit.
+    void setMaximumSize(ui::Size size);
+    /// Asks the window manager to iconify the window (without one, the window stays as it is).
+    void minimize();
+    /// Brings an iconified window back.
+    void restore();
+    bool isMinimized() const;
     void show();
     void hide();
     bool isVisible() const;

@@ -7,6 +7,7 @@
 #include "platform/appkit/Panel.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowOverlays.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -202,6 +203,33 @@ void SdlWindowPresenter::applyStyle() {
     const ui::Size minimum = window_.minSize();
     if (minimum.width >= 1 && minimum.height >= 1)
         native_->setMinimumSize(minimum);
+    native_->setMaximumSize(window_.maxSize());
+}
+
+void SdlWindowPresenter::applyMiniaturization() {
+    if (!native_ || !window_.isVisible())
+        return;
+    if (!window_.isMiniaturized()) {
+        if (native_->isMinimized())
+            native_->restore();
+        native_->raise();
+        return;
+    }
+    if (native_->isMinimized())
+        return;
+    native_->minimize();
+    // Iconifying is the window manager's work. Without one the request goes unanswered and the
+    // window stays on screen: then it is not miniaturized either, and the user can go on with it.
+    std::weak_ptr<appkit::Window> weak = window_.sharedWindow();
+    dispatch::DispatchQueue::main().asyncAfter(dispatch::seconds(1), [weak] {
+        auto window = weak.lock();
+        SdlWindowPresenter* presenter = window ? SdlWindowBackend::presenterOf(*window) : nullptr;
+        if (!presenter || !presenter->native() || !window->isMiniaturized() || presenter->native()->isMinimized())
+            return;
+        std::fprintf(stderr, "backend: no window manager iconified \"%s\"; it stays on screen\n",
+                     window->title().c_str());
+        window->deminiaturize();
+    });
 }
 
 void SdlWindowPresenter::applyVisibility() {
@@ -247,6 +275,9 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         pendingPositions_.clear();
         pendingSizes_.clear();
         break;
+    case WindowChange::miniaturization:
+        applyMiniaturization();
+        break;
     case WindowChange::shadow:
     case WindowChange::keyState:
         break; // shadows are the system's; key state shows in the model's own drawing
@@ -268,14 +299,25 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
         ++presents_;
 }
 
+ui::Point SdlWindowPresenter::pressOnScreen(appkit::Point location) const {
+    const ui::Rect native = SdlWindowBackend::toNative(window_.frame());
+    return {native.minX() + location.x, native.minY() + window_.frame().height() - location.y};
+}
+
 void SdlWindowPresenter::beginWindowDrag(appkit::Window& window, const appkit::Event& mouseDown) {
     if (&window != &window_)
         return;
-    // Where the press was on the screen (top-left points): the move follows the pointer from there.
-    const ui::Rect native = SdlWindowBackend::toNative(window_.frame());
-    const appkit::Point location = mouseDown.locationInWindow();
-    backend_.beginDrag(window_,
-                       {native.minX() + location.x, native.minY() + window_.frame().height() - location.y});
+    // The move follows the pointer from where the press was on the screen.
+    backend_.beginDrag(window_, pressOnScreen(mouseDown.locationInWindow()));
+}
+
+void SdlWindowPresenter::beginWindowResize(appkit::Window& window, const appkit::Event& mouseDown,
+                                           appkit::ResizeEdges edges) {
+    if (&window != &window_ || !edges.any())
+        return;
+    // Tracked here rather than handed to the window manager, so that it works under none too;
+    // the size limits are the model's, which the window manager also has as hints.
+    backend_.beginDrag(window_, pressOnScreen(mouseDown.locationInWindow()), edges);
 }
 
 void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size) {
@@ -489,7 +531,13 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         window.performClose();
         break;
     case backend::EventType::windowFocusGained:
-        appkit::Application::shared().activate();
+        noticeFocusGained(window);
+        break;
+    case backend::EventType::windowMinimized:
+        window.miniaturize();
+        break;
+    case backend::EventType::windowRestored:
+        window.deminiaturize();
         break;
     case backend::EventType::windowFocusLost:
         noticeFocusLost();
@@ -542,10 +590,21 @@ void SdlWindowBackend::noticeFocusLost() {
     });
 }
 
-// MARK: - Moving windows
+void SdlWindowBackend::noticeFocusGained(appkit::Window& window) {
+    // The window manager gave this window the keyboard: the application is active and the
+    // window (or the sheet it waits for) is key.
+    appkit::Application::shared().activate();
+    appkit::Window* target = &window;
+    while (target->attachedSheet())
+        target = target->attachedSheet();
+    if (target->isVisible() && !target->isMiniaturized() && !target->isKeyWindow() && target->canBecomeKeyWindow())
+        target->makeKeyWindow();
+}
 
-void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScreen) {
-    drag_ = Drag{window.sharedWindow(), pointerOnScreen, window.frame().origin};
+// MARK: - Moving and resizing windows
+
+void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScreen, appkit::ResizeEdges edges) {
+    drag_ = Drag{window.sharedWindow(), pointerOnScreen, window.frame().origin, edges, window.frame()};
 }
 
 bool SdlWindowBackend::continueDrag(const Event& e) {
@@ -563,7 +622,10 @@ bool SdlWindowBackend::continueDrag(const Event& e) {
     SDL_GetGlobalMouseState(&x, &y);
     const double scale = displayScale();
     const double dx = x / scale - drag_->pointerStart.x, dy = y / scale - drag_->pointerStart.y;
-    window->setFrameOrigin({drag_->originStart.x + dx, drag_->originStart.y - dy});
+    if (drag_->edges.any())
+        window->setFrame(window->resizedFrame(drag_->frameStart, drag_->edges, dx, -dy), true);
+    else
+        window->setFrameOrigin({drag_->originStart.x + dx, drag_->originStart.y - dy});
     return true;
 }
 
@@ -579,6 +641,7 @@ bool installSdlBackend() {
     }
     appkit::setBackend(std::make_shared<SdlWindowBackend>());
     installSdlClipboard();
+    appkit::installWindowOverlays();
     dispatch::RunLoop::main().setIdleHandler(
         [](dispatch::Duration maxWait) { appkit::currentBackend().processEvents(maxWait); },
         [] { appkit::currentBackend().wakeUp(); });

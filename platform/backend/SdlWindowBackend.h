@@ -41,6 +41,8 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void windowDidChange(appkit::Window& window, appkit::WindowChange change) override;
     void present(appkit::Window& window, const ui::DisplayList& displayList) override;
     void beginWindowDrag(appkit::Window& window, const appkit::Event& mouseDown) override;
+    void beginWindowResize(appkit::Window& window, const appkit::Event& mouseDown,
+                           appkit::ResizeEdges edges) override;
 
     appkit::Window& window() const { return window_; }
     /// The SDL window, while the model's window is on screen or was shown once and not closed.
@@ -56,6 +58,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyFrame();
     void applyStyle();
     void applyVisibility();
+    void applyMiniaturization();
+    /// Where a press at `location` (window coordinates) was on the screen, top-left points.
+    ui::Point pressOnScreen(appkit::Point location) const;
 
     SdlWindowBackend& backend_;
     appkit::Window& window_;
@@ -101,8 +106,9 @@ class SdlWindowBackend final : public appkit::Backend {
     /// Collects the files of one drop and hands them to the window when it completes.
     void deliverDrop(const Event& e, appkit::Window& window);
     void noticeFocusLost();
+    void noticeFocusGained(appkit::Window& window);
 
-    void beginDrag(appkit::Window& window, ui::Point pointerOnScreen);
+    void beginDrag(appkit::Window& window, ui::Point pointerOnScreen, appkit::ResizeEdges edges = {});
     bool continueDrag(const Event& e);
 
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
@@ -114,6 +120,8 @@ class SdlWindowBackend final : public appkit::Backend {
         std::weak_ptr<appkit::Window> window;
         ui::Point pointerStart; // global, in points
         ui::Point originStart;  // the model's frame origin
+        appkit::ResizeEdges edges; // none: a move
+        ui::Rect frameStart;       // the model's frame, for a resize
     };
     std::optional<Drag> drag_;
 };

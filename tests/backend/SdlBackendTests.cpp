@@ -252,3 +252,46 @@ TEST_F(SdlWindow, WakingEndsAWaitForEvents) {
     EXPECT_GT(screens[0].frame.width(), 0);
     EXPECT_LE(screens[0].usableFrame.height(), screens[0].frame.height());
 }
+
+// MARK: - Desktop density
+
+TEST(DesktopScale, ReadsXftDpiAmongOtherResources) {
+    EXPECT_EQ(xftDpi("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), 192);
+    EXPECT_EQ(xftDpi("*customization:\t-color\nXft.dpi: 144"), 144);
+    EXPECT_EQ(xftDpi("Xft*dpi:\t120\n"), 120);
+    EXPECT_EQ(xftDpi("Xcursor.size:\t24\n"), std::nullopt);
+    EXPECT_EQ(xftDpi("Xft.dpi:\tlarge\n"), std::nullopt);
+    EXPECT_EQ(xftDpi("Xft.dpi:\t0\n"), std::nullopt);
+    EXPECT_EQ(xftDpi(""), std::nullopt);
+}
+
+struct ScaleCase {
+    const char* name;
+    ScaleSettings settings;
+    double expected;
+};
+
+class DesktopScaleCases : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DesktopScaleCases, ChoosesTheScale) {
+    EXPECT_EQ(desktopScale(GetParam().settings), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DesktopScaleCases,
+    testing::Values(ScaleCase{"nothingSet", {}, 1}, ScaleCase{"dpi96", {{}, "Xft.dpi:\t96\n", {}}, 1},
+                    ScaleCase{"dpi192", {{}, "Xft.dpi:\t192\n", {}}, 2},
+                    ScaleCase{"dpi288", {{}, "Xft.dpi:\t288\n", {}}, 3},
+                    ScaleCase{"dpi144RoundsUp", {{}, "Xft.dpi:\t144\n", {}}, 2},
+                    ScaleCase{"dpi120RoundsDown", {{}, "Xft.dpi:\t120\n", {}}, 1},
+                    ScaleCase{"dpi72StaysAtOne", {{}, "Xft.dpi:\t72\n", {}}, 1},
+                    ScaleCase{"dpi960StopsAtFour", {{}, "Xft.dpi:\t960\n", {}}, 4},
+                    ScaleCase{"resourcesWithoutDpiFallToGdk", {{}, "Xcursor.size: 24\n", "2"}, 2},
+                    ScaleCase{"gdkScale2", {{}, {}, "2"}, 2},
+                    ScaleCase{"gdkScaleGarbage", {{}, {}, "two"}, 1},
+                    ScaleCase{"dpiBeforeGdk", {{}, "Xft.dpi: 96\n", "2"}, 1},
+                    ScaleCase{"tarnuScaleOverridesDpi", {"1", "Xft.dpi: 192\n", "2"}, 1},
+                    ScaleCase{"tarnuScaleFractional", {"1.5", {}, {}}, 1.5},
+                    ScaleCase{"tarnuScaleOutOfRangeIgnored", {"9", "Xft.dpi: 192\n", {}}, 2},
+                    ScaleCase{"tarnuScaleGarbageIgnored", {"x", {}, "3"}, 3}),
+    [](const testing::TestParamInfo<ScaleCase>& param) { return std::string(param.param.name); });

@@ -112,6 +112,19 @@ class ActionDropDelegate final : public DropDelegate {
 
 // ---- sources ----
 
+std::function<void(const std::optional<DragImage>&)>& dragImagePresenter() {
+    static std::function<void(const std::optional<DragImage>&)> presenter;
+    return presenter;
+}
+
+/// The element's drawing as it is now, for the image that follows the pointer.
+std::shared_ptr<const DisplayList> snapshot(const Element& element) {
+    auto list = std::make_shared<DisplayList>();
+    DrawContext context(*list);
+    element.draw(context);
+    return list;
+}
+
 class DragSourceHandler final : public InputHandler {
   public:
     std::function<DropItem()> data;
@@ -130,7 +143,9 @@ class DragSourceHandler final : public InputHandler {
                 return;
             dragging_ = true;
             items_ = {data()};
+            image_ = dragImagePresenter() ? snapshot(element) : nullptr;
         }
+        showImage(event.location, element.host());
         if (ViewHost* host = element.host())
             moveTo(*host, event.location);
     }
@@ -138,6 +153,7 @@ class DragSourceHandler final : public InputHandler {
         if (!dragging_)
             return;
         dragging_ = false;
+        hideImage();
         ViewHost* host = element.host();
         if (host)
             moveTo(*host, event.location);
@@ -152,11 +168,27 @@ class DragSourceHandler final : public InputHandler {
         if (auto target = target_.lock(); target && target->isMounted() && target->handler())
             targetOf(*target).delegate->dropExited(targetOf(*target).info(items_, last_, *target));
         target_.reset();
+        if (dragging_)
+            hideImage();
         dragging_ = false;
         items_.clear();
     }
+    ~DragSourceHandler() override {
+        if (dragging_)
+            hideImage();
+    }
 
   private:
+    void showImage(Point location, const ViewHost* host) {
+        if (image_ && dragImagePresenter())
+            dragImagePresenter()(DragImage{image_, {location.x - start_.x, location.y - start_.y}, host});
+    }
+    void hideImage() {
+        if (image_ && dragImagePresenter())
+            dragImagePresenter()(std::nullopt);
+        image_.reset();
+    }
+
     void moveTo(ViewHost& host, Point location) {
         last_ = location;
         Element* now = targetAt(host, items_, location);
@@ -179,6 +211,7 @@ class DragSourceHandler final : public InputHandler {
     bool dragging_ = false;
     std::vector<DropItem> items_;
     std::weak_ptr<Element> target_;
+    std::shared_ptr<const DisplayList> image_;
 };
 
 class DragSourceNode final : public ModifierNode {
@@ -207,6 +240,10 @@ View onDrop(const View& view, std::vector<DropContentType> types, std::optional<
             std::function<bool(const std::vector<DropItem>&, Point)> action) {
     auto delegate = std::make_shared<ActionDropDelegate>(types, std::move(isTargeted), std::move(action));
     return onDrop(view, std::move(types), std::move(delegate));
+}
+
+void setDragImagePresenter(std::function<void(const std::optional<DragImage>&)> presenter) {
+    dragImagePresenter() = std::move(presenter);
 }
 
 View onDrag(const View& view, std::function<DropItem()> data) {

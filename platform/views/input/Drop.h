@@ -19,6 +19,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/View.h"
+#include "platform/views/drawing/DisplayList.h"
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,18 @@ View onDrop(const View& view, std::vector<DropContentType> types, std::optional<
 /// Makes `view` the source of an in-application drag: once the pointer has moved a few points
 /// with the button down, `data` is called (once per drag) for the item the drag carries.
 View onDrag(const View& view, std::function<DropItem()> data);
+
+/// The image of an in-application drag: the dragged view's drawing where it sits in its host
+/// (window coordinates of the host), to be drawn moved by `offset` so that it follows the pointer.
+struct DragImage {
+    std::shared_ptr<const DisplayList> image;
+    Size offset;
+    const ViewHost* host = nullptr;
+};
+
+/// Where drag images go: the window layer installs a presenter that draws `image` (none: the
+/// drag ended). Without one, drags show no image.
+void setDragImagePresenter(std::function<void(const std::optional<DragImage>& image)> presenter);
 
 /// How far the pointer moves before a drag starts, in points.
 inline constexpr CGFloat dragStartDistance = 3;

@@ -1,0 +1,318 @@
+// The real application's window on a desktop of its own, under each window manager the tests
+// use and under none, driven with the real pointer and keyboard: minimizing and restoring,
+// resizing from the border, zooming, the inactive look, help tooltips and drag images. The
+// window's own frames (TARNU_SCREENSHOT) are checked, and copies are kept in the build folder
+// as e2e-window-*.png to look at.
+#include "platform/appkit/IcnsImage.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/DesktopSession.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Colour {
+    double red = 0, green = 0, blue = 0;
+};
+
+/// A frame the window presented, read back from its PNG file, in window pixels (scale 1).
+struct Frame {
+    ui::Bitmap bitmap;
+    Colour at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height)
+            return {};
+        const uint32_t v = bitmap.pixels[std::size_t(y) * bitmap.width + x];
+        return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
+    }
+    /// Pixels in [x0, x1) x [y0, y1) for which `test` holds.
+    template <class Test> int count(int x0, int y0, int x1, int y1, Test test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+double brightness(Colour c) {
+    return (c.red + c.green + c.blue) / 3;
+}
+
+bool isSaturatedRed(Colour c) {
+    return c.red > 0.8 && c.green < 0.5 && c.blue < 0.5;
+}
+
+/// The application on a desktop of its own, its settings window found and its frames written.
+class WindowOnDesktop : public testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        desktop_.emplace(testsupport::DesktopOptions{.windowManager = GetParam()});
+        if (!desktop_->ready())
+            GTEST_SKIP() << desktop_->whyNotReady();
+    }
+
+    /// Starts the app (a returning user: no introduction) and waits for its window.
+    void launch(std::map<std::string, std::string> environment = {}) {
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home_.path() / "data").string());
+        foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+        environment["XDG_DATA_HOME"] = home_.path() / "data";
+        environment["XDG_CONFIG_HOME"] = home_.path() / "config";
+        environment["HOME"] = home_.path();
+        environment["TARNU_SCREENSHOT"] = framePath();
+        app_ = desktop_->launch({TARNU_BINARY_DIR "/tarnu"}, environment);
+        ASSERT_GT(app_, 0);
+        const auto found = desktop_->waitForWindow("^Folder$", 20s);
+        ASSERT_TRUE(found) << "no settings window on " << desktop_->display();
+        window_ = *found;
+        ASSERT_TRUE(waitFor([&] { return frame().bitmap.width > 0; }, 10s)) << "no frame was written";
+        activate(window_);
+    }
+
+    std::string framePath() const { return (home_.path() / "frame.png").string(); }
+    std::string id(unsigned long window) const { return std::to_string(window); }
+
+    /// Gives `window` the keyboard: through the window manager when there is one.
+    void activate(unsigned long window) {
+        desktop_->xdotool((GetParam().empty() ? "windowfocus --sync " : "windowactivate --sync ") +
+                          id(window));
+        std::this_thread::sleep_for(300ms);
+    }
+
+    /// The last frame the window presented (read again while the app is writing it).
+    Frame frame() const {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::ifstream in(framePath(), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            if (auto bitmap = appkit::decodePNG(bytes))
+                return {*bitmap};
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    void keepFrame(const std::string& name) const {
+        std::error_code ignored;
+        fs::copy_file(framePath(),
+                      fs::path(TARNU_BINARY_DIR) / ("e2e-window-" + name + "-" + caseName() + ".png"),
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+
+    std::string caseName() const { return GetParam().empty() ? "none" : GetParam(); }
+
+    template <class Condition> static bool waitFor(Condition condition, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        do {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(50ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return condition();
+    }
+
+    /// Moves the real pointer to (x, y) of the window, in a few steps as a hand would.
+    void pointTo(int x, int y) const {
+        desktop_->xdotool("mousemove --sync --window " + id(window_) + " " + xy(x, y));
+    }
+    static std::string xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+    /// Presses at (x, y) of the window, moves by (dx, dy) in `steps` and, unless `hold`, releases.
+    void drag(int x, int y, int dx, int dy, int steps = 8, bool hold = false) const {
+        pointTo(x, y);
+        desktop_->xdotool("mousedown 1");
+        for (int i = 1; i <= steps; ++i) {
+            desktop_->xdotool("mousemove_relative --sync -- " + xy(dx / steps, dy / steps));
+            std::this_thread::sleep_for(40ms);
+        }
+        std::this_thread::sleep_for(300ms);
+        if (!hold)
+            desktop_->xdotool("mouseup 1");
+    }
+
+    void click(int x, int y) const {
+        pointTo(x, y);
+        desktop_->xdotool("click 1");
+    }
+
+    std::array<int, 4> geometry() const { return desktop_->geometry(window_).value_or(std::array<int, 4>{}); }
+
+    std::string windowState() const {
+        std::string out;
+        desktop_->run("xprop -id " + id(window_) + " WM_STATE", &out);
+        return out;
+    }
+
+    std::optional<testsupport::DesktopSession> desktop_;
+    testsupport::TemporaryFolder home_;
+    pid_t app_ = -1;
+    unsigned long window_ = 0;
+};
+
+// Places in the 650 by 500 window, in points from its top-left corner.
+constexpr int buttonsY = 14, minimizeX = 33, zoomX = 53, closeX = 13;
+constexpr int iconsTabX = 80, iconsTabY = 117;
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowOnDesktop, testing::Values("", "metacity", "openbox"),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             return param.param.empty() ? std::string("noWindowManager")
+                                                        : testsupport::caseName(param.param);
+                         });
+
+TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
+    launch();
+    click(minimizeX, buttonsY);
+    if (GetParam().empty()) {
+        // Nothing can iconify without a window manager: the window stays, and keeps working.
+        std::this_thread::sleep_for(2s);
+        EXPECT_EQ(windowState().find("Iconic"), std::string::npos);
+        ASSERT_TRUE(desktop_->waitForWindow("^Folder$", 1s)) << "the window was lost";
+    } else {
+        ASSERT_TRUE(waitFor([&] { return windowState().find("Iconic") != std::string::npos; }, 5s))
+            << windowState();
+        EXPECT_FALSE(desktop_->waitForWindow("^Folder$", 200ms)) << "still on screen";
+        // The task bar's way back: the window manager activates the window.
+        desktop_->xdotool("windowactivate " + id(window_));
+        ASSERT_TRUE(waitFor([&] { return windowState().find("Normal") != std::string::npos; }, 5s))
+            << windowState();
+    }
+    // The window answers again: the Icons tab opens and the window is drawn active.
+    std::this_thread::sleep_for(500ms);
+    click(iconsTabX, iconsTabY);
+    // The pane header's badge turns blue for Icons.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return frame().count(210, 13, 234, 37, [](Colour c) { return c.blue > 0.7 && c.red < 0.4; }) >
+                   150;
+        },
+        5s));
+    EXPECT_TRUE(isSaturatedRed(frame().at(closeX, buttonsY)));
+    keepFrame("restored");
+}
+
+TEST_P(WindowOnDesktop, theBorderResizesTheWindowDownToItsMinimumSize) {
+    launch();
+    const auto start = geometry();
+    ASSERT_EQ(start[2], 650);
+    // The right edge pulled 200 points in stops at the content's minimum width, 600.
+    drag(start[2] - 2, 250, -200, 0);
+    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 600; }, 3s)) << geometry()[2];
+    EXPECT_EQ(geometry()[0], start[0]); // the left edge stays
+    // The bottom-left corner pulled out grows the window to the left and down.
+    drag(1, start[3] - 2, -80, 40);
+    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 680 && geometry()[3] == 540; }, 3s))
+        << geometry()[2] << "x" << geometry()[3];
+    EXPECT_TRUE(waitFor([&] { return frame().bitmap.width == 680 && frame().bitmap.height == 540; }, 3s));
+    keepFrame("resized");
+}
+
+TEST_P(WindowOnDesktop, zoomFillsTheScreenAndReturnsToTheUserSize) {
+    launch();
+    const auto start = geometry();
+    click(zoomX, buttonsY);
+    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 1600 && geometry()[3] >= 990; }, 3s))
+        << geometry()[2] << "x" << geometry()[3];
+    EXPECT_TRUE(waitFor([&] { return frame().bitmap.width == 1600; }, 3s));
+    keepFrame("zoomed");
+    click(zoomX, buttonsY);
+    EXPECT_TRUE(waitFor([&] { return geometry() == start; }, 3s))
+        << geometry()[0] << "," << geometry()[1] << " " << geometry()[2] << "x" << geometry()[3];
+}
+
+TEST_P(WindowOnDesktop, anotherFocusedWindowDimsTheSidebarAndTheTrafficLights) {
+    launch();
+    const Frame active = frame();
+    ASSERT_TRUE(isSaturatedRed(active.at(closeX, buttonsY)));
+    // The darkest point of the selected sidebar row: the tab's symbol or title.
+    int darkX = 0, darkY = 0;
+    for (int y = 55; y < 90; ++y)
+        for (int x = 16; x < 190; ++x)
+            if (brightness(active.at(x, y)) < brightness(active.at(darkX, darkY)) || darkX == 0)
+                darkX = x, darkY = y;
+    const Colour background = active.at(100, 400); // the sidebar's own background, not dimmed
+
+    desktop_->launch({"xmessage", "-geometry", "+0+600", "another application"});
+    const auto other = desktop_->waitForWindow("^xmessage$", 10s);
+    ASSERT_TRUE(other);
+    activate(*other);
+    ASSERT_TRUE(waitFor([&] { return !isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s))
+        << "the close button stayed red";
+    const Frame inactive = frame();
+    keepFrame("inactive");
+    // The content at half opacity over the same background.
+    const double expected = (brightness(active.at(darkX, darkY)) + brightness(background)) / 2;
+    EXPECT_NEAR(brightness(inactive.at(darkX, darkY)), expected, 0.06)
+        << "at " << darkX << "," << darkY << ": was " << brightness(active.at(darkX, darkY));
+    EXPECT_NEAR(brightness(inactive.at(100, 400)), brightness(background), 0.02);
+
+    activate(window_);
+    EXPECT_TRUE(waitFor([&] { return isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s));
+    EXPECT_NEAR(brightness(frame().at(darkX, darkY)), brightness(active.at(darkX, darkY)), 0.02);
+}
+
+TEST_P(WindowOnDesktop, restingOnRestartFinderShowsItsHelpUntilAKeyIsPressed) {
+    launch();
+    // The tooltip band: above the "Restart Finder" button near the window's bottom edge.
+    auto tooltipPixels = [&](const Frame& f) {
+        return f.count(300, 410, 650, 462, [](Colour c) { return brightness(c) > 0.95; });
+    };
+    const int before = tooltipPixels(frame());
+    pointTo(430, 470);
+    pointTo(440, 464);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LT(std::abs(tooltipPixels(frame()) - before), 200) << "shown before the delay";
+    ASSERT_TRUE(waitFor([&] { return tooltipPixels(frame()) > before + 3000; }, 4s)) << "no tooltip";
+    // Dark text on the light box.
+    EXPECT_GT(frame().count(350, 420, 650, 462, [](Colour c) { return brightness(c) < 0.3; }), 100);
+    keepFrame("tooltip");
+    desktop_->xdotool("key a");
+    EXPECT_TRUE(waitFor([&] { return std::abs(tooltipPixels(frame()) - before) < 200; }, 3s))
+        << "the tooltip stayed after a key";
+}
+
+TEST_P(WindowOnDesktop, aDraggedIconFollowsThePointer) {
+    launch();
+    click(iconsTabX, iconsTabY);
+    std::this_thread::sleep_for(700ms);
+    // The empty place of the second row's right end, where no cell is to reorder with.
+    auto bluePixelsNearPointer = [&](const Frame& f) {
+        return f.count(560, 220, 650, 320, [](Colour c) { return c.blue > c.red + 0.3 && c.blue > 0.6; });
+    };
+    ASSERT_EQ(bluePixelsNearPointer(frame()), 0);
+    // The blue folder, the first cell, carried to (600, 300) with the button held.
+    drag(267, 190, 333, 110, 10, true);
+    EXPECT_TRUE(waitFor([&] { return bluePixelsNearPointer(frame()) > 200; }, 3s))
+        << "no image of the blue folder under the pointer";
+    keepFrame("drag");
+    desktop_->xdotool("mouseup 1");
+    EXPECT_TRUE(waitFor([&] { return bluePixelsNearPointer(frame()) == 0; }, 3s)) << "the image stayed";
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(WindowOnDesktop, aDoubleDensityDesktopGetsADoubleSizeWindow) {
+    // A desktop whose X resources say 192 dots per inch, as a HiDPI session sets them.
+    desktop_.emplace(testsupport::DesktopOptions{.windowManager = GetParam(), .width = 2400, .height = 1400});
+    if (!desktop_->ready())
+        GTEST_SKIP() << desktop_->whyNotReady();
+    ASSERT_EQ(desktop_->run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'"), 0);
+    launch();
+    EXPECT_EQ(geometry()[2], 1300);
+    EXPECT_EQ(geometry()[3], 1000);
+    EXPECT_EQ(frame().bitmap.width, 1300);
+    keepFrame("density");
+}
+
+} // namespace
