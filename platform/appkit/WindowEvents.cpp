@@ -78,8 +78,12 @@ void Window::sendEvent(const Event& event) {
     const Point location = event.locationInWindow();
 
     if (isPress(type)) {
-        if (attachedSheet_)
-            return; // the window waits for its sheet
+        if (attachedSheet_) {
+            // The window waits for its sheet; only its title bar still moves it.
+            if (!hitTestTitlebar(location))
+                mouseDown(event);
+            return;
+        }
         PlatformView* target = hitTestTitlebar(location);
         if (!target)
             target = hitTestContent(location);
