@@ -1,17 +1,20 @@
-// The first-run introduction of the real application, a sheet, on desktops of their own under
-// each window manager the tests use and under none: it shows over the settings window, stays
-// over it when the window is clicked, holds the window's input while it is up, and gives the
-// keyboard back to the window when it closes. What the X screen shows is read back from the
-// server; copies are kept in the build folder as e2e-sheet-<desktop>-*.png to look at.
+// The sheets of the real application (the first-run introduction and the delete confirmation)
+// on desktops of their own under each window manager the tests use and under none: each shows
+// over the settings window, stays over it when the window is clicked, holds the window's input
+// while it is up, and gives the keyboard back to the window when it closes. What the X screen
+// shows is read back from the server; copies are kept in the build folder as
+// e2e-sheet-<desktop>-*.png to look at.
 #include "ScreenCapture.h"
 
 #include "platform/appkit/IcnsImage.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,12 +26,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The introduction's size and place in the window, in points.
-constexpr int sheetWidth = 420, sheetHeight = 480;
 constexpr int titleArea = 28;
-// A point of its forward button ("Continue", then "Get Started") from the sheet's top left,
-// inside the button whether or not "Back" stands beside it.
+
+/// A sheet of the app as a test finds it: its width, and a row of it (from its top left, in
+/// points) that is mostly of one telling colour, such as a tinted button.
+struct SheetMark {
+    int width = 0;
+    int rowY = 0;
+    int fromX = 0, toX = 0;
+    std::function<bool(ui::RGBA)> isMarkColor;
+};
+
+// The first-run introduction, 420 by 480 points: the first step's blue "Continue" button.
+constexpr int introductionHeight = 480;
+const SheetMark introduction{420, 424, 120, 360, [](ui::RGBA c) { return c.blue > 0.7 && c.red < 0.35; }};
+// A point of its forward button ("Continue", then "Get Started"), inside it whether or not
+// "Back" stands beside it.
 constexpr int forwardX = 300, forwardY = 424;
+
+// The delete confirmation, 260 points wide: its red "Delete" button, and its "Cancel" button.
+const SheetMark deleteAlert{260, 90, 150, 220, [](ui::RGBA c) { return c.red > 0.8 && c.green < 0.45; }};
+constexpr int cancelX = 73, cancelY = 90;
 
 struct Place {
     double x = 0, y = 0; // the sheet's top left on the screen, in pixels
@@ -37,15 +55,13 @@ struct Place {
     int screenY(double points) const { return int(y + points * scale); }
 };
 
-/// Whether the first step's blue forward button is drawn where the sheet should be, sampled
-/// along its row by `colorAt` (screen or frame pixels).
-bool showsForwardButton(const Place& sheet, const std::function<ui::RGBA(int, int)>& colorAt) {
-    int blue = 0, samples = 0;
-    for (double x = 120; x <= 360; x += 4, ++samples) {
-        const ui::RGBA c = colorAt(sheet.screenX(x), sheet.screenY(forwardY));
-        blue += c.blue > 0.7 && c.red < 0.35;
-    }
-    return blue > samples * 3 / 4;
+/// Whether `mark` is drawn where the sheet placed at `sheet` should show it, sampled by
+/// `colorAt` (screen or frame pixels).
+bool shows(const SheetMark& mark, const Place& sheet, const std::function<ui::RGBA(int, int)>& colorAt) {
+    int matching = 0, samples = 0;
+    for (double x = mark.fromX; x <= mark.toX; x += 4, ++samples)
+        matching += mark.isMarkColor(colorAt(sheet.screenX(x), sheet.screenY(mark.rowY)));
+    return matching > samples * 3 / 4;
 }
 
 std::optional<ui::Bitmap> readFrame(const fs::path& path) {
@@ -85,62 +101,85 @@ std::string caseName(const testing::TestParamInfo<Desktop>& info) {
     return info.param.scale == 1 ? manager : manager + "AtScale" + std::to_string(info.param.scale);
 }
 
-class OnboardingSheetOnDesktop : public testing::TestWithParam<Desktop> {
+class SheetOnDesktop : public testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override {
         if (!desktop.ready())
             GTEST_SKIP() << desktop.whyNotReady();
-        // A first launch: nothing in the defaults suite, so the introduction is attached at once.
+    }
+
+    /// Starts the app; a first launch (nothing in the defaults suite) attaches the introduction
+    /// at once.
+    void launch(bool introductionSeen) {
+        if (introductionSeen) {
+            testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+            foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+        }
         app = desktop.launch({TARNU_BINARY_DIR "/tarnu"}, {{"XDG_DATA_HOME", home.path() / "data"},
                                                            {"XDG_CONFIG_HOME", home.path() / "config"},
                                                            {"HOME", home.path()},
-                                                           {"TARNU_SCALE", std::to_string(GetParam().scale)},
+                                                           {"TARNU_SCALE", std::to_string(scale())},
                                                            {"TARNU_SCREENSHOT", frames.string()}});
         ASSERT_GT(app, 0);
         window = desktop.waitForWindow("^Folder$", 30s);
         ASSERT_TRUE(window) << "no settings window on " << desktop.display();
     }
 
-    /// The window's height with the sheet: grown to hold it under the title area, within the
-    /// 1000-pixel screen (at scale 2 that is 500 points, and the sheet moves up to fit).
-    int heightWithSheet() const { return std::min(titleArea + sheetHeight, 1000 / GetParam().scale); }
+    int scale() const { return GetParam().scale; }
 
-    /// Where the sheet is on the screen, from the window's geometry now.
-    Place sheetPlace() const {
-        const int gap = heightWithSheet() - sheetHeight;
-        const auto g = desktop.geometry(*window);
-        if (!g)
-            return {};
-        const double scale = GetParam().scale;
-        return {(*g)[0] + std::round(((*g)[2] / scale - sheetWidth) / 2) * scale, (*g)[1] + gap * scale,
-                scale};
+    /// The window's place and size on the screen, in pixels.
+    std::array<int, 4> geometry() const { return desktop.geometry(*window).value_or(std::array<int, 4>{}); }
+
+    /// A point of the window (in points from its top left) on the screen.
+    std::pair<int, int> inWindow(double x, double y) const {
+        const auto g = geometry();
+        return {int(g[0] + x * scale()), int(g[1] + y * scale())};
     }
 
-    bool screenShowsSheet(const Place& sheet, const std::string& keepAs) const {
-        const auto g = desktop.geometry(*window);
-        const auto screen =
-            g ? e2e::captureScreen(desktop.display(), (*g)[0], (*g)[1], (*g)[2], (*g)[3]) : std::nullopt;
+    /// Where a sheet `width` points wide, `gap` points below the window's top, is on the screen.
+    Place sheetPlace(int width, int gap = titleArea) const {
+        const auto g = geometry();
+        return {g[0] + std::round((g[2] / double(scale()) - width) / 2) * scale(),
+                g[1] + gap * double(scale()), double(scale())};
+    }
+
+    bool screenShows(const SheetMark& mark, const Place& sheet, const std::string& keepAs) const {
+        const auto g = geometry();
+        const auto screen = e2e::captureScreen(desktop.display(), g[0], g[1], g[2], g[3]);
         if (!screen)
             return false;
         screen->writePNG(fs::path(TARNU_BINARY_DIR) / ("e2e-sheet-" + name() + "-" + keepAs + ".png"));
-        return showsForwardButton(sheet, [&](int x, int y) { return screen->at(x, y); });
+        return shows(mark, sheet, [&](int x, int y) { return screen->at(x, y); });
     }
 
-    /// Whether the window's own last frame shows the sheet (the frame is the window's drawing,
-    /// with the window's top left at pixel 0, 0).
-    bool frameShowsSheet(const Place& sheet) const {
+    /// Whether the window's own last frame shows `mark` (the frame is the window's drawing, with
+    /// the window's top left at pixel 0, 0).
+    bool frameShows(const SheetMark& mark, const Place& sheet) const {
         const auto frame = readFrame(frames);
-        const auto g = desktop.geometry(*window);
-        if (!frame || !g)
+        const auto g = geometry();
+        if (!frame)
             return false;
-        return showsForwardButton(
-            sheet, [&](int x, int y) { return bitmapColor(*frame, x - (*g)[0], y - (*g)[1]); });
+        return shows(mark, sheet, [&](int x, int y) { return bitmapColor(*frame, x - g[0], y - g[1]); });
     }
 
-    void clickAt(int x, int y) const {
+    void clickAt(std::pair<int, int> point) const {
         // No --sync: it waits for a move, and a second click on the same spot makes none. The
         // server takes the move before the click all the same.
-        desktop.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        desktop.xdotool("mousemove " + std::to_string(point.first) + " " + std::to_string(point.second) +
+                        " click 1");
+    }
+
+    /// A click on the window's sidebar, beside any sheet.
+    void clickBesideTheSheet() const {
+        clickAt(inWindow(40, 300));
+        std::this_thread::sleep_for(800ms);
+    }
+
+    /// Command-W (Ctrl-W here) closes the window, which quits: the keyboard reaches it.
+    void expectTheKeyboardClosesTheWindow() {
+        desktop.xdotool("key ctrl+w");
+        int status = 0;
+        EXPECT_TRUE(desktop.waitForExit(app, 10s, &status)) << "Ctrl-W went nowhere after the sheet closed";
     }
 
     std::string name() const { return caseName({GetParam(), 0}); }
@@ -152,49 +191,67 @@ class OnboardingSheetOnDesktop : public testing::TestWithParam<Desktop> {
     std::optional<unsigned long> window;
 };
 
-TEST_P(OnboardingSheetOnDesktop, staysOverItsWindowAndGivesTheKeyboardBackWhenItCloses) {
-    ASSERT_TRUE(waitUntil([&] { return frameShowsSheet(sheetPlace()); }, 30s))
+TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhenItCloses) {
+    launch(false);
+    // The window's height with the sheet: grown to hold it under the title area, within the
+    // 1000-pixel screen (at scale 2 that is 500 points, and the sheet moves up to fit).
+    const int heightWithSheet = std::min(titleArea + introductionHeight, 1000 / scale());
+    const int gap = heightWithSheet - introductionHeight;
+    ASSERT_TRUE(waitUntil([&] { return frameShows(introduction, sheetPlace(introduction.width, gap)); }, 30s))
         << "the introduction never showed";
     // The 500-point window grew to hold the 480-point sheet below its title area, and stays on
     // the screen.
-    const auto grown = desktop.geometry(*window);
-    ASSERT_TRUE(grown);
-    EXPECT_EQ((*grown)[3], heightWithSheet() * GetParam().scale);
-    EXPECT_GE((*grown)[1], 0);
-    EXPECT_LE((*grown)[1] + (*grown)[3], 1000);
-    const Place sheet = sheetPlace();
-    EXPECT_TRUE(waitUntil([&] { return screenShowsSheet(sheet, "shown"); }, 10s)) << "not on the screen";
+    const auto grown = geometry();
+    EXPECT_EQ(grown[3], heightWithSheet * scale());
+    EXPECT_GE(grown[1], 0);
+    EXPECT_LE(grown[1] + grown[3], 1000);
+    const Place sheet = sheetPlace(introduction.width, gap);
+    EXPECT_TRUE(waitUntil([&] { return screenShows(introduction, sheet, "shown"); }, 10s))
+        << "not on the screen";
 
-    // A click on the window's sidebar, beside the sheet: the window comes forward with the sheet
-    // still over it.
-    const Place beside = sheetPlace();
-    clickAt(int((*grown)[0] + 40 * GetParam().scale), int((*grown)[1] + 300 * GetParam().scale));
-    std::this_thread::sleep_for(800ms);
-    EXPECT_TRUE(screenShowsSheet(beside, "after-click")) << "the sheet fell behind its window";
-    EXPECT_TRUE(frameShowsSheet(beside));
+    // A click on the window beside the sheet: the window comes forward with the sheet still
+    // over it.
+    clickBesideTheSheet();
+    EXPECT_TRUE(screenShows(introduction, sheet, "after-click")) << "the sheet fell behind its window";
+    EXPECT_TRUE(frameShows(introduction, sheet));
 
     // Through the five steps: "Continue" four times, then "Get Started" closes the sheet.
     for (int step = 0; step < 5; ++step) {
-        clickAt(sheet.screenX(forwardX), sheet.screenY(forwardY));
+        clickAt({sheet.screenX(forwardX), sheet.screenY(forwardY)});
         std::this_thread::sleep_for(700ms);
     }
-    EXPECT_TRUE(waitUntil([&] { return !frameShowsSheet(sheet); }, 10s)) << "the sheet did not close";
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto g = desktop.geometry(*window);
-            return g && (*g)[3] == 500 * GetParam().scale;
-        },
-        10s))
+    EXPECT_TRUE(waitUntil([&] { return !frameShows(introduction, sheet); }, 10s))
+        << "the sheet did not close";
+    EXPECT_TRUE(waitUntil([&] { return geometry()[3] == 500 * scale(); }, 10s))
         << "the window kept the size it took for the sheet";
-    EXPECT_FALSE(screenShowsSheet(sheet, "closed"));
-
-    // The keyboard is the window's again: Command-W (Ctrl-W here) closes it, which quits.
-    desktop.xdotool("key ctrl+w");
-    int status = 0;
-    EXPECT_TRUE(desktop.waitForExit(app, 10s, &status)) << "Ctrl-W went nowhere after the sheet closed";
+    EXPECT_FALSE(screenShows(introduction, sheet, "closed"));
+    expectTheKeyboardClosesTheWindow();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, OnboardingSheetOnDesktop,
+TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenItCloses) {
+    launch(true);
+    // The Icons tab, then the delete button of the first icon, which shows when it is hovered.
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(frames); }, 30s));
+    clickAt(inWindow(70, 116));
+    std::this_thread::sleep_for(1s);
+    const auto icon = inWindow(266, 186), deleteButton = inWindow(292, 160);
+    desktop.xdotool("mousemove " + std::to_string(icon.first) + " " + std::to_string(icon.second));
+    std::this_thread::sleep_for(500ms);
+    clickAt(deleteButton);
+    const Place alert = sheetPlace(deleteAlert.width);
+    ASSERT_TRUE(waitUntil([&] { return frameShows(deleteAlert, alert); }, 10s)) << "no alert";
+    EXPECT_TRUE(screenShows(deleteAlert, alert, "alert"));
+
+    clickBesideTheSheet();
+    EXPECT_TRUE(screenShows(deleteAlert, alert, "alert-after-click")) << "the alert fell behind its window";
+
+    clickAt({alert.screenX(cancelX), alert.screenY(cancelY)});
+    EXPECT_TRUE(waitUntil([&] { return !frameShows(deleteAlert, alert); }, 10s)) << "the alert did not close";
+    EXPECT_FALSE(screenShows(deleteAlert, alert, "alert-closed"));
+    expectTheKeyboardClosesTheWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SheetOnDesktop,
                          testing::Values(Desktop{""}, Desktop{"metacity"}, Desktop{"openbox"}, Desktop{"", 2},
                                          Desktop{"metacity", 2}),
                          caseName);
