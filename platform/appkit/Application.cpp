@@ -26,6 +26,50 @@ void releaseLater(std::shared_ptr<Window> window) {
     dispatch::DispatchQueue::main().async([window = std::move(window)] {});
 }
 
+bool isPointerEvent(const Event& event) {
+    switch (event.type()) {
+    case EventType::scrollWheel:
+    case EventType::magnify:
+    case EventType::pressure:
+        return true;
+    default:
+        return event.isMouseEvent();
+    }
+}
+
+/// A window with a sheet attached shows the sheet as a layer over its content, so what reaches
+/// the window belongs to the sheet: keys, and pointer events in the sheet's coordinates. A press
+/// outside the sheet stays with the window, which refuses it (its title bar still moves it).
+Event routeToAttachedSheet(const Event& event) {
+    Event routed = event;
+    for (std::shared_ptr<Window> window = event.window(); window;) {
+        Window* sheet = window->attachedSheet();
+        if (!sheet || !sheet->isVisible())
+            break;
+        if (isPointerEvent(routed)) {
+            const Point inSheet = window->convertPointToAttachedSheet(routed.locationInWindow());
+            const Rect bounds{0, 0, sheet->frame().width(), sheet->frame().height()};
+            if (isPress(routed.type()) && !bounds.contains(inSheet))
+                break;
+            routed = routed.withWindow(sheet->sharedWindow(), inSheet);
+        } else if (routed.isKeyEvent() || routed.type() == EventType::flagsChanged) {
+            routed = routed.withWindow(sheet->sharedWindow(), routed.locationInWindow());
+        } else {
+            break;
+        }
+        window = routed.window();
+    }
+    return routed;
+}
+
+/// The window that takes the keyboard for `window`: its attached sheet (and that sheet's) while
+/// one is shown.
+Window* keyTakerFor(Window* window) {
+    while (window && window->attachedSheet() && window->attachedSheet()->isVisible())
+        window = window->attachedSheet();
+    return window;
+}
+
 } // namespace
 
 Application& Application::shared() {
@@ -153,6 +197,7 @@ void Application::removeFromScreen(Window& window) {
 }
 
 void Application::setKeyWindow(Window* window) {
+    window = keyTakerFor(window); // a window waiting for its sheet passes the keyboard to it
     if (window == keyWindow_)
         return;
     Window* old = keyWindow_;
@@ -231,7 +276,8 @@ void Application::sendEvent(const Event& event) {
         ~Restore() { slot = std::move(value); }
     } restore{currentEvent_, std::move(previous)};
 
-    std::optional<Event> processed = EventMonitors::process(event);
+    currentEvent_ = routeToAttachedSheet(event);
+    std::optional<Event> processed = EventMonitors::process(*currentEvent_);
     if (!processed)
         return;
     currentEvent_ = *processed;
@@ -249,7 +295,7 @@ void Application::pressWindow(Window& window, const Event& event) {
     const bool nonactivating = window.styleMask().contains(WindowStyleMask::nonactivatingPanel());
     if (!active_ && !nonactivating)
         activate();
-    Window* target = window.attachedSheet() ? window.attachedSheet() : &window;
+    Window* target = keyTakerFor(&window);
     if (!target->isVisible() || target->isKeyWindow())
         return;
     if (auto* panel = dynamic_cast<Panel*>(target); panel && panel->becomesKeyOnlyIfNeeded()) {
@@ -257,8 +303,11 @@ void Application::pressWindow(Window& window, const Event& event) {
         if (!hit || !hit->needsPanelToBecomeKey())
             return;
     }
-    if (target == &window)
-        window.orderFront();
+    // The window pressed comes forward; a sheet's parent does, with the sheet drawn over it.
+    Window* front = &window;
+    while (front->sheetParent())
+        front = front->sheetParent();
+    front->orderFront();
     target->makeKeyWindow();
 }
 

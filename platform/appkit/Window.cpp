@@ -248,7 +248,11 @@ void Window::displayIfNeeded() {
 void Window::display() {
     if (contentView_)
         contentView_->layoutSubtreeIfNeeded();
-    if (visible_) {
+    if (visible_ && sheetParent_) {
+        sheetParent_->viewsNeedDisplay(); // a sheet shows in its parent's drawing
+    } else if (visible_) {
+        if (attachedSheet_ && attachedSheet_->contentView_)
+            attachedSheet_->contentView_->layoutSubtreeIfNeeded();
         ensurePresenter();
         presenter_->present(*this, drawingWithOverlays());
     }
@@ -258,6 +262,12 @@ void Window::display() {
 }
 
 ui::DisplayList Window::drawing() const {
+    ui::DisplayList list = drawWindow();
+    drawAttachedSheet(list);
+    return list;
+}
+
+ui::DisplayList Window::drawWindow() const {
     ui::DisplayList list;
     const CGFloat width = frame_.width(), height = frame_.height();
     if (backgroundColor_.alpha > 0)

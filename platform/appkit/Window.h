@@ -365,6 +365,19 @@ class Window : public Responder {
     Window* attachedSheet() const { return attachedSheet_.get(); }
     Window* sheetParent() const { return sheetParent_; }
     bool isSheet() const { return sheetParent_ != nullptr; }
+    /// Where the attached sheet shows, in this window's coordinates, and the scale it is drawn
+    /// at. A sheet has no window of its own on screen: it is a layer of its parent's drawing,
+    /// centred just below the title bar, so that no stacking order or compositor can separate
+    /// them. The parent grows to hold it (within its screen and its maximum size); what still
+    /// does not fit is drawn smaller, never cut off.
+    struct SheetLayer {
+        Rect rect;
+        CGFloat scale = 1;
+    };
+    std::optional<SheetLayer> attachedSheetLayer() const;
+    /// A point of this window in its attached sheet's coordinates (for routing input to it).
+    Point convertPointToAttachedSheet(Point point) const;
+    static constexpr CGFloat sheetCornerRadius = 10;
 
     // MARK: Events
     /// Routes an event that reached this window: pointer events to the view under the
@@ -411,6 +424,14 @@ class Window : public Responder {
     void postMainChange(bool becameMain);
     void positionSheet();
     void presentNextSheet();
+    SheetLayer sheetLayerFor(Size sheetSize) const;
+    /// The frame of an attached sheet of `size`, after growing this window to hold it.
+    Rect attachedSheetFrame(Size size);
+    void growToHoldSheet(Size size);
+    void restoreFrameAfterSheet();
+    /// This window's own drawing, without its attached sheet.
+    ui::DisplayList drawWindow() const;
+    void drawAttachedSheet(ui::DisplayList& list) const;
     void forgetView(const PlatformView* view);
     PlatformView* hitTestTitlebar(Point point);
     PlatformView* hitTestContent(Point point);
@@ -475,6 +496,10 @@ class Window : public Responder {
     };
     std::deque<PendingSheet> pendingSheets_;
     Window* sheetParent_ = nullptr;
+    // The frame before growing to hold a sheet, and the grown one: restored when the sheet ends
+    // unless the user changed it meanwhile.
+    std::optional<Rect> frameBeforeSheet_, frameForSheet_;
+    bool growingForSheet_ = false;
 
     std::shared_ptr<AnimationHandle> frameAnimation_;
     std::optional<FrameAnimationRecord> lastFrameAnimation_;

@@ -95,8 +95,12 @@ void Window::sendEvent(const Event& event) {
 
     if (isPress(type)) {
         hideTooltip();
-        if (attachedSheet_)
-            return; // the window waits for its sheet
+        if (attachedSheet_) {
+            // The window waits for its sheet; only its title bar still moves it.
+            if (!hitTestTitlebar(location))
+                mouseDown(event);
+            return;
+        }
         if (type == EventType::leftMouseDown) {
             if (const ResizeEdges edges = resizeEdgesAt(location); edges.any()) {
                 performWindowResize(event, edges);

@@ -78,11 +78,8 @@ void Window::applyFrame(Rect frame, bool) {
         return;
     frame.size.width = std::max<CGFloat>(0, frame.size.width);
     frame.size.height = std::max<CGFloat>(0, frame.size.height);
-    if (sheetParent_) {
-        // A sheet stays attached below its parent's title bar, centred.
-        frame.origin.x = std::round(sheetParent_->frame_.midX() - frame.width() / 2);
-        frame.origin.y = sheetParent_->frame_.maxY() - sheetParent_->titlebarHeight() - frame.height();
-    }
+    if (sheetParent_)
+        frame = sheetParent_->attachedSheetFrame(frame.size); // stays attached below the title bar
     if (frame == frame_)
         return;
     auto keep = sharedWindow();

@@ -151,6 +151,8 @@ SdlWindowPresenter::~SdlWindowPresenter() {
 }
 
 NativeWindow* SdlWindowPresenter::ensureNative() {
+    if (window_.isSheet())
+        return nullptr; // an attached sheet is drawn into its parent's window
     if (native_ || createFailed_)
         return native_.get();
     const bool auxiliary = dynamic_cast<appkit::Panel*>(&window_) || window_.isSheet() || window_.parent() ||
@@ -233,7 +235,7 @@ void SdlWindowPresenter::applyMiniaturization() {
 }
 
 void SdlWindowPresenter::applyVisibility() {
-    if (!window_.isVisible()) {
+    if (!window_.isVisible() || window_.isSheet()) {
         if (native_)
             native_->hide();
         return;

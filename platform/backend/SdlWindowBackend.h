@@ -5,8 +5,9 @@
 //
 // Native windows are always undecorated: the model draws its own title bars and traffic-light
 // buttons, and a press on a title bar moves the window through `beginWindowDrag`. A window at
-// the floating level or above stays on top; panels, sheets and child windows keep off the task
-// bar. Alpha is passed on (it shows where a compositor runs); shadows are left to the system.
+// the floating level or above stays on top; panels and child windows keep off the task bar. An
+// attached sheet gets no native window: its parent draws it as a layer (see Window.h). Alpha is
+// passed on (it shows where a compositor runs); shadows are left to the system.
 //
 // Coordinates: the model's frames have their origin at the bottom left of the first screen with
 // y upwards; X11 has it at the top left with y downwards. `toNative` and `fromNative` convert

@@ -1,7 +1,9 @@
 #include "AppKitFixture.h"
 
+#include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/CairoRenderer.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
@@ -15,6 +17,7 @@ namespace {
 struct Probe {
     ui::Binding<bool> isPresented;
     int dismissals = 0;
+    int parentTaps = 0;
 };
 
 /// The sheet's content: 420 by 480 points that close the sheet when tapped.
@@ -35,7 +38,9 @@ class Presenter final : public ui::Component<Presenter> {
         auto probe = probe_;
         return ui::Rectangle()
             .fill(ui::Color::white())
-            .frame(650, 500)
+            // Like the app's window content: a minimum size and room to grow.
+            .frame({.minWidth = 300, .maxWidth = ui::infinity, .minHeight = 200, .maxHeight = ui::infinity})
+            .onTapGesture([probe] { ++probe->parentTaps; })
             .sheet(
                 shown.binding(), [probe] { ++probe->dismissals; }, SheetContent());
     }
@@ -74,6 +79,7 @@ class HostedSheetTest : public AppKitTest {
 } // namespace
 
 TEST_F(HostedSheetTest, AttachesAWindowSizedFromItsContentUnderTheTitleBar) {
+    const Rect before = window->frame();
     present(true);
     ASSERT_NE(window->attachedSheet(), nullptr);
     std::shared_ptr<Window> sheet = window->attachedSheet()->sharedWindow();
@@ -82,12 +88,87 @@ TEST_F(HostedSheetTest, AttachesAWindowSizedFromItsContentUnderTheTitleBar) {
     EXPECT_EQ(sheet->frame().size, (Size{420, 480}));
     EXPECT_EQ(sheet->frame().midX(), window->frame().midX());
     EXPECT_EQ(sheet->frame().maxY(), window->frame().maxY() - Window::standardTitlebarHeight);
+    // The 500-point window grew down to hold the 480-point sheet below its title bar.
+    EXPECT_EQ(window->frame(), (Rect{before.minX(), before.minY() - 8, 650, 508}));
+    EXPECT_GE(sheet->frame().minY(), window->frame().minY());
+    EXPECT_EQ(window->attachedSheetLayer()->scale, 1);
 
     present(false);
     EXPECT_EQ(window->attachedSheet(), nullptr);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(probe->dismissals, 1);
+    EXPECT_EQ(window->frame(), before) << "back to its size once the sheet is gone";
+}
+
+TEST_F(HostedSheetTest, IsDrawnIntoItsParentWithAnEdgeAndAShadow) {
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    const Rect layer = window->attachedSheetLayer()->rect;
+    const CGFloat height = window->frame().height();
+    const backend::RasterImage image =
+        backend::CairoRenderer::render(window->drawing(), window->frame().size, 1, ui::RGBA{1, 1, 1, 1});
+    auto at = [&](CGFloat x, CGFloat yFromTop) { return image.color(int(x), int(yFromTop)); };
+    const CGFloat top = height - layer.maxY(), bottom = height - layer.minY();
+    // The sheet's content in the middle, the parent's white far from it.
+    const ui::RGBA middle = at(layer.midX(), (top + bottom) / 2);
+    EXPECT_LT(middle.red, 0.2);
+    EXPECT_GT(middle.blue, 0.8);
+    EXPECT_GT(at(20, height / 2).red, 0.98);
+    // Just outside its left and right sides the parent is shaded by the sheet's shadow.
+    EXPECT_LT(at(layer.minX() - 3, (top + bottom) / 2).red, 0.9);
+    EXPECT_LT(at(layer.maxX() + 2, (top + bottom) / 2).red, 0.9);
+}
+
+TEST_F(HostedSheetTest, InputThatReachesTheParentGoesToItsSheet) {
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    std::shared_ptr<Window> sheet = window->attachedSheet()->sharedWindow();
+    // The parent asked for the keyboard (a click on it, the window manager's focus): the sheet
+    // keeps it.
+    window->makeKeyWindow();
+    EXPECT_TRUE(sheet->isKeyWindow());
+    EXPECT_EQ(sheet->firstResponder(), sheet->contentView().get()) << "keys reach the sheet's content";
+    std::vector<Window*> keyTargets;
+    auto monitor = EventMonitors::addLocalMonitorForEvents(EventTypeMask::of(EventType::keyDown),
+                                                           [&](const Event& e) -> std::optional<Event> {
+                                                               keyTargets.push_back(e.window().get());
+                                                               return e;
+                                                           });
+    Application::shared().sendEvent(
+        Event::keyEvent({.type = EventType::keyDown, .keyCode = KeyCode::returnKey, .window = window}));
+    EventMonitors::removeMonitor(monitor);
+    EXPECT_EQ(keyTargets, (std::vector<Window*>{sheet.get()}));
+
+    // A click beside the sheet does not reach the parent's content.
+    click(*window, {20, 250});
+    EXPECT_EQ(probe->parentTaps, 0);
+    EXPECT_EQ(window->attachedSheet(), sheet.get());
+    // A click on the sheet's layer, as the parent's window receives it, reaches the sheet.
+    const Rect layer = window->attachedSheetLayer()->rect;
+    click(*window, {layer.midX(), layer.midY()});
+    EXPECT_EQ(window->attachedSheet(), nullptr);
+    EXPECT_EQ(probe->parentTaps, 0);
+    EXPECT_TRUE(window->isKeyWindow());
+    click(*window, {20, 250});
+    EXPECT_EQ(probe->parentTaps, 1) << "the parent takes clicks again";
+}
+
+TEST_F(HostedSheetTest, ASheetTallerThanTheScreenIsDrawnSmallerAndStillTakesClicks) {
+    // 1000 pixels high at scale 2: 500 points, less a 40-point panel.
+    Screen::setScreens({Screen{Rect{0, 0, 800, 500}, Rect{0, 0, 800, 460}, 2, "Small"}});
+    window->setFrame({50, 0, 650, 460}, true);
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    EXPECT_EQ(window->frame(), (Rect{50, 0, 650, 460})) << "it cannot grow past the screen";
+    const auto layer = window->attachedSheetLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_NEAR(layer->scale, 460.0 / 480.0, 1e-9);
+    EXPECT_EQ(layer->rect.maxY(), 460);
+    EXPECT_EQ(layer->rect.minY(), 0);
+    EXPECT_NEAR(layer->rect.midX(), 325, 0.5);
+    click(*window, {layer->rect.midX(), layer->rect.midY()});
+    EXPECT_EQ(window->attachedSheet(), nullptr);
 }
 
 TEST_F(HostedSheetTest, TheDismissActionClosesTheSheetAndWritesFalse) {

@@ -1,7 +1,8 @@
-// The whole engine in a real window: the settings-like scene is shown through the SDL backend
-// (under Xvfb in CI), driven with real X input through xdotool, and checked by the pixels of the
-// frames the window presented (written as PNG files, as TARNU_SCREENSHOT asks). Copies of the
-// frames are kept in the build folder as e2e-settings-scene*.png to look at.
+// The whole engine in a real window: the settings-like scene is shown through the SDL backend on
+// a desktop of its own (an Xvfb that no other test shares, so nothing takes its pointer or
+// focus), driven with real X input through xdotool, and checked by the pixels of the frames the
+// window presented (written as PNG files, as TARNU_SCREENSHOT asks). Copies of the frames are
+// kept in the build folder as e2e-settings-scene*.png to look at.
 #include "SettingsScene.h"
 
 #include "platform/appkit/Application.h"
@@ -13,6 +14,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/layout/ScrollView.h"
+#include "tests/support/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +89,21 @@ ui::Element* findScrollView(ui::Element* element) {
     return nullptr;
 }
 
+/// The X server of this process's windows. It lives until the process ends: the backend keeps
+/// its connection to it once opened.
+testsupport::DesktopSession& ownDesktop() {
+    static testsupport::DesktopSession desktop;
+    return desktop;
+}
+
 class SettingsSceneWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
+        if (!ownDesktop().ready())
+            GTEST_SKIP() << ownDesktop().whyNotReady();
+        // Before the backend first opens the display; xdotool, run from here, inherits it too.
+        ::setenv("DISPLAY", ownDesktop().display().c_str(), 1);
+        if (!backend::installSdlBackend())
             GTEST_SKIP() << "no X display";
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xdotool is not installed";
@@ -180,8 +193,18 @@ class SettingsSceneWindow : public ::testing::Test {
 
     void click(ui::Point inWindow, const backend::NativeWindow* window = nullptr) const {
         moveTo(inWindow, window);
+        const int presents = presenter_->presentCount();
         xdotool("click 1");
-        pump(300ms);
+        settle(presents);
+    }
+
+    /// Runs the loop until the window presented a frame after `presents` (or 5 seconds passed),
+    /// then a little more for the frames that follow it: a loaded machine may take a while.
+    void settle(int presents) const {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (presenter_->presentCount() <= presents && std::chrono::steady_clock::now() < deadline)
+            pump(20ms);
+        pump(200ms);
     }
 
     static ui::Point center(const ui::Element* e) { return {e->frame().midX(), e->frame().midY()}; }
@@ -339,7 +362,8 @@ TEST_F(SettingsSceneWindow, ShowsTheSceneAndFollowsRealInput) {
     EXPECT_EQ(window_->frame().origin, (ui::Point{origin.x + 60, origin.y - 40}));
     EXPECT_EQ(presenter_->native()->frame(), backend::SdlWindowBackend::toNative(window_->frame()));
 
-    // A sheet: a second real window attached under the title bar, closed by its dismiss action.
+    // A sheet: drawn into the window under its title bar, with no window of its own, taking
+    // the clicks that land on it; closed by its dismiss action.
     click(rowPoint(2));
     ui::Element* add = element("addExtension");
     ASSERT_NE(add, nullptr);
@@ -347,32 +371,30 @@ TEST_F(SettingsSceneWindow, ShowsTheSceneAndFollowsRealInput) {
     ASSERT_NE(window_->attachedSheet(), nullptr);
     std::shared_ptr<appkit::Window> sheet = window_->attachedSheet()->sharedWindow();
     auto* sheetPresenter = backend::SdlWindowBackend::presenterOf(*sheet);
-    ASSERT_TRUE(sheetPresenter && sheetPresenter->native());
-    EXPECT_TRUE(sheetPresenter->native()->isVisible());
+    EXPECT_TRUE(!sheetPresenter || !sheetPresenter->native()) << "a sheet has no native window";
     EXPECT_EQ(sheet->frame().size, (ui::Size{360, 160}));
     EXPECT_EQ(sheet->frame().midX(), window_->frame().midX());
     EXPECT_EQ(sheet->frame().maxY(), window_->frame().maxY() - appkit::Window::standardTitlebarHeight);
-    EXPECT_EQ(sheetPresenter->native()->frame(), backend::SdlWindowBackend::toNative(sheet->frame()));
     EXPECT_TRUE(sheet->isKeyWindow());
-    keepFrame("e2e-settings-scene-extensions.png");
+    keepFrame("e2e-settings-scene-sheet.png");
     ui::Element* done = findIdentifier(sheetHost(*sheet), "done");
     ASSERT_NE(done, nullptr);
-    const backend::RasterImage sheetShown = sheetPresenter->native()->capture();
-    const double s = sheetPresenter->native()->scale();
-    EXPECT_TRUE(
-        near(sheetShown.color(int(done->frame().minX() * s + 3 * s), int(done->frame().midY() * s)), accent_))
-        << "the prominent button is filled with the tint";
-    // For people to look at: the window with its sheet over it, as the screen shows them.
-    ui::DisplayList both = window_->drawing();
-    both.add(ui::dl::PushTransform{ui::AffineTransform::translation(
-        sheet->frame().minX() - window_->frame().minX(), window_->frame().maxY() - sheet->frame().maxY())});
-    const ui::DisplayList sheetDrawing = sheet->drawing();
-    both.commands.insert(both.commands.end(), sheetDrawing.commands.begin(), sheetDrawing.commands.end());
-    both.add(ui::dl::Pop{});
-    backend::writePNG(both, window_->frame().size, s,
-                      fs::path(TARNU_BINARY_DIR) / "e2e-settings-scene-sheet.png");
-    click(center(done), sheetPresenter->native());
+    // The done button in the window's points: the sheet's layer is at its frame's place.
+    const ui::Point sheetTopLeft{sheet->frame().minX() - window_->frame().minX(),
+                                 window_->frame().maxY() - sheet->frame().maxY()};
+    const ui::Point doneInWindow{sheetTopLeft.x + done->frame().midX(),
+                                 sheetTopLeft.y + done->frame().midY()};
+    const ui::Point doneFill{sheetTopLeft.x + done->frame().minX() + 3, doneInWindow.y};
+    shown = frame();
+    EXPECT_TRUE(near(shown.at(doneFill), accent_)) << "the prominent button is filled with the tint";
+    // A click on the window beside the sheet stays with the sheet: the tabs do not change.
+    click(rowPoint(0));
+    EXPECT_EQ(window_->attachedSheet(), sheet.get());
+    EXPECT_NE(findText(element("paneTitle"), "Extensions"), nullptr);
+    click(doneInWindow);
     EXPECT_EQ(window_->attachedSheet(), nullptr);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(window_->isKeyWindow());
+    shown = frame();
+    EXPECT_FALSE(near(shown.at(doneFill), accent_)) << "the sheet is gone from the window's drawing";
 }
