@@ -3,16 +3,27 @@
 #include "platform/views/controls/Label.h"
 #include "platform/views/core/Element.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/input/KeyboardControl.h"
 
 namespace ui {
 namespace {
 
 // Tracks a press: pressed while the pointer is down over the button, the action on release
 // over it. The button's pressed state lives in its view state, so the style redraws.
+bool matchesShortcut(const KeyboardShortcut& shortcut, const KeyEvent& event);
+
 class ButtonPressHandler final : public InputHandler {
   public:
     std::function<void()> action;
     std::function<void(bool)> setPressed;
+    std::optional<KeyboardShortcut> shortcut;
+
+    bool performKeyEquivalent(const KeyEvent& event, Element&) override {
+        if (!shortcut || !action || event.isRepeat || !matchesShortcut(*shortcut, event))
+            return false;
+        action();
+        return true;
+    }
 
     bool pointerDown(const PointerEvent& event, Element& element) override {
         if (event.button != PointerButton::left)
@@ -46,6 +57,7 @@ class ButtonPressNode final : public ModifierNode {
         auto& press = static_cast<ButtonPressHandler&>(handler);
         press.action = action_;
         press.setPressed = [pressed = pressed_](bool value) { pressed.set(value); };
+        press.shortcut = shortcut_;
     }
     std::string debugName() const override { return "Button"; }
     const std::optional<KeyboardShortcut>& shortcut() const { return shortcut_; }
@@ -102,7 +114,13 @@ View Button::body(Context& cx) const {
     const AnyButtonStyle style = cx.environment(env::buttonStyle);
     const std::optional<KeyboardShortcut> shortcut = cx.environment(env::keyboardShortcut);
     const View styled = StyledButtonBody(style, {label_, pressed.get(), role_});
-    return View::make<ButtonPressNode>(styled, action_, pressed, shortcut, isPlatformControlStyle(style));
+    const bool platformControl = isPlatformControlStyle(style);
+    const View pressable = View::make<ButtonPressNode>(styled, action_, pressed, shortcut, platformControl);
+    // The ring follows a bezel's corners; a plain button's label gets a small rounding.
+    const CGFloat ringRadius =
+        platformControl ? bezelMetrics(cx.environment(env::controlSize)).cornerRadius : 4;
+    return keyboardControl(pressable,
+                           {.press = action_, .ring = FocusRingShape::roundedRectangle(ringRadius)});
 }
 
 namespace {
@@ -136,6 +154,11 @@ const ButtonPressNode* matchingButton(const Element& element, const std::string&
             return found;
     }
     return nullptr;
+}
+
+bool matchesShortcut(const KeyboardShortcut& shortcut, const KeyEvent& event) {
+    return event.kind == KeyEvent::Kind::down && shortcut.key == shortcutCharacter(event) &&
+           shortcutModifiers(shortcut.modifiers) == shortcutModifiers(event.modifiers);
 }
 
 } // namespace

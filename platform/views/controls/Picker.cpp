@@ -7,6 +7,7 @@
 #include "platform/views/drawing/Font.h"
 #include "platform/views/drawing/Image.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/input/Input.h"
 #include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Sheet.h"
 
@@ -72,6 +73,27 @@ void openMenu(ViewHost* host, const std::shared_ptr<PickerMenuBox>& box, const P
     });
 }
 
+/// The arrow keys on the focused pop-up button choose the item before or after the chosen one
+/// (passing over untagged items) without opening the menu.
+KeyPressResult stepSelection(const KeyPress& press, const PickerItems& items,
+                             const Binding<AnyHashable>& selection) {
+    int step = 0;
+    if (press.keyCode == keycode::upArrow || press.keyCode == keycode::leftArrow)
+        step = -1;
+    else if (press.keyCode == keycode::downArrow || press.keyCode == keycode::rightArrow)
+        step = 1;
+    if (step == 0 || press.modifiers.contains(ModifierFlags::command()))
+        return KeyPressResult::ignored;
+    const auto count = static_cast<long>(items.tags.size());
+    long at = items.selectedIndex ? static_cast<long>(*items.selectedIndex) : (step > 0 ? -1 : count);
+    for (at += step; at >= 0 && at < count; at += step)
+        if (const auto& tag = items.tags[static_cast<std::size_t>(at)]) {
+            selection.set(*tag);
+            break;
+        }
+    return KeyPressResult::handled;
+}
+
 } // namespace
 
 Picker::Picker(const LocalizedStringKey& titleKey, Binding<AnyHashable> selection, View content)
@@ -115,6 +137,8 @@ View Picker::body(Context& cx) const {
     const View control =
         View(Button(title, [host, box, items, selection,
                             environment] { openMenu(host, box, items, selection, environment); }))
+            .onKeyPress(
+                [items, selection](const KeyPress& press) { return stepSelection(press, items, selection); })
             .onFrameChange([box](Rect frame) { box->anchor = frame; })
             .onDisappear([box] {
                 if (auto shown = std::move(box->shown))

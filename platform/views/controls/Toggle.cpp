@@ -7,6 +7,7 @@
 #include "platform/views/drawing/Shapes.h"
 #include "platform/views/drawing/StyleModifiers.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/input/KeyboardControl.h"
 #include "platform/views/layout/Stack.h"
 
 namespace ui {
@@ -53,6 +54,10 @@ View checkboxBox(bool isOn, CGFloat side) {
         .overlay(box.strokeBorder(Color::black().opacity(0.25), 0.5))
         .shadow({.radius = 0.5, .y = 0.5, .color = RGBA{0, 0, 0, 0.1}})
         .frame(side, side);
+}
+
+std::function<void()> flip(const Binding<bool>& binding) {
+    return [binding] { binding.set(!binding.get()); };
 }
 
 // The style's body, in a view of its own so the style's state is kept apart from the toggle's.
@@ -116,13 +121,14 @@ View SwitchToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c)
     const Size size = switchSize(cx.environment(env::controlSize));
     const Binding<bool> binding = c.isOn;
     // The knob rests at the trailing end when on; only the switch itself takes clicks.
-    const View control = ZStack({.alignment = isOn ? Alignment::trailing() : Alignment::leading()},
-                                {switchTrack(isOn, size), switchKnob(size).padding(knobInset)})
-                             .frame(size.width, size.height)
-                             .contentShape(Capsule())
-                             .onTapGesture([binding] { binding.set(!binding.get()); })
-                             .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity)
-                             .animation(Animation::easeInOut(switchAnimationSeconds), isOn);
+    const View track = ZStack({.alignment = isOn ? Alignment::trailing() : Alignment::leading()},
+                              {switchTrack(isOn, size), switchKnob(size).padding(knobInset)})
+                           .frame(size.width, size.height)
+                           .contentShape(Capsule())
+                           .onTapGesture(flip(binding))
+                           .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity)
+                           .animation(Animation::easeInOut(switchAnimationSeconds), isOn);
+    const View control = keyboardControl(track, {.press = flip(binding), .ring = FocusRingShape::capsule()});
     if (cx.environment(env::labelsHidden))
         return control;
     return HStack({c.label, control});
@@ -131,7 +137,11 @@ View SwitchToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c)
 View CheckboxToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& c) const {
     const bool isOn = c.isOn.get();
     const Binding<bool> binding = c.isOn;
-    const View box = checkboxBox(isOn, checkboxSide(cx.environment(env::controlSize)));
+    const CGFloat side = checkboxSide(cx.environment(env::controlSize));
+    // The ring goes round the box alone, as on the platform.
+    const View box =
+        keyboardControl(checkboxBox(isOn, side),
+                        {.press = flip(binding), .ring = FocusRingShape::roundedRectangle(side * 0.25)});
     // The label is part of the control: clicking it toggles too.
     const View control =
         cx.environment(env::labelsHidden)
@@ -139,7 +149,7 @@ View CheckboxToggleStyle::makeBody(Context& cx, const ToggleStyleConfiguration& 
             : HStack({.alignment = VerticalAlignment::center, .spacing = checkboxLabelSpacing},
                      {box, c.label});
     return control.contentShape(Rectangle())
-        .onTapGesture([binding] { binding.set(!binding.get()); })
+        .onTapGesture(flip(binding))
         .opacity(cx.environment(env::isEnabled) ? 1 : disabledOpacity);
 }
 

@@ -263,6 +263,12 @@ void ViewHost::scheduleFrame() {
     });
 }
 
+void ViewHost::setNeedsDisplay() {
+    needsDisplay_ = true;
+    if (displayCallback_)
+        displayCallback_();
+}
+
 const DisplayList& ViewHost::displayList() {
     if (needsDisplay_) {
         displayList_ = DisplayList{};
@@ -290,6 +296,52 @@ Size ViewHost::sizeThatFits(ProposedSize proposal) {
 namespace {
 bool enabled(const Element& e) {
     return e.environment()[env::isEnabled];
+}
+
+// The focused view is the chain of modifiers around one content: key handlers anywhere in that
+// chain see the key first (innermost first), then those of the enclosing views.
+bool sendKeyToFocused(Element& focused, const KeyEvent& event) {
+    std::vector<Element*> chain{&focused};
+    while (chain.back()->children().size() == 1)
+        chain.push_back(chain.back()->child());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->handler() && enabled(**it) && (*it)->handler()->keyEvent(event, **it))
+            return true;
+    for (Element* e = focused.parent(); e; e = e->parent())
+        if (e->handler() && enabled(*e) && e->handler()->keyEvent(event, *e))
+            return true;
+    return false;
+}
+
+bool isFocusMovingTab(const KeyEvent& event) {
+    const unsigned others =
+        (ModifierFlags::command() | ModifierFlags::control() | ModifierFlags::option()).bits;
+    return event.keyCode == keycode::tab && (event.modifiers.bits & others) == 0;
+}
+
+// Tab stops in view order. Where a stop holds another (a focusable wrapper around a text
+// field), the inner one is the stop; views with no size are passed over.
+bool collectKeyboardStops(Element& e, std::vector<Element*>& out) {
+    if (!enabled(e))
+        return false;
+    const std::size_t before = out.size();
+    for (const auto& c : e.children())
+        collectKeyboardStops(*c, out);
+    if (out.size() == before && e.handler() && e.handler()->acceptsKeyboardFocus() && e.frame().width() > 0 &&
+        e.frame().height() > 0)
+        out.push_back(&e);
+    return out.size() != before;
+}
+
+bool performKeyEquivalent(Element& e, const KeyEvent& event) {
+    if (!enabled(e))
+        return false;
+    if (e.handler() && e.handler()->performKeyEquivalent(event, e))
+        return true;
+    for (const auto& c : e.children())
+        if (performKeyEquivalent(*c, event))
+            return true;
+    return false;
 }
 
 void collectHandlersContaining(Element* e, Point p, std::vector<Element*>& out) {
@@ -399,21 +451,31 @@ std::vector<Element*> ViewHost::hoverCandidates(Point point) const {
 }
 
 bool ViewHost::sendKeyEvent(const KeyEvent& event) {
-    Element* focused = focusedElement();
-    if (!focused)
+    if (Element* focused = focusedElement(); focused && sendKeyToFocused(*focused, event))
+        return true;
+    if (event.kind != KeyEvent::Kind::down)
         return false;
-    // The focused view is the chain of modifiers around one content: key handlers anywhere in
-    // that chain see the key first (innermost first), then those of the enclosing views.
-    std::vector<Element*> chain{focused};
-    while (chain.back()->children().size() == 1)
-        chain.push_back(chain.back()->child());
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->handler() && enabled(**it) && (*it)->handler()->keyEvent(event, **it))
-            return true;
-    for (Element* e = focused->parent(); e; e = e->parent())
-        if (e->handler() && enabled(*e) && e->handler()->keyEvent(event, *e))
-            return true;
-    return false;
+    if (isFocusMovingTab(event))
+        return moveKeyboardFocus(!event.modifiers.contains(ModifierFlags::shift()));
+    return root_element_ && performKeyEquivalent(*root_element_, event);
+}
+
+bool ViewHost::moveKeyboardFocus(bool forward) {
+    std::vector<Element*> stops;
+    if (root_element_)
+        collectKeyboardStops(*root_element_, stops);
+    if (stops.empty())
+        return false;
+    const auto at = std::find(stops.begin(), stops.end(), focusedElement());
+    Element* next;
+    if (at == stops.end())
+        next = forward ? stops.front() : stops.back();
+    else if (forward)
+        next = std::next(at) == stops.end() ? stops.front() : *std::next(at);
+    else
+        next = at == stops.begin() ? stops.back() : *std::prev(at);
+    setFocusedElement(next);
+    return true;
 }
 
 void ViewHost::setFocusedElement(Element* element) {
@@ -421,6 +483,7 @@ void ViewHost::setFocusedElement(Element* element) {
     if (previous.get() == element)
         return;
     focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
+    setNeedsUpdate(); // the focus ring moves
     if (previous && previous->handler())
         previous->handler()->focusChanged(false, *previous);
     if (element && element->handler())

@@ -55,6 +55,8 @@ class ViewHost {
     /// The drawing of the last update (drawn on first request after it).
     const DisplayList& displayList();
     bool needsDisplay() const { return needsDisplay_; }
+    /// Asks for a new drawing without an update (a blinking caret).
+    void setNeedsDisplay();
     /// Called after each update that changed something on screen.
     void setDisplayCallback(std::function<void()> callback) { displayCallback_ = std::move(callback); }
 
@@ -71,6 +73,10 @@ class ViewHost {
     std::vector<Element*> hitTest(Point point) const;
     Element* focusedElement() const { return focused_.lock().get(); }
     void setFocusedElement(Element* element);
+    /// Moves keyboard focus to the next (or previous) element that Tab stops at, in view order,
+    /// wrapping around; true when there is one. Key-downs the focused views leave go here for
+    /// Tab and Shift-Tab, then to the buttons' keyboard shortcuts (Return, Escape).
+    bool moveKeyboardFocus(bool forward);
 
     // ---- presentations -------------------------------------------------------------------------
     /// Who shows this tree's sheets (the window layer's hosting view); null when nobody does.

@@ -2,6 +2,8 @@
 
 #include "platform/views/input/Clipboard.h"
 
+#include "platform/dispatch/ContinuousClock.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
@@ -110,8 +112,52 @@ std::string EditableText::selectedText() const {
 }
 
 void EditableText::setText(std::string text) {
+    if (text != text_) {
+        undoStack_.clear();
+        redoStack_.clear();
+    }
     text_ = std::move(text);
     select(anchor_, caret_);
+}
+
+void EditableText::restore(const Snapshot& snapshot) {
+    text_ = snapshot.text;
+    anchor_ = snapshot.anchor;
+    caret_ = snapshot.caret;
+    undoGroupOpen_ = false;
+}
+
+bool EditableText::undo() {
+    if (undoStack_.empty())
+        return false;
+    redoStack_.push_back(snapshot());
+    restore(undoStack_.back());
+    undoStack_.pop_back();
+    return true;
+}
+
+bool EditableText::redo() {
+    if (redoStack_.empty())
+        return false;
+    undoStack_.push_back(snapshot());
+    restore(redoStack_.back());
+    redoStack_.pop_back();
+    return true;
+}
+
+TextEditResult EditableText::recordEdit(const Snapshot& before, EditKind kind) {
+    if (text_ == before.text)
+        return TextEditResult::selectionChanged;
+    const double now = dispatch::toSeconds(dispatch::ContinuousClock::now().sinceEpoch);
+    const bool joinsGroup = undoGroupOpen_ && kind == lastEditKind_ && kind != EditKind::other &&
+                            now - lastEditTime_ < undoGroupingPause;
+    if (!joinsGroup)
+        undoStack_.push_back(before);
+    redoStack_.clear();
+    undoGroupOpen_ = kind != EditKind::other;
+    lastEditKind_ = kind;
+    lastEditTime_ = now;
+    return TextEditResult::textChanged;
 }
 
 std::size_t EditableText::boundaryAtOrBefore(std::size_t offset) const {
@@ -121,18 +167,21 @@ std::size_t EditableText::boundaryAtOrBefore(std::size_t offset) const {
 }
 
 void EditableText::select(std::size_t anchor, std::size_t caret) {
+    undoGroupOpen_ = false;
     anchor_ = boundaryAtOrBefore(anchor);
     caret_ = boundaryAtOrBefore(caret);
 }
 
 void EditableText::moveCaret(std::size_t offset, bool extend) {
     const std::size_t caret = boundaryAtOrBefore(offset);
+    undoGroupOpen_ = false;
     caret_ = caret;
     if (!extend)
         anchor_ = caret;
 }
 
 void EditableText::selectAll() {
+    undoGroupOpen_ = false;
     anchor_ = 0;
     caret_ = text_.size();
 }
@@ -240,10 +289,7 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
     const ModifierFlags modifiers = event.modifiers;
     const bool command = modifiers.contains(ModifierFlags::command());
     const bool extend = modifiers.contains(ModifierFlags::shift());
-    const std::string before = text_;
-    auto changed = [&] {
-        return text_ == before ? TextEditResult::selectionChanged : TextEditResult::textChanged;
-    };
+    const Snapshot before = snapshot();
 
     switch (event.keyCode) {
     case keycode::deleteKey:
@@ -255,10 +301,10 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
             erase(previousWord(caret_), caret_);
         else
             deleteBackward();
-        return changed();
+        return recordEdit(before, EditKind::deleting);
     case keycode::forwardDelete:
         deleteForward();
-        return changed();
+        return recordEdit(before, EditKind::deleting);
     case keycode::leftArrow:
         return moveHorizontally(false, modifiers);
     case keycode::rightArrow:
@@ -282,7 +328,7 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
         if (!multiline_)
             return TextEditResult::submit;
         insert("\n");
-        return TextEditResult::textChanged;
+        return recordEdit(before, EditKind::typing);
     case keycode::escape:
         return TextEditResult::cancel;
     case keycode::tab:
@@ -305,13 +351,17 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
                 return TextEditResult::handled;
             Clipboard::setText(selectedText());
             deleteBackward();
-            return TextEditResult::textChanged;
+            return recordEdit(before, EditKind::other);
         case keycode::v: {
             const std::string pasted = Clipboard::text();
             if (pasted.empty())
                 return TextEditResult::handled;
             insert(pasted);
-            return changed();
+            return recordEdit(before, EditKind::other);
+        }
+        case keycode::z: {
+            const bool done = extend ? redo() : undo();
+            return done ? TextEditResult::textChanged : TextEditResult::handled;
         }
         default:
             return TextEditResult::ignored; // other shortcuts belong to menus and windows
@@ -320,7 +370,7 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
     if (modifiers.contains(ModifierFlags::control()) || !isTypedText(event.characters))
         return TextEditResult::ignored;
     insert(event.characters);
-    return TextEditResult::textChanged;
+    return recordEdit(before, EditKind::typing);
 }
 
 } // namespace ui

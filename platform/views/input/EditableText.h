@@ -11,11 +11,18 @@
 // paste through `ui::Clipboard`. Return asks to submit in one-line text and types a line break
 // in multi-line text; Escape asks to cancel. Up and Down move to the start and end of one-line
 // text; in multi-line text they are left to the caller, which knows the line layout.
+//
+// Command-Z undoes and Command-Shift-Z redoes, a group of edits at a time, grouped as the
+// platform groups typing: a run of typed characters (or of deletions) is one group; a pause of
+// `undoGroupingPause`, a caret or selection move, or switching between typing and deleting
+// starts the next. Cut and paste are groups of their own. Replacing the whole text from outside
+// (`setText` with other text) forgets the history.
 #include "platform/views/input/Input.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -30,6 +37,9 @@ enum class TextEditResult {
     lineUp,           // Up in multi-line text: the caller moves the caret a line up
     lineDown,         // Down in multi-line text
 };
+
+/// Seconds without an edit after which the next one starts a new undo group.
+inline constexpr double undoGroupingPause = 1.0;
 
 class EditableText {
   public:
@@ -71,7 +81,24 @@ class EditableText {
     /// Applies one key event (key-downs only; everything else is ignored).
     TextEditResult handleKey(const KeyEvent& event);
 
+    /// Takes back (or does again) the last group of edits; false when there is none.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return !undoStack_.empty(); }
+    bool canRedo() const { return !redoStack_.empty(); }
+
   private:
+    enum class EditKind { typing, deleting, other };
+    struct Snapshot {
+        std::string text;
+        std::size_t anchor = 0;
+        std::size_t caret = 0;
+    };
+    Snapshot snapshot() const { return {text_, anchor_, caret_}; }
+    void restore(const Snapshot& snapshot);
+    /// After an edit of `kind` made from `before`: opens a new undo group or extends the open one.
+    TextEditResult recordEdit(const Snapshot& before, EditKind kind);
+
     /// Removes [from, to) and leaves the caret there.
     void erase(std::size_t from, std::size_t to);
     std::size_t boundaryAtOrBefore(std::size_t offset) const;
@@ -81,6 +108,12 @@ class EditableText {
     bool multiline_;
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
+
+    std::vector<Snapshot> undoStack_;
+    std::vector<Snapshot> redoStack_;
+    bool undoGroupOpen_ = false; // the next edit of the same kind joins the last group
+    EditKind lastEditKind_ = EditKind::other;
+    double lastEditTime_ = 0;
 };
 
 /// Whether `characters` (UTF-8) is text a key typed: no control characters and none of the

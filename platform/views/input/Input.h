@@ -109,6 +109,12 @@ class InputHandler {
     virtual bool keyEvent(const KeyEvent&, Element&) { return false; }
     /// Whether a click may give this element keyboard focus.
     virtual bool acceptsFocus() const { return false; }
+    /// Whether Tab and Shift-Tab stop here. With full keyboard navigation every control does,
+    /// also those a click does not focus (buttons, switches).
+    virtual bool acceptsKeyboardFocus() const { return acceptsFocus(); }
+    /// Offered, in view order, to every element of the window for a key-down that the focused
+    /// views left: a button whose keyboard shortcut matches takes it (Return, Escape).
+    virtual bool performKeyEquivalent(const KeyEvent&, Element&) { return false; }
     virtual void focusChanged(bool /*focused*/, Element&) {}
     /// Whether the focused element is this one or one inside it changed.
     virtual void focusWithinChanged(bool /*focusedWithin*/, Element&) {}

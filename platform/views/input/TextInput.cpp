@@ -8,6 +8,8 @@
 #include "platform/views/input/EditableText.h"
 #include "platform/views/input/SubmitAction.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,10 @@ namespace ui {
 namespace {
 
 constexpr CGFloat caretWidth = 1;
+/// The caret blinks at the platform's rate: shown for this long, then hidden as long. Each
+/// keystroke, click or caret move shows it again for a whole period, so it stays solid while
+/// the user types and resumes blinking once typing pauses.
+constexpr double caretBlinkSeconds = 0.5;
 /// How much of the selection colour shows when the input has focus, and when it does not.
 constexpr double selectionOpacity = 0.3;
 
@@ -53,6 +59,32 @@ class TextInputHandler final : public InputHandler {
     bool editedSinceFocus = false; // typed text not yet committed
     CGFloat scrollX = 0;           // one-line inputs: how far the text is scrolled left
     std::optional<TextSelection> lastSelection;
+    double caretShownAt = 0; // when the caret last moved (its blink starts over)
+    bool blinkScheduled = false;
+
+    static double now() { return dispatch::toSeconds(dispatch::ContinuousClock::now().sinceEpoch); }
+
+    bool caretVisible() const {
+        return std::fmod(now() - caretShownAt, 2 * caretBlinkSeconds) < caretBlinkSeconds;
+    }
+
+    /// Asks for a drawing when the caret next appears or disappears.
+    void scheduleBlink(const Element& element) {
+        if (blinkScheduled || !element.host())
+            return;
+        blinkScheduled = true;
+        const double phase = std::fmod(now() - caretShownAt, caretBlinkSeconds);
+        std::weak_ptr<const Element> weak = element.weak_from_this();
+        dispatch::DispatchQueue::main().asyncAfter(dispatch::seconds(caretBlinkSeconds - phase), [weak] {
+            auto e = weak.lock();
+            auto* input = e ? dynamic_cast<TextInputHandler*>(e->handler()) : nullptr;
+            if (!input)
+                return;
+            input->blinkScheduled = false;
+            if (input->focused && e->isMounted() && e->host())
+                e->host()->setNeedsDisplay();
+        });
+    }
 
     // ---- the text and its geometry --------------------------------------------------------------
 
@@ -133,6 +165,7 @@ class TextInputHandler final : public InputHandler {
     }
 
     void changed(Element& element) {
+        caretShownAt = now();
         publishSelection();
         element.setNeedsLayout();
     }
@@ -331,7 +364,9 @@ class TextInputNode final : public Primitive {
         } else if (!edit.text().empty()) {
             dc.add(dl::DrawText{laid, origin, resolvePaint(AnyShapeStyle::foreground(), frame, environment)});
         }
-        if (input->focused && !edit.hasSelection()) {
+        if (input->focused && !edit.hasSelection())
+            input->scheduleBlink(dc.element());
+        if (input->focused && !edit.hasSelection() && input->caretVisible()) {
             const Rect caret = engine->caretRect(*laid, edit.caret());
             dc.add(dl::FillPath{
                 Path::rect({origin.x + caret.minX(), origin.y + caret.minY(), caretWidth, caret.height()}),

@@ -134,6 +134,25 @@ TEST_F(PickerTest, ADisabledPickerOpensNoMenu) {
     EXPECT_TRUE(presenter.requests.empty());
 }
 
+TEST_F(PickerTest, FromTheKeyboardArrowsStepThroughTheItemsAndSpaceOpensTheMenu) {
+    show();
+    ASSERT_TRUE(t->key(keycode::tab, "\t"));
+    const std::vector<std::pair<std::uint16_t, Theme>> steps{
+        {keycode::downArrow, Theme::system},
+        {keycode::downArrow, Theme::system}, // the untagged item is passed
+        {keycode::upArrow, Theme::dark},
+        {keycode::leftArrow, Theme::light},
+        {keycode::upArrow, Theme::light},
+        {keycode::rightArrow, Theme::dark}};
+    for (const auto& [key, expected] : steps) {
+        EXPECT_TRUE(t->key(key));
+        EXPECT_EQ(*observed, expected) << "after key " << key;
+    }
+    EXPECT_TRUE(presenter.requests.empty()) << "stepping opens no menu";
+    t->key(keycode::space, " ");
+    EXPECT_EQ(presenter.requests.size(), 1u);
+}
+
 TEST_F(PickerTest, AMenuStillOpenWhenThePickerGoesAwayIsClosed) {
     show();
     t->click(popUpButton());

@@ -1,3 +1,5 @@
+#include "platform/dispatch/ContinuousClock.h"
+#include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/input/Clipboard.h"
 #include "platform/views/input/EditableText.h"
 
@@ -232,6 +234,82 @@ TEST_F(EditingTable, DoubleClickWordSelection) {
     EditableText empty("");
     empty.selectWord(0);
     EXPECT_FALSE(empty.hasSelection());
+}
+
+// Undo groups follow typing: each step of a script is keys, then an optional pause (seconds on
+// the virtual clock); the texts after each Command-Z are checked in turn.
+struct UndoCase {
+    const char* name;
+    std::vector<std::pair<std::vector<Key>, double>> script;
+    std::vector<std::string> afterEachUndo;
+};
+
+class UndoGrouping : public testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoGrouping, CommandZTakesBackOneGroupAtATime) {
+    dispatch::VirtualTimeScope virtualTime;
+    EditableText edit;
+    for (const auto& [keys, pause] : GetParam().script) {
+        for (const Key& key : keys)
+            send(edit, key);
+        dispatch::ContinuousClock::advance(dispatch::seconds(pause));
+    }
+    for (const std::string& expected : GetParam().afterEachUndo) {
+        EXPECT_EQ(send(edit, press(keycode::z, command)), TextEditResult::textChanged);
+        EXPECT_EQ(edit.text(), expected);
+    }
+    EXPECT_FALSE(edit.canUndo());
+    EXPECT_EQ(send(edit, press(keycode::z, command)), TextEditResult::handled) << "nothing left to undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, UndoGrouping,
+    testing::Values(UndoCase{"aRunOfTypingIsOneStep", {{{typed("a"), typed("b"), typed("c")}, 0}}, {""}},
+                    UndoCase{"keysCloseTogetherStayOneStep",
+                             {{{typed("a")}, 0.6}, {{typed("b")}, 0.6}, {{typed("c")}, 0}},
+                             {""}},
+                    UndoCase{"aPauseStartsANewStep",
+                             {{{typed("a"), typed("b")}, 1.5}, {{typed("c"), typed("d")}, 0}},
+                             {"ab", ""}},
+                    UndoCase{"aCaretMoveStartsANewStep",
+                             {{{typed("a"), typed("b"), press(keycode::leftArrow), typed("c")}, 0}},
+                             {"ab", ""}},
+                    UndoCase{"deletingAfterTypingStartsANewStep",
+                             {{{typed("a"), typed("b"), typed("c"), press(keycode::deleteKey),
+                                press(keycode::deleteKey), typed("x")},
+                               0}},
+                             {"a", "abc", ""}},
+                    UndoCase{"aPasteIsAStepOfItsOwn",
+                             {{{typed("a"), press(keycode::a, command), press(keycode::x, command),
+                                press(keycode::v, command), press(keycode::v, command)},
+                               0}},
+                             {"a", "", "a", ""}}),
+    [](const testing::TestParamInfo<UndoCase>& param) { return std::string(param.param.name); });
+
+TEST(Undo, RedoBringsBackWhatWasUndoneUntilTheNextEdit) {
+    dispatch::VirtualTimeScope virtualTime;
+    EditableText edit;
+    for (const char* c : {"a", "b"})
+        send(edit, typed(c));
+    dispatch::ContinuousClock::advance(dispatch::seconds(2));
+    send(edit, typed("c"));
+    send(edit, press(keycode::z, command));
+    send(edit, press(keycode::z, command));
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(send(edit, press(keycode::z, command | shift)), TextEditResult::textChanged);
+    EXPECT_EQ(edit.text(), "ab");
+    EXPECT_EQ(edit.caret(), 2u) << "the caret goes back to where the edit left it";
+    send(edit, press(keycode::z, command | shift));
+    EXPECT_EQ(edit.text(), "abc");
+    EXPECT_FALSE(edit.canRedo());
+
+    send(edit, press(keycode::z, command));
+    send(edit, typed("x"));
+    EXPECT_FALSE(edit.canRedo()) << "a new edit forgets what was undone";
+    EXPECT_EQ(send(edit, press(keycode::z, command | shift)), TextEditResult::handled);
+
+    edit.setText("other");
+    EXPECT_FALSE(edit.canUndo()) << "text replaced from outside has no history";
 }
 
 TEST(TypedText, RejectsControlAndFunctionKeyCharacters) {

@@ -1,0 +1,186 @@
+// Full keyboard navigation: Tab and Shift-Tab walk the window's controls in view order, Space
+// presses the focused button or flips the focused switch, the focused control wears a focus
+// ring in the accent colour, and keys nobody focused takes reach the buttons' shortcuts.
+#include "platform/views/input/KeyboardControl.h"
+
+#include "platform/views/controls/Button.h"
+#include "platform/views/controls/TextField.h"
+#include "platform/views/controls/Toggle.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Text.h"
+#include "platform/views/input/TextInput.h"
+#include "platform/views/layout/Stack.h"
+#include "platform/views/presentation/Alert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+using namespace ui;
+
+namespace {
+
+const ModifierFlags shift = ModifierFlags::shift();
+
+// A row of the controls a settings screen has: a button, a switch, a text field and a
+// disabled button, with counters for what the keys did.
+struct Controls {
+    int pressed = 0;
+    bool isOn = false;
+    std::string name;
+    int disabledPressed = 0;
+
+    View view() {
+        return VStack({
+            Button::verbatim("Refresh", [this] { ++pressed; }).accessibilityIdentifier("button"),
+            Toggle::verbatim("Launch at Login",
+                             Binding<bool>([this] { return isOn; }, [this](bool v) { isOn = v; }))
+                .toggleStyle(AnyToggleStyle::switchStyle())
+                .labelsHidden()
+                .accessibilityIdentifier("switch"),
+            TextField::verbatim("Name", Binding<std::string>([this] { return name; },
+                                                             [this](std::string v) { name = std::move(v); }))
+                .frame(120, 22)
+                .accessibilityIdentifier("field"),
+            Button::verbatim("Off", [this] { ++disabledPressed; }).disabled(true),
+        });
+    }
+};
+
+bool tab(TestHost& t, ModifierFlags modifiers = {}) {
+    return t.key(keycode::tab, "\t", modifiers);
+}
+
+/// The accessibility-identified view the focused element belongs to ("" for none).
+std::string focusedIdentifier(TestHost& t) {
+    for (const char* id : {"button", "switch", "field", "cancel", "ok"}) {
+        const Element* marked = t.findIdentifier(id);
+        for (const Element* e = t.host().focusedElement(); marked && e; e = e->parent())
+            if (e == marked)
+                return id;
+    }
+    return t.host().focusedElement() ? "other" : "";
+}
+
+/// The focus rings in the last drawing: accent-coloured strokes of the ring's width.
+std::vector<Rect> focusRings(TestHost& t) {
+    std::vector<Rect> rings;
+    const RGBA accent = Color::accentColor().resolve();
+    for (const dl::Command& command : t.displayList().commands)
+        if (const auto* stroke = std::get_if<dl::StrokePath>(&command))
+            if (const auto* colour = std::get_if<RGBA>(&stroke->paint);
+                colour && stroke->style.lineWidth == focusRingWidth &&
+                colour->withAlpha(1) == accent.withAlpha(1))
+                rings.push_back(stroke->path.boundingRect());
+    return rings;
+}
+
+TEST(KeyboardNavigation, TabWalksTheEnabledControlsInViewOrderAndWraps) {
+    Controls controls;
+    TestHost t(controls.view(), {300, 200});
+    // A click presses a button or flips a switch without focusing it.
+    t.click(t.findIdentifier("button"));
+    t.click(t.findIdentifier("switch"));
+    EXPECT_EQ(controls.pressed, 1);
+    EXPECT_EQ(focusedIdentifier(t), "");
+    std::vector<std::string> forward;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(tab(t));
+        forward.push_back(focusedIdentifier(t));
+    }
+    EXPECT_EQ(forward, (std::vector<std::string>{"button", "switch", "field", "button"}))
+        << "the disabled button is passed over";
+    std::vector<std::string> backward;
+    for (int i = 0; i < 3; ++i) {
+        tab(t, shift);
+        backward.push_back(focusedIdentifier(t));
+    }
+    EXPECT_EQ(backward, (std::vector<std::string>{"field", "switch", "button"}));
+}
+
+TEST(KeyboardNavigation, SpacePressesTheFocusedButtonAndFlipsTheFocusedSwitch) {
+    Controls controls;
+    TestHost t(controls.view(), {300, 200});
+    EXPECT_FALSE(t.key(keycode::space, " ")) << "no focus, nothing pressed";
+    tab(t);
+    EXPECT_TRUE(t.key(keycode::space, " "));
+    EXPECT_EQ(controls.pressed, 1);
+    tab(t);
+    t.key(keycode::space, " ");
+    EXPECT_TRUE(controls.isOn);
+    t.key(keycode::space, " ");
+    EXPECT_FALSE(controls.isOn);
+    EXPECT_EQ(controls.pressed, 1);
+    tab(t);
+    t.key(keycode::space, " ");
+    EXPECT_EQ(controls.name, " ") << "in a text field Space types";
+    EXPECT_FALSE(controls.isOn);
+}
+
+TEST(KeyboardNavigation, TheFocusedControlWearsARingInTheAccentColour) {
+    Controls controls;
+    TestHost t(controls.view(), {300, 200});
+    EXPECT_TRUE(focusRings(t).empty());
+    tab(t);
+    tab(t);
+    const auto rings = focusRings(t);
+    ASSERT_EQ(rings.size(), 1u);
+    const Rect track = t.frame(t.findIdentifier("switch"));
+    // The ring is stroked around the switch, its whole width outside it.
+    EXPECT_NEAR(rings[0].minX(), track.minX() - focusRingWidth / 2, 0.01);
+    EXPECT_NEAR(rings[0].maxY(), track.maxY() + focusRingWidth / 2, 0.01);
+    tab(t, shift);
+    const auto moved = focusRings(t);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(moved[0].contains(t.frame(t.findIdentifier("button")).origin)) << "the ring follows focus";
+}
+
+TEST(KeyboardShortcuts, ReturnAndEscapePressTheDefaultAndCancelButtonsWhateverHasFocus) {
+    int cancelled = 0, confirmed = 0;
+    std::string name;
+    TestHost t(
+        VStack({
+            TextField::verbatim("Name", Binding<std::string>([&] { return name; },
+                                                             [&](std::string v) { name = std::move(v); }))
+                .frame(120, 22),
+            Button::verbatim("Cancel", [&] { ++cancelled; })
+                .keyboardShortcut(KeyboardShortcut::cancelAction()),
+            Button::verbatim("OK", [&] { ++confirmed; }).keyboardShortcut(KeyboardShortcut::defaultAction()),
+        }),
+        {300, 200});
+    EXPECT_TRUE(t.key(keycode::returnKey, "\r")) << "nothing focused";
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(t.key(keycode::escape, "\x1b"));
+    EXPECT_EQ(cancelled, 1);
+    tab(t); // the text field
+    t.key(0xffff, "x");
+    EXPECT_TRUE(t.key(keycode::escape, "\x1b"));
+    EXPECT_EQ(cancelled, 2) << "the field gives Escape on to the window";
+    tab(t); // the Cancel button: Return is still the default button's
+    EXPECT_TRUE(t.key(keycode::returnKey, "\r"));
+    EXPECT_EQ(confirmed, 2);
+    EXPECT_EQ(cancelled, 2);
+}
+
+TEST(KeyboardShortcuts, AnAlertAnswersReturnWithItsDefaultButtonAndEscapeWithCancel) {
+    struct Case {
+        std::uint16_t key;
+        const char* characters;
+        int deleted;
+    };
+    for (const Case& c : {Case{keycode::returnKey, "\r", 1}, Case{keycode::escape, "\x1b", 0}}) {
+        bool presented = true;
+        int deleted = 0;
+        TestHost t(
+            AlertView("Delete Icon", Binding<bool>([&] { return presented; }, [&](bool v) { presented = v; }),
+                      {AlertButton::cancel("Cancel"), AlertButton::destructive("Delete", [&] { ++deleted; })},
+                      Text::verbatim("Are you sure?")),
+            {300, 200});
+        EXPECT_TRUE(t.key(c.key, c.characters)) << c.characters;
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_FALSE(presented) << "either answer closes the alert";
+    }
+}
+
+} // namespace
