@@ -60,8 +60,8 @@ ui::View statusRow(bool good, const char* warningSymbol, const ui::Color& warnin
     });
 }
 
-ui::View stepBlock(const ui::View& status, const char* title, const char* symbol,
-                   std::function<void()> action) {
+ui::View statusBlock(const ui::View& status, const char* title, const char* symbol,
+                     std::function<void()> action) {
     return ui::VStack(
                {.alignment = ui::HorizontalAlignment::center, .spacing = 12},
                {
@@ -74,19 +74,31 @@ ui::View stepBlock(const ui::View& status, const char* title, const char* symbol
         .padding(ui::EdgeSet::horizontal(), 20);
 }
 
-ui::View stepContent(int step, bool extensionEnabled, bool fullDiskAccess) {
+ui::View stepControls(int step, bool extensionEnabled, bool fullDiskAccess) {
     switch (step) {
     case 1:
-        return stepBlock(statusRow(extensionEnabled, "xmark.circle.fill", ui::Color::red(),
-                                   "Extension enabled", "Extension not enabled"),
-                         "Open Extension Settings", "gear", [] { openExtensionSettings(); });
+        return statusBlock(statusRow(extensionEnabled, "xmark.circle.fill", ui::Color::red(),
+                                     "Extension enabled", "Extension not enabled"),
+                           "Open Extension Settings", "gear", [] { openExtensionSettings(); });
     case 2:
-        return stepBlock(statusRow(fullDiskAccess, "exclamationmark.triangle.fill", ui::Color::orange(),
-                                   "Access granted", "Access not granted"),
-                         "Grant Full Disk Access", "lock.open", [] { openFullDiskAccessSettings(); });
+        return statusBlock(statusRow(fullDiskAccess, "exclamationmark.triangle.fill", ui::Color::orange(),
+                                     "Access granted", "Access not granted"),
+                           "Grant Full Disk Access", "lock.open", [] { openFullDiskAccessSettings(); });
     default:
         return ui::EmptyView();
     }
+}
+
+// The step's controls in a block of fixed height, so the badge, title and subtitle above keep
+// their places on every step. The stack holds the block's place on the steps without controls
+// (an empty view alone takes no space), and lets the controls of two steps cross-fade in place.
+ui::View stepBlock(int step, bool extensionEnabled, bool fullDiskAccess) {
+    return ui::ZStack({
+                          stepControls(step, extensionEnabled, fullDiskAccess)
+                              .id(step)
+                              .transition(ui::AnyTransition::opacity()),
+                      })
+        .frame(std::nullopt, 80);
 }
 
 } // namespace
@@ -126,20 +138,23 @@ ui::View OnboardingView::body(ui::Context& cx) const {
                            .frame(8, 8)
                            .id(index));
 
-    ui::ViewList navigation;
-    if (current >= 1)
-        navigation.push_back(ui::Button(ui::Text("Back").frame(80, std::nullopt), [state] { state.goBack(); })
-                                 .buttonStyle(ui::AnyButtonStyle::bordered())
-                                 .controlSize(ui::ControlSize::large)
-                                 .accessibilityIdentifier("onboarding-back"));
-    navigation.push_back(ui::Button(ui::Text(current == state.lastIndex() ? "Get Started" : "Continue")
-                                        .fontWeight(ui::FontWeight::medium)
-                                        .frame(ui::FrameOptions{.maxWidth = ui::infinity}),
-                                    [state] { state.goNext(); })
-                             .buttonStyle(ui::AnyButtonStyle::borderedProminent())
-                             .tint(step.color)
-                             .controlSize(ui::ControlSize::large)
-                             .accessibilityIdentifier("onboarding-next"));
+    // Back sits in a slot of its own, so the forward button keeps its identity (and resizes)
+    // when Back comes or goes.
+    const ui::View backButton =
+        ui::Button(ui::Text("Back").frame(80, std::nullopt), [state] { state.goBack(); })
+            .buttonStyle(ui::AnyButtonStyle::bordered())
+            .controlSize(ui::ControlSize::large)
+            .accessibilityIdentifier("onboarding-back")
+            .transition(ui::AnyTransition::opacity());
+    const ui::View forwardButton =
+        ui::Button(ui::Text(current == state.lastIndex() ? "Get Started" : "Continue")
+                       .fontWeight(ui::FontWeight::medium)
+                       .frame(ui::FrameOptions{.maxWidth = ui::infinity}),
+                   [state] { state.goNext(); })
+            .buttonStyle(ui::AnyButtonStyle::borderedProminent())
+            .tint(step.color)
+            .controlSize(ui::ControlSize::large)
+            .accessibilityIdentifier("onboarding-next");
 
     const ui::AnyTransition badgeTransition =
         ui::AnyTransition::asymmetric(ui::AnyTransition::scale(0.8).combined(ui::AnyTransition::opacity()),
@@ -170,12 +185,12 @@ ui::View OnboardingView::body(ui::Context& cx) const {
                               .id("subtitle-" + std::to_string(current))
                               .transition(ui::AnyTransition::opacity()),
                           ui::Spacer().frame(std::nullopt, 20),
-                          stepContent(current, state.extensionEnabled.get(), state.fullDiskAccess.get())
-                              .frame(std::nullopt, 80),
+                          stepBlock(current, state.extensionEnabled.get(), state.fullDiskAccess.get()),
                           ui::Spacer(),
                           ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8}, dots)
                               .padding(ui::EdgeSet::bottom(), 24),
-                          ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12}, navigation),
+                          ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12},
+                                     {ui::If(current >= 1, backButton), forwardButton}),
                       })
         .padding(40)
         .frame(width, height)

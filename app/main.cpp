@@ -1,15 +1,15 @@
 // The application's entry point.
 //
-// Every run performs the start-up: it schedules the extension-enabling step in the background,
-// builds the scene (which creates and starts the updater), loads the icon library (creating the
-// shared Icons folder and copying the shipped icons on the first run) and logs where the
-// library is. With a display it then shows the settings window and runs until the window is
-// closed or the application quits. Without one it keeps the main run loop going until the
-// background step has written its log line (at most ten seconds) and exits.
+// Every run performs the start-up: it schedules the extension-enabling step in the background
+// and builds the scene (which creates and starts the updater). The icon library is left to the
+// Icons screen, which opens it (creating the shared Icons folder and copying the shipped icons
+// the first time) when it is shown. With a display the application then shows the settings
+// window and runs until the window is closed or the application quits. Without one it keeps the
+// main run loop going until the background step has written its log line (at most ten seconds)
+// and exits.
 //
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
-#include "app/IconManager.h"
 #include "app/folderApp.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/NotificationCenter.h"
@@ -18,7 +18,6 @@
 #include "platform/backend/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/Log.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,20 +30,12 @@ app::SettingsTab initialTab() {
                 : app::SettingsTab::general();
 }
 
-void logIconLibrary() {
-    app::IconManager iconManager;
-    if (auto folder = iconManager.iconsDirectory())
-        foundation::NSLog("Icon library: " + std::to_string(iconManager.icons().size()) + " icons in " +
-                          folder->path());
-}
-
 int runWithoutDisplay() {
     auto stopRunLoop = [] {
         dispatch::DispatchQueue::main().async([] { dispatch::RunLoop::main().stop(); });
     };
     app::folderApp application(app::ExtensionTool::pluginkit(), stopRunLoop);
     application.buildScene();
-    logIconLibrary();
     dispatch::DispatchQueue::main().asyncAfter(std::chrono::seconds(10),
                                                [] { dispatch::RunLoop::main().stop(); });
     dispatch::RunLoop::main().run();
@@ -54,7 +45,6 @@ int runWithoutDisplay() {
 int runWithWindow() {
     app::folderApp application;
     appkit::WindowScene& scene = application.buildScene(initialTab());
-    logIconLibrary();
     auto window = scene.open();
     // Closing the settings window ends the application, as its only window.
     auto closing = appkit::NotificationCenter::defaultCenter().addObserver(

@@ -2,6 +2,9 @@
 
 #include "app/OnboardingView.h"
 #include "platform/views/drawing/Shapes.h"
+#include "platform/views/drawing/TextEngine.h"
+
+#include <map>
 
 using namespace apptest;
 
@@ -34,6 +37,36 @@ class OnboardingTest : public AppFixture {
                 if (const auto* color = std::get_if<ui::RGBA>(&fill->paint))
                     return *color;
         return std::nullopt;
+    }
+    // The badge: the only 100 by 100 circle.
+    ui::Rect badgeFrame() {
+        ui::Element* badge = t.find([](const ui::Element& e) {
+            return e.node().debugName() == "Circle.fill" && e.frame().width() == 100;
+        });
+        return badge ? t.frame(badge) : ui::Rect{};
+    }
+    // Each text as it is drawn now: its vertical centre and the opacity of the layers around it.
+    struct DrawnText {
+        double midY = 0;
+        double opacity = 1;
+    };
+    std::multimap<std::string, DrawnText> drawnTexts() {
+        std::multimap<std::string, DrawnText> drawn;
+        std::vector<double> layers{1};
+        for (const ui::dl::Command& command : t.displayList().commands) {
+            if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command))
+                layers.push_back(layers.back() * layer->opacity);
+            else if (std::holds_alternative<ui::dl::PushClip>(command) ||
+                     std::holds_alternative<ui::dl::PushTransform>(command) ||
+                     std::holds_alternative<ui::dl::PushMask>(command))
+                layers.push_back(layers.back());
+            else if (std::holds_alternative<ui::dl::Pop>(command))
+                layers.pop_back();
+            else if (const auto* text = std::get_if<ui::dl::DrawText>(&command))
+                drawn.insert({text->layout->request.text,
+                              {text->origin.y + text->layout->size.height / 2, layers.back()}});
+        }
+        return drawn;
     }
 };
 
@@ -105,6 +138,48 @@ TEST_F(OnboardingTest, withoutTheSharedContainerTheSheetStillClosesAndNothingIsW
         next();
     EXPECT_FALSE(presented);
     EXPECT_FALSE(app::isOnboardingCompleted());
+}
+
+TEST_F(OnboardingTest, theBadgeKeepsItsPlaceOnEveryStep) {
+    const ui::Rect first = badgeFrame();
+    EXPECT_EQ(first.size, (ui::Size{100, 100}));
+    for (int step = 1; step < 5; ++step) {
+        next();
+        // The step block is 80 points high on every step.
+        EXPECT_EQ(badgeFrame().minY(), first.minY()) << step;
+        EXPECT_EQ(badgeFrame().minX(), first.minX()) << step;
+    }
+}
+
+TEST_F(OnboardingTest, aStepChangeCrossFadesInPlace) {
+    t.click(t.findIdentifier("onboarding-next"));
+    t.advance(0.1); // a third of the way
+    auto drawn = drawnTexts();
+    // The old and the new title and subtitle fade over each other at one height.
+    for (auto [before, after] : {std::pair{"Welcome to Tarnu", "Enable Extension"},
+                                 std::pair{"Create folders with beautiful custom icons in just one click",
+                                           "Enable the Finder extension to add folder creation to your "
+                                           "right-click menu"}}) {
+        ASSERT_EQ(drawn.count(before), 1u) << before;
+        ASSERT_EQ(drawn.count(after), 1u) << after;
+        const DrawnText leaving = drawn.find(before)->second, coming = drawn.find(after)->second;
+        EXPECT_NEAR(leaving.midY, coming.midY, 0.5) << after;
+        EXPECT_GT(leaving.opacity, coming.opacity) << after;
+        EXPECT_GT(coming.opacity, 0) << after;
+    }
+    // The step's controls and the Back button fade in with them; the forward button is drawn
+    // once, as the same button.
+    for (const char* coming : {"Open Extension Settings", "Extension not enabled", "Back"}) {
+        ASSERT_EQ(drawn.count(coming), 1u) << coming;
+        EXPECT_LT(drawn.find(coming)->second.opacity, 0.9) << coming;
+    }
+    EXPECT_EQ(drawn.count("Continue"), 1u);
+
+    t.advance(1);
+    drawn = drawnTexts();
+    EXPECT_EQ(drawn.count("Welcome to Tarnu"), 0u);
+    ASSERT_EQ(drawn.count("Back"), 1u);
+    EXPECT_EQ(drawn.find("Back")->second.opacity, 1);
 }
 
 TEST_F(OnboardingTest, theContentIsAlwaysFourHundredTwentyByFourHundredEighty) {

@@ -5,6 +5,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
@@ -125,6 +126,23 @@ TEST_F(StartupTest, theAppSchedulesTheStepAndBuildsOneStartedUpdater) {
     ASSERT_TRUE(controller.updater);
     EXPECT_TRUE(controller.updater->isStarted()); // starting needs the feed: it was set first
     EXPECT_EQ(controller.updater->feedURL(), app::updateFeedURL());
+}
+
+// The application itself, started without a display (no video driver that SDL can start): it
+// performs the start-up and exits.
+TEST(Launch, leavesTheIconLibraryToTheIconsScreen) {
+    testsupport::TemporaryFolder home;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none XDG_DATA_HOME='" +
+                                (home / "data") + "' timeout 60 '" TARNU_BINARY_DIR "/tarnu' 2>/dev/null";
+    FILE* app = popen(command.c_str(), "r");
+    ASSERT_NE(app, nullptr);
+    std::string printed;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, app))
+        printed.append(buffer, n);
+    pclose(app);
+    EXPECT_EQ(printed, ""); // no "Iconos del bundle copiados al App Group container"
+    EXPECT_FALSE(fs::exists(home / "data/group-containers/group.pelmo.folder/Icons"));
 }
 
 TEST(UpdateFeed, isAnHttpsAppcastUnderTheProductPath) {
