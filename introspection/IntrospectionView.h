@@ -2,8 +2,8 @@
 // The two invisible views the introspect modifier puts around its content: the anchor behind
 // it and the introspection view in front of it. Each is backed by a view controller with a
 // plain view, so both take a place in the platform view tree, around the platform objects of
-// the content (every platform view of a hosted tree is a subview of its hosting view, in tree
-// order). The two controllers are paired by a shared id in a process-wide store.
+// the content (a hosting view keeps the platform views of its tree in tree order, nested as
+// the declarative views nest). The two controllers are paired by a shared id in a process-wide store.
 //
 // The introspection view runs its search (a selector of IntrospectionSelector.h) when its
 // controller's view has loaded and when it has appeared, until the first success, which it

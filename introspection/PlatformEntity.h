@@ -99,19 +99,21 @@ template <class Base> Base* nearestCommonAncestor(Base& entity, const Base& othe
     return nullptr;
 }
 
-/// The descendants of `entity` in walk order from `bottom` (included) up to `top` (excluded),
-/// compared by identity; empty when `bottom` is never met, to the end when `top` is not. The
-/// walk stops at `top`.
+/// The descendants of `entity` in walk order from the first `bottom` (included) up to the
+/// first `top` after it (excluded), compared by identity: whatever comes before `bottom`, a
+/// `top` included, is skipped. Empty when `bottom` is never met, to the end when no `top`
+/// follows it. The walk stops at that `top`.
 template <class Base>
 std::vector<Base*> allDescendantsBetween(const Base& entity, const Base* bottom, const Base* top) {
     std::vector<Base*> result;
     bool started = false;
     forEachDescendant<Base>(entity, [&](Base& d) {
+        started = started || &d == bottom;
+        if (!started)
+            return true;
         if (&d == top)
             return false;
-        started = started || &d == bottom;
-        if (started)
-            result.push_back(&d);
+        result.push_back(&d);
         return true;
     });
     return result;
@@ -150,12 +152,14 @@ template <PlatformEntity T> std::shared_ptr<T> receiver(EntityBase<T>& front) {
         return nullptr;
     std::shared_ptr<T> found;
     bool started = false;
-    // The walk stops at the front entity, and at the first match.
+    // From the anchor on, the walk stops at the front entity, and at the first match.
     forEachDescendant<Base>(*common, [&](Base& candidate) {
+        started = started || &candidate == anchor;
+        if (!started)
+            return true;
         if (&candidate == &front)
             return false;
-        started = started || &candidate == anchor;
-        if (!started || isIntrospectionPlatformEntity(candidate))
+        if (isIntrospectionPlatformEntity(candidate))
             return true;
         if (isOfClass<T>(candidate))
             found = candidate.template sharedAs<T>();

@@ -89,8 +89,20 @@ void HostingView::setSizingOptions(HostingSizingOptions options) {
 
 void HostingView::setEnvironment(ui::EnvironmentValues environment) {
     environment_ = std::move(environment);
-    host_->setBaseEnvironment(environment_);
+    host_->setBaseEnvironment(environment_.with(ui::env::controlActiveState, controlActiveState_));
     requestUpdate();
+}
+
+void HostingView::updateWindowState() {
+    const Window* w = window();
+    host_->setAppearsActive(!w || w->appearsActive());
+    ui::ControlActiveState state = ui::ControlActiveState::key;
+    if (w && !w->isKeyWindow())
+        state = w->isMainWindow() ? ui::ControlActiveState::active : ui::ControlActiveState::inactive;
+    if (state == controlActiveState_)
+        return;
+    controlActiveState_ = state;
+    host_->setBaseEnvironment(environment_.with(ui::env::controlActiveState, controlActiveState_));
 }
 
 ViewController& HostingView::rootController() {
@@ -147,7 +159,7 @@ void HostingView::layout() {
         safeArea.top = window()->titlebarHeight();
     host_->setSafeAreaInsets(safeArea);
     host_->setDisplayScale(window() ? window()->backingScaleFactor() : 2);
-    host_->setAppearsActive(!window() || window()->appearsActive());
+    updateWindowState();
     if (representedViewsNeedDisplay()) {
         // A hosted platform view changed: the engine draws it again with the next update.
         for (const auto& child : subviews())
@@ -209,26 +221,13 @@ void HostingView::syncRepresentedViews() {
     HostedPlatformViews hosted;
     if (ui::Element* root = host_->rootElement())
         hosted = collectHostedPlatformViews(*root);
-    const std::vector<std::shared_ptr<PlatformView>>& ordered = hosted.views;
-    // Subviews added by hand stay behind the hosted ones; backing views of elements that went
-    // away go with them.
-    std::vector<std::shared_ptr<PlatformView>> wanted;
-    for (const auto& child : subviews())
-        if (std::find(ordered.begin(), ordered.end(), child) == ordered.end() &&
-            !isPlatformBackingView(*child))
-            wanted.push_back(child);
-    wanted.insert(wanted.end(), ordered.begin(), ordered.end());
-    if (wanted != subviews()) {
-        // Every view is in place before any hosted controller is told that it appeared, so
-        // that what it looks for in the tree is already there.
-        beginAppearanceBatch();
-        setSubviews(wanted);
-        endAppearanceBatch();
+    // Every view is in place before any hosted controller is told that it appeared, so that
+    // what it looks for in the tree is already there.
+    beginAppearanceBatch();
+    const bool changed = placeHostedPlatformViews(*this, hosted);
+    endAppearanceBatch();
+    if (changed)
         updateAppearanceInSubtree();
-    }
-    // The engine draws backed views itself: their own display marks mean nothing.
-    for (const auto& record : hosted.backings)
-        record->view->markSubtreeDisplayed();
     // Someone adjusted a backed object (a controller that just appeared, say): draw again.
     if (takePlatformBackingChanges(hosted.backings))
         host_->setNeedsUpdate();
@@ -262,9 +261,14 @@ PlatformView* HostingView::hitTest(Point pointInSuperview) {
         return nullptr;
     const std::vector<ui::Element*> path = host_->hitTest(local);
     if (!path.empty()) {
-        if (auto represented = representedView(*path.front()))
-            if (PlatformView* hit = represented->hitTest(local))
+        if (auto represented = representedView(*path.front())) {
+            // The view may stand inside other platform views of the tree (a scroll view's).
+            const PlatformView* superview = represented->superview();
+            const Point inSuperview =
+                superview && superview != this ? superview->convertPointFromView(local, this) : local;
+            if (PlatformView* hit = represented->hitTest(inSuperview))
                 return hit;
+        }
     }
     return this;
 }

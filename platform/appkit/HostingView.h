@@ -1,14 +1,16 @@
 #pragma once
 // A platform view that shows a declarative view: it runs the engine's ViewHost at its size,
 // draws the host's display list, routes the events it receives to the host, and keeps the
-// platform views of hosted representables as its subviews, in the order of the view tree, so
-// that the platform view tree can be searched from any hosted view.
+// platform views of hosted representables and backed views below itself, nested as the view
+// tree nests and in its order (PlatformBacking.h), so that the platform view tree can be
+// searched from any hosted view, among its siblings and up through what encloses it.
 //
 // As a window's content view it also sizes the window from its content: the content's minimum
 // and maximum sizes become the window's content size limits, and a window that has no size yet
 // takes the content's ideal size.
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/PlatformView.h"
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/presentation/Popover.h"
 #include "platform/views/presentation/Sheet.h"
@@ -102,11 +104,13 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     void syncRepresentedViews();
     bool representedViewsNeedDisplay() const;
     void sizeWindowFromContent();
+    void updateWindowState();
     bool isWindowContentView() const;
 
     std::unique_ptr<ui::ViewHost> host_;
     HostingSizingOptions sizingOptions_ = HostingSizingOptions::standardBounds();
     ui::EnvironmentValues environment_;
+    ui::ControlActiveState controlActiveState_ = ui::ControlActiveState::key;
     std::shared_ptr<ViewController> implicitController_;
     std::vector<ObserverToken> windowObservers_;
     bool windowSized_ = false;

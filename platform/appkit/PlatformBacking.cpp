@@ -10,6 +10,7 @@
 #include "platform/views/controls/List.h"
 #include "platform/views/core/PlatformBacking.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,6 +19,10 @@ namespace appkit {
 namespace {
 
 const char backingViewKey = 0;
+
+void markAsBacking(PlatformView& view) {
+    setAssociatedObject(view, &backingViewKey, true);
+}
 
 template <class T> PlatformBackingClass plain() {
     return {.make = [] { return std::make_shared<T>(); }};
@@ -91,7 +96,7 @@ std::shared_ptr<PlatformBackingRecord> makeRecord(ui::Element& element, std::str
         return record;
     }
     record->view = record->type->make();
-    setAssociatedObject(*record->view, &backingViewKey, true);
+    markAsBacking(*record->view);
     if (record->type->changeCount)
         record->seenChanges = record->type->changeCount(*record->view);
     std::weak_ptr<PlatformBackingRecord> weak = record;
@@ -164,18 +169,166 @@ class TableViewListBacking final : public ui::ListBacking {
     std::weak_ptr<TableView> table_;
 };
 
-void collect(ui::Element& element, HostedPlatformViews& out) {
-    if (auto represented = representedView(element))
-        out.views.push_back(std::move(represented));
-    if (auto record = backingRecord(element)) {
-        // The engine's coordinates are the hosting view's own (flipped, origin at its top left).
-        if (record->view->frame() != element.frame())
-            record->view->setFrame(element.frame());
-        out.views.push_back(record->view);
-        out.backings.push_back(std::move(record));
+// The view a scroll view shows its content in: flipped like the engine's coordinates, so that
+// the content's top stays at the top.
+class DocumentView final : public PlatformView {
+  public:
+    bool isFlipped() const override { return true; }
+};
+
+// The table cell view around one row of a list, kept with the row's element.
+struct TableCellSlot {
+    std::shared_ptr<TableCellView> cell;
+};
+
+std::shared_ptr<TableCellView> tableCellFor(ui::Element& row) {
+    auto& slot = row.data<TableCellSlot>();
+    if (!slot.cell) {
+        slot.cell = std::make_shared<TableCellView>();
+        markAsBacking(*slot.cell);
     }
-    for (const auto& child : element.children())
-        collect(*child, out);
+    return slot.cell;
+}
+
+// A plain document view for a scroll view that has none of the kind wanted.
+std::shared_ptr<PlatformView> plainDocument(ScrollView& scroll) {
+    auto document = scroll.documentView();
+    if (document && dynamic_cast<DocumentView*>(document.get()))
+        return document;
+    auto made = std::make_shared<DocumentView>();
+    markAsBacking(*made);
+    return made;
+}
+
+struct Collector {
+    HostedPlatformViews& all;
+
+    // The views of `element`'s subtree go into `out`; `rows` are the rows of the list whose
+    // table holds `out`, if any.
+    void collect(ui::Element& element, std::vector<HostedPlatformView>& out,
+                 const std::vector<ui::Element*>& rows) {
+        if (auto represented = representedView(element))
+            out.push_back({.view = std::move(represented), .frame = element.frame()});
+        if (std::find(rows.begin(), rows.end(), &element) != rows.end()) {
+            auto cell = tableCellFor(element);
+            all.structure.push_back(cell);
+            HostedPlatformView node{.view = cell, .frame = element.frame(), .container = cell};
+            collectChildren(element, node.children, {});
+            out.push_back(std::move(node));
+            return;
+        }
+        auto record = backingRecord(element);
+        if (!record) {
+            collectChildren(element, out, rows);
+            return;
+        }
+        all.backings.push_back(record);
+        all.structure.push_back(record->view);
+        if (ui::isListElement(element))
+            if (collectList(element, record->view, out))
+                return;
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(record->view)) {
+            collectScroll(element, *scroll, plainDocument(*scroll), out, {});
+            return;
+        }
+        HostedPlatformView node{.view = record->view, .frame = element.frame(), .container = record->view};
+        collectChildren(element, node.children, {});
+        out.push_back(std::move(node));
+    }
+
+    void collectChildren(ui::Element& element, std::vector<HostedPlatformView>& out,
+                         const std::vector<ui::Element*>& rows) {
+        for (const auto& child : element.children())
+            collect(*child, out, rows);
+    }
+
+    // A scroll view holding the views of its content in `document`.
+    void collectScroll(ui::Element& element, ScrollView& scroll, std::shared_ptr<PlatformView> document,
+                       std::vector<HostedPlatformView>& out, const std::vector<ui::Element*>& rows) {
+        HostedPlatformView node{.view = scroll.sharedView(), .frame = element.frame(), .container = document};
+        node.documentFrame =
+            element.children().empty() ? element.frame() : element.children().front()->frame();
+        all.structure.push_back(document);
+        all.structure.push_back(scroll.contentView());
+        collectChildren(element, node.children, rows);
+        out.push_back(std::move(node));
+    }
+
+    // A list: its scroll view, with the table as its document view and the rows in cells in
+    // the table. False when the list has no backed scroll view of its own to hold the table.
+    bool collectList(ui::Element& list, const std::shared_ptr<PlatformView>& table,
+                     std::vector<HostedPlatformView>& out) {
+        if (list.children().empty())
+            return false;
+        ui::Element& scroller = *list.children().front();
+        auto record = backingRecord(scroller);
+        auto scroll = record ? std::dynamic_pointer_cast<ScrollView>(record->view) : nullptr;
+        if (!scroll)
+            return false;
+        all.backings.push_back(record);
+        all.structure.push_back(scroll);
+        collectScroll(scroller, *scroll, table, out, ui::listRows(list));
+        return true;
+    }
+};
+
+// Whether the subviews of `container` changed.
+bool placeChildren(PlatformView& hosting, PlatformView& container,
+                   const std::vector<HostedPlatformView>& nodes, const std::set<const PlatformView*>& inTree);
+
+bool placeNode(PlatformView& hosting, PlatformView& superview, const HostedPlatformView& node,
+               const std::set<const PlatformView*>& inTree) {
+    const Rect frame = superview.convertRectFromView(node.frame, &hosting);
+    if (node.view->frame() != frame)
+        node.view->setFrame(frame);
+    if (!node.container)
+        return false;
+    bool changed = false;
+    if (node.documentFrame) {
+        auto& scroll = static_cast<ScrollView&>(*node.view);
+        if (scroll.documentView() != node.container) {
+            scroll.setDocumentView(node.container);
+            changed = true;
+        }
+        // The engine scrolls the content: the clip view shows the same part of the document.
+        auto clip = scroll.contentView();
+        const Point offset{std::max<CGFloat>(0, node.frame.minX() - node.documentFrame->minX()),
+                           std::max<CGFloat>(0, node.frame.minY() - node.documentFrame->minY())};
+        if (clip->bounds().origin != offset)
+            clip->scrollToPoint(offset);
+        const Rect documentFrame = clip->convertRectFromView(*node.documentFrame, &hosting);
+        if (node.container->frame() != documentFrame)
+            node.container->setFrame(documentFrame);
+    }
+    return placeChildren(hosting, *node.container, node.children, inTree) || changed;
+}
+
+bool placeChildren(PlatformView& hosting, PlatformView& container,
+                   const std::vector<HostedPlatformView>& nodes,
+                   const std::set<const PlatformView*>& inTree) {
+    // Subviews added by hand stay behind the tree's own; views made for elements that went
+    // away go with them.
+    std::vector<std::shared_ptr<PlatformView>> wanted;
+    for (const auto& child : container.subviews())
+        if (!inTree.contains(child.get()) && !isPlatformBackingView(*child))
+            wanted.push_back(child);
+    for (const auto& node : nodes)
+        wanted.push_back(node.view);
+    bool changed = false;
+    if (wanted != container.subviews()) {
+        container.setSubviews(wanted);
+        changed = true;
+    }
+    for (const auto& node : nodes)
+        changed = placeNode(hosting, container, node, inTree) || changed;
+    return changed;
+}
+
+void gather(const std::vector<HostedPlatformView>& nodes, std::set<const PlatformView*>& out) {
+    for (const auto& node : nodes) {
+        out.insert(node.view.get());
+        gather(node.children, out);
+    }
 }
 
 } // namespace
@@ -187,8 +340,17 @@ const PlatformBackingClass* platformBackingClass(std::string_view name) {
 
 HostedPlatformViews collectHostedPlatformViews(ui::Element& root) {
     HostedPlatformViews out;
-    collect(root, out);
+    Collector{out}.collect(root, out.views, {});
     return out;
+}
+
+bool placeHostedPlatformViews(PlatformView& hosting, const HostedPlatformViews& hosted) {
+    std::set<const PlatformView*> inTree;
+    gather(hosted.views, inTree);
+    const bool changed = placeChildren(hosting, hosting, hosted.views, inTree);
+    for (const auto& view : hosted.structure)
+        view->setNeedsDisplay(false);
+    return changed;
 }
 
 std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::string_view className) {

@@ -1,7 +1,9 @@
 #pragma once
 // The platform objects behind backed declarative views (see platform/views/PlatformBacking.h
 // for what a view declares). The hosting view asks this file, after each update, for the
-// platform views its tree holds, in tree order, and keeps them as its subviews.
+// platform views its tree holds and puts them in place below itself, nested as the
+// declarative tree nests, so that a search up from a hosted view finds the platform views
+// that enclose it (the scroll view around a text, the table cell around a row's content).
 //
 // A backed element keeps its platform view in its element data, so the object is made once per
 // identity; a view that names another class gets a new object. A class name this file does
@@ -54,13 +56,41 @@ std::shared_ptr<PlatformView> attachPlatformBacking(ui::Element& element, std::s
 /// their table even after someone else installed another maker.
 void installPlatformBackingHooks();
 
-/// The platform views of a tree, front-most last: those of hosted representables and those
-/// kept for backed elements, made here when first needed and placed at the element's frame.
+/// One platform view of a hosted tree, with the views of the elements inside its element.
+struct HostedPlatformView {
+    std::shared_ptr<PlatformView> view;
+    /// The element's frame, in the hosting view's coordinates.
+    Rect frame;
+    /// The view that holds `children`: the view itself, a scroll view's document view, or null
+    /// for a hosted representable (its subviews are its own).
+    std::shared_ptr<PlatformView> container;
+    /// For a scroll view: the frame of its content (its document view), in the hosting view's
+    /// coordinates; the difference with `frame` is the scroll position.
+    std::optional<Rect> documentFrame;
+    /// The platform views inside, front-most last.
+    std::vector<HostedPlatformView> children;
+};
+
+/// The platform views of a tree, nested as their elements nest: the views of hosted
+/// representables and those kept for backed elements, made here when first needed. A scroll
+/// view holds the views of its content in its document view; a list's scroll view has the
+/// list's table view as its document, and the table holds one table cell view per row, around
+/// the views of that row.
 struct HostedPlatformViews {
-    std::vector<std::shared_ptr<PlatformView>> views;
+    /// The hosting view's own, front-most last.
+    std::vector<HostedPlatformView> views;
     std::vector<std::shared_ptr<PlatformBackingRecord>> backings;
+    /// The views made for the tree (backed views, document views, cells, clip views): the
+    /// engine draws them, so their own display marks mean nothing.
+    std::vector<std::shared_ptr<PlatformView>> structure;
 };
 HostedPlatformViews collectHostedPlatformViews(ui::Element& root);
+
+/// Puts the views of `hosted` in place below `hosting`, at their elements' frames. In each
+/// view that holds some, subviews added by hand stay behind the tree's own; views made for
+/// elements that went away are removed. Returns whether any subview list changed (the caller
+/// then tells the tree's controllers of their appearance).
+bool placeHostedPlatformViews(PlatformView& hosting, const HostedPlatformViews& hosted);
 
 /// Whether `view` was made for a backed element.
 bool isPlatformBackingView(const PlatformView& view);

@@ -35,9 +35,17 @@ ui::Size RepresentableSupport::defaultSize(const PlatformView& view, ui::Propose
 }
 
 void RepresentableSupport::place(RepresentableSlot& slot, ui::Rect bounds) {
-    // The engine's coordinates are the hosting view's own (flipped, origin at its top left).
-    if (slot.view)
-        slot.view->setFrame(bounds);
+    if (!slot.view)
+        return;
+    // The engine's coordinates are the hosting view's own (flipped, origin at its top left); the
+    // view may stand inside other platform views of the tree, below the hosting view.
+    PlatformView* superview = slot.view->superview();
+    const PlatformView* hosting = superview;
+    while (hosting && !dynamic_cast<const HostingView*>(hosting))
+        hosting = hosting->superview();
+    if (superview && hosting && superview != hosting)
+        bounds = superview->convertRectFromView(bounds, hosting);
+    slot.view->setFrame(bounds);
 }
 
 void RepresentableSupport::draw(const RepresentableSlot& slot, const ui::Element& element,

@@ -24,8 +24,9 @@
 // the latter, the view takes the proposal, its fitting size where the proposal is
 // unspecified or infinite.
 //
-// The platform view becomes a subview of the hosting view in the order of the view tree, and
-// a hosted view controller becomes a child of the hosting view's root controller.
+// The platform view joins the hosting view's tree in the order of the view tree, inside the
+// platform views of the backed views around it (a scroll view's document view, a list row's
+// cell), and a hosted view controller becomes a child of the hosting view's root controller.
 #include "platform/appkit/PlatformView.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/views/core/Element.h"
@@ -55,8 +56,8 @@ struct RepresentableSlot {
 /// The non-template half of the bridge, shared by every representable.
 struct RepresentableSupport {
     /// Puts a new platform object under the hosting view of `element` (the view joins the
-    /// hosting view's subviews in tree order after the update; a controller becomes a child
-    /// of the hosting view's root controller at once).
+    /// hosting view's tree in tree order after the update; a controller becomes a child of
+    /// the hosting view's root controller at once).
     static void attach(ui::Element& element, RepresentableSlot& slot);
     static void detach(RepresentableSlot& slot);
     static ui::Size defaultSize(const PlatformView& view, ui::ProposedSize proposal);

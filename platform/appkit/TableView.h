@@ -20,6 +20,8 @@ class TableView : public PlatformView {
 
     TableViewStyle style() const { return style_; }
     void setStyle(TableViewStyle style) {
+        if (style_ == style)
+            return;
         style_ = style;
         changed();
     }
@@ -28,31 +30,43 @@ class TableView : public PlatformView {
     }
     TableViewSelectionHighlightStyle selectionHighlightStyle() const { return selectionHighlightStyle_; }
     void setSelectionHighlightStyle(TableViewSelectionHighlightStyle style) {
+        if (selectionHighlightStyle_ == style)
+            return;
         selectionHighlightStyle_ = style;
         changed();
     }
     std::optional<ui::RGBA> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<ui::RGBA> color) {
+        if (backgroundColor_ == color)
+            return;
         backgroundColor_ = color;
         changed();
     }
     bool usesAlternatingRowBackgroundColors() const { return alternating_; }
     void setUsesAlternatingRowBackgroundColors(bool uses) {
+        if (alternating_ == uses)
+            return;
         alternating_ = uses;
         changed();
     }
     Size intercellSpacing() const { return intercellSpacing_; }
     void setIntercellSpacing(Size spacing) {
+        if (intercellSpacing_ == spacing)
+            return;
         intercellSpacing_ = spacing;
         changed();
     }
     CGFloat rowHeight() const { return rowHeight_; }
     void setRowHeight(CGFloat height) {
+        if (rowHeight_ == height)
+            return;
         rowHeight_ = height;
         changed();
     }
     bool hasHeaderView() const { return hasHeaderView_; }
     void setHasHeaderView(bool has) {
+        if (hasHeaderView_ == has)
+            return;
         hasHeaderView_ = has;
         changed();
     }
@@ -62,13 +76,17 @@ class TableView : public PlatformView {
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
     bool floatsGroupRows() const { return floatsGroupRows_; }
     void setFloatsGroupRows(bool floats) {
+        if (floatsGroupRows_ == floats)
+            return;
         floatsGroupRows_ = floats;
         changed();
     }
     int numberOfRows() const { return numberOfRows_; }
     void setNumberOfRows(int rows) { numberOfRows_ = rows < 0 ? 0 : rows; }
 
-    /// Counts changes made from outside, so the engine knows to redraw with them.
+    /// Counts changes made from outside, so the engine knows to redraw with them. Setting a
+    /// property to the value it has is no change (callers may set the same value on every
+    /// update without making the engine update again).
     unsigned changeCount() const { return changeCount_; }
 
   private:

@@ -1,13 +1,19 @@
 #include "AppKitFixture.h"
 
+#include "platform/appkit/Controls.h"
 #include "platform/appkit/HeadlessBackend.h"
 #include "platform/appkit/HostingController.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
+#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/TableView.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowScene.h"
+#include "platform/views/controls/List.h"
+#include "platform/views/core/Group.h"
 #include "platform/views/core/Primitive.h"
 #include "platform/views/input/Input.h"
+#include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Stack.h"
 
 #include <algorithm>
@@ -140,6 +146,27 @@ class HostingTest : public AppKitTest {
     }
     std::shared_ptr<HostingView> hosting;
 };
+
+/// The view named `identifier` anywhere below `view`.
+PlatformView* findView(const PlatformView& view, const std::string& identifier) {
+    for (const auto& child : view.subviews()) {
+        if (child->identifier() == identifier)
+            return child.get();
+        if (PlatformView* found = findView(*child, identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The element whose representable shows `view`.
+const ui::Element* elementShowing(const ui::Element& element, const PlatformView* view) {
+    if (representedView(element).get() == view)
+        return &element;
+    for (const auto& child : element.children())
+        if (const ui::Element* found = elementShowing(*child, view))
+            return found;
+    return nullptr;
+}
 
 } // namespace
 
@@ -280,5 +307,69 @@ TEST_F(HostingTest, UnhandledPressesGoOnToTheWindow) {
     press({150, 50}); // nothing there takes it: the window is dragged by its background
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(presenter->dragCount(), 1);
+    window->close();
+}
+
+TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
+    auto journal = std::make_shared<Journal>();
+    const auto selected = ui::Binding<ui::HashSet<int>>::constant({});
+    auto content = ui::VStack(
+        {.spacing = 0},
+        {
+            ui::ScrollView(ui::VStack({.spacing = 0}, {box(ui::Size{120, 30}),
+                                                       Recorded(journal, "scrolled", 0).frame(60, 20),
+                                                       box(ui::Size{120, 300})}))
+                .frame(150, 100),
+            ui::List(selected, ui::Group({ui::View(Recorded(journal, "row", 0).frame(60, 20)).tag(1)}))
+                .frame(150, 80),
+        });
+    auto window = windowWith(content, {0, 0, 200, 250});
+    hosting->setSizingOptions(HostingSizingOptions::none());
+    window->makeKeyAndOrderFront();
+    drain();
+
+    // Inside the scroll view: its document view, in its clip view.
+    PlatformView* scrolled = findView(*hosting, "scrolled");
+    ASSERT_NE(scrolled, nullptr);
+    PlatformView* document = scrolled->superview();
+    ASSERT_NE(document, nullptr);
+    auto* scroll = dynamic_cast<ScrollView*>(document->superview() ? document->superview()->superview() : nullptr);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->documentView().get(), document);
+    EXPECT_EQ(scroll->superview(), hosting.get());
+    // Where the engine shows it, and what a click there reaches, before and after scrolling.
+    const ui::Element* element = elementShowing(*hosting->host().rootElement(), scrolled);
+    ASSERT_NE(element, nullptr);
+    auto expectInPlace = [&] {
+        EXPECT_EQ(scrolled->convertRectToView(scrolled->bounds(), hosting.get()), element->frame());
+        const Rect inWindow = scrolled->convertRectToView(scrolled->bounds(), nullptr);
+        EXPECT_EQ(hosting->hitTest({inWindow.midX(), inWindow.midY()}), scrolled);
+    };
+    expectInPlace();
+    const Rect scrollInWindow = scroll->convertRectToView(scroll->bounds(), nullptr);
+    const ui::CGFloat before = element->frame().minY();
+    window->sendEvent(Event::scrollEvent({.scrollingDeltaY = -20,
+                                          .hasPreciseScrollingDeltas = true,
+                                          .location = {scrollInWindow.midX(), scrollInWindow.midY()},
+                                          .window = window}));
+    drain();
+    EXPECT_EQ(element->frame().minY(), before - 20);
+    EXPECT_EQ(scroll->documentVisibleRect().minY(), 20);
+    expectInPlace();
+
+    // A list's row: in its table cell view, in the table, the document of the list's scroll view.
+    PlatformView* row = findView(*hosting, "row");
+    ASSERT_NE(row, nullptr);
+    auto* cell = dynamic_cast<TableCellView*>(row->superview());
+    ASSERT_NE(cell, nullptr);
+    auto* table = dynamic_cast<TableView*>(cell->superview());
+    ASSERT_NE(table, nullptr);
+    auto* listScroll = dynamic_cast<ScrollView*>(table->superview() ? table->superview()->superview() : nullptr);
+    ASSERT_NE(listScroll, nullptr);
+    EXPECT_EQ(listScroll->documentView().get(), table);
+    EXPECT_EQ(listScroll->superview(), hosting.get());
+    const ui::Element* rowElement = elementShowing(*hosting->host().rootElement(), row);
+    ASSERT_NE(rowElement, nullptr);
+    EXPECT_EQ(row->convertRectToView(row->bounds(), hosting.get()), rowElement->frame());
     window->close();
 }

@@ -1,5 +1,6 @@
 #include "introspection/ButtonType.h"
 #include "introspection/Introspect.h"
+#include "introspection/ListCellType.h"
 #include "introspection/ListType.h"
 #include "introspection/ProgressViewWithCircularStyleType.h"
 #include "introspection/ProgressViewWithLinearStyleType.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace introspection;
@@ -67,6 +69,24 @@ class IntrospectTest : public AppKitTest {
             if (auto typed = std::dynamic_pointer_cast<T>(view))
                 result.push_back(typed);
         return result;
+    }
+
+    /// The views of class T anywhere below the hosting view, in tree order.
+    template <class T> std::vector<std::shared_ptr<T>> inTree() const {
+        std::vector<std::shared_ptr<T>> result;
+        std::function<void(const appkit::PlatformView&)> walk = [&](const appkit::PlatformView& view) {
+            for (const auto& child : view.subviews()) {
+                if (auto typed = std::dynamic_pointer_cast<T>(child))
+                    result.push_back(typed);
+                walk(*child);
+            }
+        };
+        walk(*hosting);
+        return result;
+    }
+    /// A view's bounds in the hosting view's coordinates.
+    ui::Rect inHosting(const appkit::PlatformView& view) const {
+        return view.convertRectToView(view.bounds(), hosting.get());
     }
 
     std::shared_ptr<appkit::Window> window;
@@ -422,7 +442,7 @@ TEST_F(IntrospectTest, ListIsBackedByATableViewWhoseHighlightCanBeSwitchedOff) {
             .frame(200, 120);
     };
     show(list());
-    const auto tables = hosted<appkit::TableView>();
+    const auto tables = inTree<appkit::TableView>();
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0]->numberOfRows(), 2);
     EXPECT_TRUE(tables[0]->allowsMultipleSelection());
@@ -434,8 +454,8 @@ TEST_F(IntrospectTest, ListIsBackedByATableViewWhoseHighlightCanBeSwitchedOff) {
                         received.push_back(&table);
                         table.setSelectionHighlightStyle(appkit::TableViewSelectionHighlightStyle::none);
                     }));
-    ASSERT_EQ(hosted<appkit::TableView>().size(), 1u);
-    EXPECT_EQ(received, (std::vector<appkit::TableView*>{hosted<appkit::TableView>()[0].get()}));
+    ASSERT_EQ(inTree<appkit::TableView>().size(), 1u);
+    EXPECT_EQ(received, (std::vector<appkit::TableView*>{inTree<appkit::TableView>()[0].get()}));
     EXPECT_EQ(fills(*hosting), highlighted - 1); // the selected row's highlight is gone
 }
 
@@ -455,7 +475,7 @@ TEST_F(IntrospectTest, RenderedListShowsNoPlatformHighlightOnceSwitchedOff) {
         if (const char* folder = std::getenv("TARNU_TEST_SCREENSHOT_DIR"); folder && *folder) {
             EXPECT_TRUE(image.writePNG(std::filesystem::path(folder) / file));
         }
-        const ui::Rect row = hosted<appkit::TableView>().at(0)->frame();
+        const ui::Rect row = inHosting(*inTree<appkit::TableView>().at(0));
         // Near the left end of the first row, away from its text.
         return image.color(static_cast<int>((row.minX() + 8) * 2), static_cast<int>((row.minY() + 6) * 2));
     };
@@ -470,4 +490,47 @@ TEST_F(IntrospectTest, RenderedListShowsNoPlatformHighlightOnceSwitchedOff) {
     EXPECT_GT(highlighted.blue - highlighted.red, 0.3); // the accent colour
     EXPECT_NEAR(plain.red, 1, 0.05);
     EXPECT_NEAR(plain.blue, 1, 0.05);
+}
+
+TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
+    Received<appkit::TableCellView> cells;
+    Received<appkit::TableView> tables;
+    Received<appkit::ScrollView> scrolls;
+    const auto selected = ui::Binding<ui::HashSet<int>>::constant({});
+    auto text = [](const char* words) { return ui::View(ui::Text::verbatim(words)); };
+    show(ui::HStack({
+        ui::List(selected,
+                 ui::Group({
+                     // A row's own cell, by the kind's own scope.
+                     introspect(text("First"), ListCellType(), {fromThirteen<ListCellType, appkit::TableCellView>()},
+                                cells.action())
+                         .tag(1),
+                     introspect(text("Second"), ListType(), {fromThirteen<ListType, appkit::TableView>()},
+                                IntrospectionScope::ancestor, tables.action())
+                         .tag(2),
+                 }))
+            .frame(200, 120),
+        ui::ScrollView(introspect(text("Scrolled"), ScrollViewType(),
+                                  {fromThirteen<ScrollViewType, appkit::ScrollView>()}, IntrospectionScope::ancestor,
+                                  scrolls.action()))
+            .frame(120, 80),
+    }));
+    const auto cellViews = inTree<appkit::TableCellView>();
+    ASSERT_EQ(cellViews.size(), 2u);
+    ASSERT_FALSE(cells.objects.empty());
+    EXPECT_EQ(cells.objects.front(), cellViews[0].get());
+    EXPECT_LT(inHosting(*cellViews[0]).maxY(), inHosting(*cellViews[1]).maxY());
+
+    const auto tableViews = inTree<appkit::TableView>();
+    ASSERT_EQ(tableViews.size(), 1u);
+    ASSERT_FALSE(tables.objects.empty());
+    EXPECT_EQ(tables.objects.front(), tableViews[0].get());
+
+    // The scroll view around the text, not the list's own.
+    ASSERT_FALSE(scrolls.objects.empty());
+    const auto scrollViews = hosted<appkit::ScrollView>();
+    ASSERT_EQ(scrollViews.size(), 2u);
+    EXPECT_EQ(scrolls.objects.front(), scrollViews[1].get());
+    EXPECT_NE(scrollViews[0]->documentView(), nullptr);
+    EXPECT_EQ(scrollViews[0]->documentView().get(), tableViews[0].get());
 }

@@ -1,9 +1,13 @@
 #include "trellis/controls/TrellisList.h"
 
+#include "introspection/Introspect.h"
+#include "introspection/ListType.h"
 #include "platform/appkit/Event.h"
+#include "platform/appkit/TableView.h"
 #include "platform/views/core/Context.h"
 #include "platform/views/layout/Spacer.h"
 #include "trellis/containers/DividedVStack.h"
+#include "trellis/foundation/AppearsActive.h"
 #include "trellis/foundation/ColorSupport.h"
 #include "trellis/foundation/EventMonitorManager.h"
 #include "trellis/foundation/ViewExtensions.h"
@@ -23,7 +27,7 @@ bool TS::hasFixedHeight(std::size_t count) const {
 
 TS TS::read(ui::Context& cx) {
     Settings s;
-    s.appearsActive = cx.environment(ui::env::appearsActive);
+    s.appearsActive = trellisAppearsActive(cx);
     s.clickedOutside = cx.environment(Key_trellisClickedOutside);
     s.tintColor = cx.environment(Key_trellisTintColor);
     s.animation = cx.environment(Key_trellisAnimation);
@@ -77,6 +81,15 @@ ui::View TrellisListParts::decorateList(ui::View list, bool hasFixedHeight) {
     list = ui::listStyle(list, ui::ListStyle::plain);
     list = ui::scrollContentBackground(list, ui::Visibility::hidden);
     list = ui::scrollDisabled(list, hasFixedHeight);
+    // The rows draw the selection themselves: the table's own highlight goes, from macOS 13 on.
+    using ListPredicate =
+        introspection::PlatformViewVersionPredicate<introspection::ListType, appkit::TableView>;
+    list = introspection::introspect(
+        list, introspection::ListType(),
+        {ListPredicate::macOS(introspection::ListType::macOS13(), introspection::orLater)},
+        [](appkit::TableView& table) {
+            table.setSelectionHighlightStyle(appkit::TableViewSelectionHighlightStyle::none);
+        });
     return list.preference(DisableDividedStackInnerPaddingKey, std::optional<bool>(true));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The kit's selectable list: the elements of a caller-owned array as rows of a platform list
-// with multiple selection, each row a `TrellisListItem` with the kit's own highlight (the
-// table's highlight is switched off). The caller owns the array and the selection through
-// bindings. Rows can be dragged to new places; an empty array shows the caller's empty view.
+// with multiple selection, each row a `TrellisListItem` with the kit's own highlight. From
+// macOS 13 on, the list reaches the table view behind it through introspection and switches
+// the table's own selection highlight off; on older systems the table's highlight stays. The
+// caller owns the array and the selection through bindings. Rows can be dragged to new places;
+// an empty array shows the caller's empty view.
 //
 //     TrellisList<Fruit, std::string>(fruits, selection, [](const Fruit& f) { return f.name; },
 //                                     [](ui::Binding<Fruit> fruit) { return FruitRow(fruit); },
@@ -20,8 +22,8 @@
 // empty (a key-down monitor in `EventMonitorManager`, under the list's own identifier, installed
 // only while there is a selection and removed when the list goes away); so does every change of
 // `trellisClickedOutside`. Elements that are `TrellisSelectionData` and not selectable are shown
-// disabled and are never selected by the list. While the window is not active the tint is the
-// disabled-control colour.
+// disabled; from macOS 14 on the list never selects them either (the caller still may). While
+// the window does not appear active the tint is the disabled-control colour.
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/animation/Animation.h"
@@ -68,7 +70,7 @@ struct TrellisListParts {
     /// table's cell spacing taken back, the content margins at the sides.
     static ui::View elementRow(ui::View row, const Settings& settings);
     /// The list's own modifiers: plain style, no background, scrolling off in fixed-height mode,
-    /// the table's highlight off, and the divided-stack preference.
+    /// the table's highlight off (macOS 13 and later), and the divided-stack preference.
     static ui::View decorateList(ui::View list, bool hasFixedHeight);
     /// The frames around the list or the empty view.
     static ui::View frame(ui::View content, const Settings& settings, std::size_t count);

@@ -7,6 +7,7 @@
 #include "platform/views/drawing/Shapes.h"
 #include "platform/views/layout/Stack.h"
 #include "trellis/controls/TrellisButtonStyle.h"
+#include "trellis/foundation/AppearsActive.h"
 #include "trellis/foundation/ColorSupport.h"
 #include "trellis/foundation/ViewExtensions.h"
 
@@ -14,7 +15,7 @@ using PS = TrellisPickerParts::Settings;
 
 PS PS::read(ui::Context& cx) {
     Settings s;
-    s.appearsActive = cx.environment(ui::env::appearsActive);
+    s.appearsActive = trellisAppearsActive(cx);
     s.tintColor = cx.environment(Key_trellisTintColor);
     s.animation = cx.environment(Key_trellisAnimation);
     s.cornerRadii = cx.environment(Key_trellisCornerRadii);

@@ -15,9 +15,10 @@
 //     return ui::platformBacked(StyledToggleBody(...), "NSSwitch");
 //
 // The hosting view (appkit::HostingView) then makes the object once per identity of the
-// element, keeps it as a subview at the element's laid-out frame, in tree order (back to
-// front) among the hosted representables, and removes it when the element goes away (or makes
-// a new one when the element names another class). The classes it can make are listed in
+// element, keeps it in its tree at the element's laid-out frame, in tree order (back to front)
+// among the hosted representables, holding the platform views of the element's content, and
+// removes it when the element goes away (or makes a new one when the element names another
+// class). The classes it can make are listed in
 // platform/appkit/PlatformBacking.cpp; a new class name is added there.
 //
 // What the platform object says back: a backed node reads the object's properties while it
