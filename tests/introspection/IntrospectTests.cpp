@@ -502,8 +502,8 @@ TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
         ui::List(selected,
                  ui::Group({
                      // A row's own cell, by the kind's own scope.
-                     introspect(text("First"), ListCellType(), {fromThirteen<ListCellType, appkit::TableCellView>()},
-                                cells.action())
+                     introspect(text("First"), ListCellType(),
+                                {fromThirteen<ListCellType, appkit::TableCellView>()}, cells.action())
                          .tag(1),
                      introspect(text("Second"), ListType(), {fromThirteen<ListType, appkit::TableView>()},
                                 IntrospectionScope::ancestor, tables.action())
@@ -511,8 +511,8 @@ TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
                  }))
             .frame(200, 120),
         ui::ScrollView(introspect(text("Scrolled"), ScrollViewType(),
-                                  {fromThirteen<ScrollViewType, appkit::ScrollView>()}, IntrospectionScope::ancestor,
-                                  scrolls.action()))
+                                  {fromThirteen<ScrollViewType, appkit::ScrollView>()},
+                                  IntrospectionScope::ancestor, scrolls.action()))
             .frame(120, 80),
     }));
     const auto cellViews = inTree<appkit::TableCellView>();
