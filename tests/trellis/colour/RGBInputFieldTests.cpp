@@ -111,9 +111,9 @@ class RGBInputFieldPress : public HostedWindowTest {
 
     /// In a titled window, which becomes key and so receives the keyboard; its content fills it.
     void showField() {
-        window = std::make_shared<appkit::Window>(
-            appkit::Rect{100, 200, 300, 200},
-            appkit::WindowStyleMask::titled() | appkit::WindowStyleMask::fullSizeContentView());
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 300, 200},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::fullSizeContentView());
         hosting = std::make_shared<appkit::HostingView>(Component{.observed = observed, .initial = 100});
         hosting->setSizingOptions(appkit::HostingSizingOptions::none());
         window->setContentView(hosting);
@@ -169,6 +169,8 @@ TEST_F(RGBInputFieldPress, AFirmPressOpensTheStepperOverTheComponent) {
     // Framed 135 by 32 and padded 2 above and below, in the primary colour.
     EXPECT_EQ(shown->frame().size, (ui::Size{135, 32}));
     EXPECT_EQ(shown->environment()[Key_trellisTintColor], ui::Color::primary());
+    // With TARNU_TEST_SCREENSHOT_DIR set, the field and its popover are written out to look at.
+    render(picture({window, popover()}), "colour-component-stepper.png");
     // Escape closes it.
     send(appkit::Event::keyEvent({.type = appkit::EventType::keyDown,
                                   .keyCode = ui::keycode::escape,
