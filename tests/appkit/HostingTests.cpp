@@ -4,12 +4,15 @@
 #include "platform/appkit/HeadlessBackend.h"
 #include "platform/appkit/HostingController.h"
 #include "platform/appkit/HostingView.h"
+#include "platform/appkit/Panel.h"
 #include "platform/appkit/PlatformViewRepresentable.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowScene.h"
 #include "platform/views/controls/List.h"
+#include "platform/views/core/Component.h"
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/Primitive.h"
 #include "platform/views/input/Input.h"
@@ -316,9 +319,9 @@ TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
     auto content = ui::VStack(
         {.spacing = 0},
         {
-            ui::ScrollView(ui::VStack({.spacing = 0}, {box(ui::Size{120, 30}),
-                                                       Recorded(journal, "scrolled", 0).frame(60, 20),
-                                                       box(ui::Size{120, 300})}))
+            ui::ScrollView(ui::VStack({.spacing = 0},
+                                      {box(ui::Size{120, 30}), Recorded(journal, "scrolled", 0).frame(60, 20),
+                                       box(ui::Size{120, 300})}))
                 .frame(150, 100),
             ui::List(selected, ui::Group({ui::View(Recorded(journal, "row", 0).frame(60, 20)).tag(1)}))
                 .frame(150, 80),
@@ -333,7 +336,8 @@ TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
     ASSERT_NE(scrolled, nullptr);
     PlatformView* document = scrolled->superview();
     ASSERT_NE(document, nullptr);
-    auto* scroll = dynamic_cast<ScrollView*>(document->superview() ? document->superview()->superview() : nullptr);
+    auto* scroll =
+        dynamic_cast<ScrollView*>(document->superview() ? document->superview()->superview() : nullptr);
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->documentView().get(), document);
     EXPECT_EQ(scroll->superview(), hosting.get());
@@ -364,12 +368,50 @@ TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
     ASSERT_NE(cell, nullptr);
     auto* table = dynamic_cast<TableView*>(cell->superview());
     ASSERT_NE(table, nullptr);
-    auto* listScroll = dynamic_cast<ScrollView*>(table->superview() ? table->superview()->superview() : nullptr);
+    auto* listScroll =
+        dynamic_cast<ScrollView*>(table->superview() ? table->superview()->superview() : nullptr);
     ASSERT_NE(listScroll, nullptr);
     EXPECT_EQ(listScroll->documentView().get(), table);
     EXPECT_EQ(listScroll->superview(), hosting.get());
     const ui::Element* rowElement = elementShowing(*hosting->host().rootElement(), row);
     ASSERT_NE(rowElement, nullptr);
     EXPECT_EQ(row->convertRectToView(row->bounds(), hosting.get()), rowElement->frame());
+    window->close();
+}
+
+namespace {
+
+/// Reports the window state its environment holds at each evaluation.
+struct ActiveStateProbe final : ui::Component<ActiveStateProbe> {
+    std::shared_ptr<std::pair<bool, ui::ControlActiveState>> seen;
+    ui::View body(ui::Context& cx) const {
+        *seen = {cx.environment(ui::env::appearsActive), cx.environment(ui::env::controlActiveState)};
+        return box(ui::Size{20, 20});
+    }
+};
+
+} // namespace
+
+TEST_F(HostingTest, ContentSeesWhetherItsWindowIsKeyMainOrNeither) {
+    auto seen = std::make_shared<std::pair<bool, ui::ControlActiveState>>();
+    auto window = windowWith(ActiveStateProbe{.seen = seen}, {0, 0, 200, 100});
+    window->makeKeyAndOrderFront();
+    drain();
+    EXPECT_EQ(*seen, std::pair(true, ui::ControlActiveState::key));
+
+    // A panel taking key leaves the window main: active, but its controls no longer key.
+    auto panel = std::make_shared<Panel>(Rect{300, 0, 100, 100}, WindowStyleMask::titled());
+    panel->makeKeyAndOrderFront();
+    drain();
+    ASSERT_TRUE(window->isMainWindow());
+    EXPECT_EQ(*seen, std::pair(true, ui::ControlActiveState::active));
+
+    // Another window taking key and main leaves it inactive.
+    auto other = std::make_shared<Window>(Rect{0, 300, 100, 100}, WindowStyleMask::titled());
+    other->makeKeyAndOrderFront();
+    drain();
+    EXPECT_EQ(*seen, std::pair(false, ui::ControlActiveState::inactive));
+    other->close();
+    panel->close();
     window->close();
 }

@@ -496,14 +496,15 @@ TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
     Received<appkit::TableCellView> cells;
     Received<appkit::TableView> tables;
     Received<appkit::ScrollView> scrolls;
+    Received<appkit::Button> buttons;
     const auto selected = ui::Binding<ui::HashSet<int>>::constant({});
     auto text = [](const char* words) { return ui::View(ui::Text::verbatim(words)); };
     show(ui::HStack({
         ui::List(selected,
                  ui::Group({
                      // A row's own cell, by the kind's own scope.
-                     introspect(text("First"), ListCellType(), {fromThirteen<ListCellType, appkit::TableCellView>()},
-                                cells.action())
+                     introspect(text("First"), ListCellType(),
+                                {fromThirteen<ListCellType, appkit::TableCellView>()}, cells.action())
                          .tag(1),
                      introspect(text("Second"), ListType(), {fromThirteen<ListType, appkit::TableView>()},
                                 IntrospectionScope::ancestor, tables.action())
@@ -511,9 +512,13 @@ TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
                  }))
             .frame(200, 120),
         ui::ScrollView(introspect(text("Scrolled"), ScrollViewType(),
-                                  {fromThirteen<ScrollViewType, appkit::ScrollView>()}, IntrospectionScope::ancestor,
-                                  scrolls.action()))
+                                  {fromThirteen<ScrollViewType, appkit::ScrollView>()},
+                                  IntrospectionScope::ancestor, scrolls.action()))
             .frame(120, 80),
+        // The bordered button around its label.
+        ui::Button(introspect(text("Label"), ButtonType(), {fromThirteen<ButtonType, appkit::Button>()},
+                              IntrospectionScope::ancestor, buttons.action()),
+                   [] {}),
     }));
     const auto cellViews = inTree<appkit::TableCellView>();
     ASSERT_EQ(cellViews.size(), 2u);
@@ -533,4 +538,9 @@ TEST_F(IntrospectTest, AncestorSearchesFindTheViewsAroundTheContent) {
     EXPECT_EQ(scrolls.objects.front(), scrollViews[1].get());
     EXPECT_NE(scrollViews[0]->documentView(), nullptr);
     EXPECT_EQ(scrollViews[0]->documentView().get(), tableViews[0].get());
+
+    const auto buttonViews = inTree<appkit::Button>();
+    ASSERT_EQ(buttonViews.size(), 1u);
+    ASSERT_FALSE(buttons.objects.empty());
+    EXPECT_EQ(buttons.objects.front(), buttonViews[0].get());
 }

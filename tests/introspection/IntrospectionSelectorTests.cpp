@@ -126,11 +126,13 @@ TEST(IntrospectionSelectorTest, ReceiverSearchReadsOnlyUpToTheFront) {
     EXPECT_EQ(allDescendantsBetween<PlatformView>(*tree.root, tree.second.get(), tree.root.get()).size(), 5u);
     // A top met before the bottom is skipped with everything else before it; the walk starts
     // at the bottom and stops at the first top after it.
-    const auto afterTop = allDescendantsBetween<PlatformView>(*tree.root, tree.second.get(), tree.before.get());
+    const auto afterTop =
+        allDescendantsBetween<PlatformView>(*tree.root, tree.second.get(), tree.before.get());
     ASSERT_EQ(afterTop.size(), 5u);
     EXPECT_EQ(afterTop.front(), tree.second.get());
     EXPECT_EQ(afterTop.back(), tree.after.get());
-    const auto toOuter = allDescendantsBetween<PlatformView>(*tree.root, tree.content.get(), tree.outer.get());
+    const auto toOuter =
+        allDescendantsBetween<PlatformView>(*tree.root, tree.content.get(), tree.outer.get());
     EXPECT_EQ(toOuter, (std::vector<PlatformView*>{tree.content.get(), tree.content->contentView().get(),
                                                    tree.table.get(), tree.second.get()}));
     EXPECT_EQ(nearestCommonAncestor<PlatformView>(*tree.anchor->viewIfLoaded(), *tree.front->viewIfLoaded()),

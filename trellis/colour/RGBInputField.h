@@ -2,8 +2,10 @@
 // One labelled number field for a colour component on a 0...255 scale: the caption above, in
 // the secondary style, and the kit's text field below, showing the component with up to two
 // decimals (none for a whole value, at least one integer digit). Typed text is read back
-// through the same number format and not clamped. `color` gives, for a value, the colour it
-// would make with the other components.
+// through the same number format and not clamped. From macOS 15 on, a firm press on the field
+// opens a popover with the kit's stepper over the same component, whose prominent marks take
+// the colour `color` gives for their value (the colour the component would make with the
+// other components); before 15 the field is shown alone.
 //
 //     RGBInputField::withTitleKey("Red", red.binding(), [=](double v) { return colourWithRed(v); })
 #include "platform/foundation/FloatingPointFormatStyle.h"
@@ -30,7 +32,13 @@ class RGBInputField final : public ui::Component<RGBInputField> {
     /// The field's number format, for the current locale.
     static foundation::FloatingPointFormatStyle<double> numberFormat();
 
+    /// The stepper the firm-press popover holds (macOS 15 and later): the component from 0 to
+    /// 255 in steps of 5, its prominent marks in the colour `color` gives for them.
+    ui::View stepper() const;
+
   private:
+    ui::View withStepperPopover(ui::View field) const;
+
     ui::Binding<double> value_;
     std::function<ui::View()> label_;
     ColorOfValue color_;

@@ -8,6 +8,7 @@
 #include "platform/views/input/TextInput.h"
 #include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Sheet.h"
+#include "tests/trellis/ComposeTestSupport.h"
 #include "trellis/colour/ColorHueSliderView.h"
 #include "trellis/colour/ColorPickerModalView.h"
 #include "trellis/colour/ColorSaturationBrightnessView.h"
@@ -55,8 +56,12 @@ void type(ui::TestHost& t, const std::string& text) {
         t.key(0xffff, std::string(1, c));
 }
 
+// Before macOS 15 the component fields stand alone, where the test host reaches them directly;
+// from 15 on each sits in the firm-press wrapper's own hosting view, which the component field's
+// window tests drive (RGBInputFieldTests.cpp).
 class EditorTest : public ::testing::Test {
   protected:
+    const composetest::RunningAs fourteen{14};
     void show(ui::Color initial, bool hasCancel = false, bool hasDone = false) {
         t = std::make_unique<ui::TestHost>(
             EditorHolder{.probe = probe, .initial = initial, .hasCancel = hasCancel, .hasDone = hasDone},

@@ -1,8 +1,14 @@
 // The kit's colour picker: the parts its style shows, the hex text following the colour, and
-// what Return does with the typed text (three-digit forms, black, text that is no colour).
+// what Return does with the typed text (three-digit forms, black, text that is no colour), and
+// the well opening the colour editor.
+#include "tests/trellis/ModalTestSupport.h"
+
+#include "platform/appkit/HostingView.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/input/TextInput.h"
+#include "trellis/colour/ColorPickerModalView.h"
+#include "trellis/colour/RGBInputField.h"
 #include "trellis/colour/TrellisColorPicker.h"
 #include "trellis/foundation/ColorSupport.h"
 
@@ -114,6 +120,53 @@ TEST_F(PickerTest, StyleChoosesTheFieldAndTheWell) {
         EXPECT_EQ(field() != nullptr, c.hasField);
         EXPECT_EQ(!t->findAllOfType(typeid(ui::Button)).empty(), c.hasWell);
     }
+}
+
+ui::Element* findElement(ui::Element& root, const std::function<bool(const ui::Element&)>& wanted) {
+    if (wanted(root))
+        return &root;
+    for (const auto& child : root.children())
+        if (ui::Element* found = findElement(*child, wanted))
+            return found;
+    return nullptr;
+}
+
+class PickerWellTest : public AppKitTest {};
+
+TEST_F(PickerWellTest, TheWellOpensTheEditorOnItsColour) {
+    const std::shared_ptr<appkit::Window> main =
+        std::make_shared<appkit::Window>(ui::Rect{100, 200, 650, 500});
+    main->makeKeyAndOrderFront();
+    auto probe = std::make_shared<PickerProbe>();
+    ui::TestHost t(PickerHolder{.probe = probe,
+                                .initial = ui::Color::rgb255(0x33, 0x66, 0x99),
+                                .style = Style::colorWell()},
+                   ui::Size{300, 80});
+    t.flush();
+    EXPECT_TRUE(modaltest::visibleModalWindows().empty());
+    t.click(t.findAllOfType(typeid(ui::Button)).at(0));
+    drain();
+    t.flush();
+    drain();
+    const auto modals = modaltest::visibleModalWindows();
+    ASSERT_EQ(modals.size(), 1u);
+    auto* content = dynamic_cast<appkit::HostingView*>(modals[0]->contentView().get());
+    ASSERT_NE(content, nullptr);
+    content->updateIfNeeded();
+    ui::Element* editor = findElement(*content->host().rootElement(), [](const ui::Element& e) {
+        return e.node().viewType() == typeid(ColorPickerModalView);
+    });
+    ASSERT_NE(editor, nullptr);
+    // With its three component fields.
+    int componentFields = 0;
+    findElement(*content->host().rootElement(), [&](const ui::Element& e) {
+        componentFields += e.node().viewType() == typeid(RGBInputField) ? 1 : 0;
+        return false;
+    });
+    EXPECT_EQ(componentFields, 3);
+    for (const auto& modal : modals)
+        modal->close();
+    main->close();
 }
 
 } // namespace

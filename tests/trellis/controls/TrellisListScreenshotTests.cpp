@@ -1,6 +1,8 @@
 // The kit's list and grid picker rendered the way a window draws them (Pango text, Cairo
 // raster). With TARNU_TEST_SCREENSHOT_DIR set, the pictures are also written there
 // ("list-*.png", "grid-picker.png"), to be looked at.
+#include "tests/trellis/PopoverTestSupport.h"
+
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/views/controls/List.h"
 #include "platform/views/core/TestHost.h"
@@ -77,19 +79,6 @@ class Demo final : public ui::Component<Demo> {
     }
 };
 
-/// Stands for the table behind the list once the kit has switched its highlight off.
-class UnhighlightedTable final : public ui::ListBacking {
-  public:
-    void update(ui::Element&, const ui::ListBackingState&) override {}
-    bool drawsSelectionHighlight() const override { return false; }
-};
-struct WithoutTableHighlight {
-    WithoutTableHighlight() {
-        ui::setListBackingMaker([](ui::Element&) { return std::make_shared<UnhighlightedTable>(); });
-    }
-    ~WithoutTableHighlight() { ui::setListBackingMaker(nullptr); }
-};
-
 double blueness(const ui::RGBA& c) {
     return c.blue - (c.red + c.green) / 2;
 }
@@ -100,23 +89,46 @@ void writeIfAsked(const backend::RasterImage& image, const std::string& name) {
     }
 }
 
-TEST(TrellisListScreenshot, SelectedRunsHoverAndDisabledRowsDrawAsOneBlockPerRun) {
+ui::Element* findList(ui::Element& element) {
+    if (ui::isListElement(element))
+        return &element;
+    for (const auto& child : element.children())
+        if (ui::Element* found = findList(*child))
+            return found;
+    return nullptr;
+}
+
+// Drawn in a window, as the application shows it: the list's table view is the real one, and
+// the list switches its highlight off.
+class TrellisListWindowScreenshot : public HostedWindowTest {};
+
+TEST_F(TrellisListWindowScreenshot, SelectedRunsHoverAndDisabledRowsDrawAsOneBlockPerRun) {
     const PangoText pango;
-    const WithoutTableHighlight table;
     for (auto corners : {TrellisListRoundedCornerBehavior::always, TrellisListRoundedCornerBehavior::never}) {
         const ui::Size size{320, 7 * 36 + 32};
         auto selection = std::make_shared<ui::Binding<ui::HashSet<Row>>>();
-        ui::TestHost t(Demo{.corners = corners, .selectionOut = selection}, size);
-        t.advance(1);
+        // Titled, so that it becomes key and appears active; its content fills it.
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 100, size.width, size.height + 28},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::fullSizeContentView());
+        hosting = std::make_shared<appkit::HostingView>(Demo{.corners = corners, .selectionOut = selection});
+        hosting->setSizingOptions(appkit::HostingSizingOptions::none());
+        window->setContentView(hosting);
+        window->makeKeyAndOrderFront();
+        drain();
         // Selected as a user would, after the list is shown: a run of three and one alone.
         selection->set({{"Downloads"}, {"Pictures"}, {"Music"}, {"Archive"}});
-        t.advance(1);
-        const auto rows = ui::listRows(*t.find([](const ui::Element& e) { return ui::isListElement(e); }));
+        drain();
+        ui::Element* list = findList(*hosting->host().rootElement());
+        ASSERT_NE(list, nullptr);
+        const auto rows = ui::listRows(*list);
         ASSERT_EQ(rows.size(), 7u);
-        t.moveMouse({160, rows[5]->frame().midY()});
-        t.advance(1);
+        moveMouse(window, {160, rows[5]->frame().midY()});
+        advance(1);
+        drain();
         const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
-        const auto image = backend::HeadlessBackend::render(t.displayList(), size, 2, background);
+        const auto image =
+            backend::HeadlessBackend::render(window->drawing(), window->frame().size, 2, background);
         writeIfAsked(image, corners == TrellisListRoundedCornerBehavior::always ? "list-rounded.png"
                                                                                 : "list-square.png");
 
@@ -138,6 +150,10 @@ TEST(TrellisListScreenshot, SelectedRunsHoverAndDisabledRowsDrawAsOneBlockPerRun
         // The row that cannot be selected draws no highlight although the caller selected it.
         const ui::Rect disabled = rows[4]->frame();
         EXPECT_LT(blueness(pixel(disabled.maxX() - 30, disabled.midY())), 0.02);
+        // No solid accent fill under a selected row's text: the kit's light tint only.
+        const ui::RGBA inRun = pixel(run.maxX() - 30, run.midY());
+        EXPECT_GT(inRun.red + inRun.green, 1.2);
+        window->close();
     }
 }
 

@@ -1,9 +1,15 @@
 // The kit's list: its height arithmetic and modes, selection by click, Escape and the
 // clicked-outside signal, pruning, elements that cannot be selected, reordering by drag, and
-// the Escape monitor's life.
+// the Escape monitor's life; the table behind the list in a window, and when a window appears
+// active to the list.
+#include "tests/trellis/ComposeTestSupport.h"
+#include "tests/trellis/PopoverTestSupport.h"
+
 #include "platform/appkit/Event.h"
 #include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/TableView.h"
 #include "platform/views/controls/List.h"
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Spacer.h"
@@ -259,19 +265,30 @@ TEST(TrellisList, ElementsLeavingTheArrayLeaveTheSelection) {
 }
 
 TEST(TrellisList, ARemovedRowSlidesOutTowardsTheTrailingEdge) {
+    // The translations a list of the remaining rows draws at rest (its platform views' places).
+    auto translations = [](ui::TestHost& t) {
+        std::multiset<double> found;
+        for (const auto& command : t.displayList().commands)
+            if (const auto* push = std::get_if<ui::dl::PushTransform>(&command))
+                found.insert(push->transform.tx);
+        return found;
+    };
+    Harness rest(plans({"a", "c"}));
+    rest.t.advance(1);
+    const std::multiset<double> atRest = translations(rest.t);
+
     Harness h(plans({"a", "b", "c"}));
     h.probe->items.set(plans({"a", "c"}));
     h.t.flush();
     h.t.advance(0.03);
     double furthest = 0;
-    for (const auto& command : h.t.displayList().commands)
-        if (const auto* push = std::get_if<ui::dl::PushTransform>(&command))
-            furthest = std::max(furthest, push->transform.tx);
+    for (double tx : translations(h.t))
+        if (!atRest.contains(tx))
+            furthest = std::max(furthest, tx);
     EXPECT_GT(furthest, 1);
     EXPECT_LT(furthest, 300);
     h.t.advance(1);
-    for (const auto& command : h.t.displayList().commands)
-        EXPECT_FALSE(std::holds_alternative<ui::dl::PushTransform>(command));
+    EXPECT_EQ(translations(h.t), atRest);
 }
 
 TEST(TrellisList, TheHoveredRowTellsItsContent) {
@@ -360,6 +377,85 @@ TEST(TrellisList, TheRowsAreTintedWithTheDisabledColourWhileTheWindowIsInactive)
     h.t.flush();
     item = h.t.findAllOfType(typeid(TrellisListItem<Plan>)).at(0);
     EXPECT_EQ(item->environment()[Key_trellisTintColor], disabledControlText());
+}
+
+TEST(TrellisList, BeforeMacOS15OnlyAWindowWhoseControlsAreKeyAppearsActive) {
+    using State = ui::ControlActiveState;
+    struct Case {
+        int os;
+        bool appearsActive;
+        State state;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {15, true, State::active, true},     {15, false, State::inactive, false},
+        {14, true, State::key, true},        {14, true, State::active, false},
+        {14, false, State::inactive, false}, {13, true, State::active, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "macOS " << c.os << ", appears active " << c.appearsActive);
+        const composetest::RunningAs os(c.os);
+        Harness h(plans({"a"}), [c](ui::View v) {
+            return v.modifier(trellisTintColor(ui::Color::orange()))
+                .environment(ui::env::appearsActive, c.appearsActive)
+                .environment(ui::env::controlActiveState, c.state);
+        });
+        const ui::Element* item = h.t.findAllOfType(typeid(TrellisListItem<Plan>)).at(0);
+        EXPECT_EQ(item->environment()[Key_trellisTintColor],
+                  c.tinted ? ui::Color::orange() : disabledControlText());
+    }
+}
+
+// ---- in a window ---------------------------------------------------------------------------------
+
+/// The platform views of class T below `view`, in tree order.
+template <class T> std::vector<T*> viewsBelow(const appkit::PlatformView& view) {
+    std::vector<T*> found;
+    for (const auto& child : view.subviews()) {
+        if (auto* typed = dynamic_cast<T*>(child.get()))
+            found.push_back(typed);
+        const auto deeper = viewsBelow<T>(*child);
+        found.insert(found.end(), deeper.begin(), deeper.end());
+    }
+    return found;
+}
+
+class TrellisListInAWindow : public HostedWindowTest {
+  protected:
+    std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+    void showList() { show(Caller{.probe = probe, .initial = plans({"a", "b", "c"})}); }
+    appkit::TableView* table() const {
+        const auto tables = viewsBelow<appkit::TableView>(*hosting);
+        return tables.size() == 1 ? tables[0] : nullptr;
+    }
+};
+
+TEST_F(TrellisListInAWindow, TheTableBehindTheListDrawsNoHighlightOfItsOwn) {
+    showList();
+    appkit::TableView* behind = table();
+    ASSERT_NE(behind, nullptr);
+    EXPECT_EQ(behind->selectionHighlightStyle(), appkit::TableViewSelectionHighlightStyle::none);
+    EXPECT_EQ(behind->numberOfRows(), 3);
+    // Selecting rows leaves it off.
+    probe->selection.set({Plan("a"), Plan("b")});
+    drain();
+    EXPECT_EQ(table()->selectionHighlightStyle(), appkit::TableViewSelectionHighlightStyle::none);
+}
+
+// The version rows are computed once per process: the older system runs in a process of its own.
+TEST_F(TrellisListInAWindow, BeforeMacOS13TheTableKeepsItsHighlight) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const composetest::RunningAs twelve(12);
+            showList();
+            appkit::TableView* behind = table();
+            std::exit(behind && behind->selectionHighlightStyle() ==
+                                    appkit::TableViewSelectionHighlightStyle::regular
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/views/controls/Slider.h"
 #include "platform/views/core/TestHost.h"
+#include "trellis/foundation/ViewExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,38 @@ TEST(TrellisSliderPicker, RegularIsAtLeastSeventyPointsTallAndCompactIsOneRow) {
     compact.flush();
     const ui::Rect track = compact.frame(compact.findType<ui::Slider>());
     EXPECT_NEAR(track.midY(), compact.frame(compact.findText("Size")).midY(), 1);
+}
+
+TEST(TrellisSliderPicker, TheMovingCompactBoxTakesTheLabelsPlaceWhileTheSliderIsHoveredOrDragged) {
+    auto model = std::make_shared<Model>();
+    ui::TestHost t(
+        picker(model).modifier(trellisSliderPickerLayout(TrellisSliderPickerLayout::compact(50, true))),
+        {400, 100});
+    t.flush();
+    ASSERT_NE(t.findText("Size"), nullptr);
+    const ui::Rect box = t.frame(t.findText("S"));
+    EXPECT_GT(box.minX(), 300) << "the value stands after the slider";
+    const ui::Rect track = t.frame(t.findType<ui::Slider>());
+    t.moveMouse({track.midX(), track.midY()});
+    t.advance(0.3);
+    EXPECT_NE(t.findText("Size"), nullptr) << "not yet: the hover must rest half a second";
+    t.advance(0.4);
+    t.advance(0.5); // the move's animation
+    EXPECT_EQ(t.findText("Size"), nullptr);
+    ASSERT_NE(t.findText("S"), nullptr);
+    EXPECT_LT(t.frame(t.findText("S")).minX(), 100) << "the value stands where the label was";
+    EXPECT_GT(t.frame(t.findType<ui::Slider>()).width(), track.width()) << "the slider takes the row";
+    t.moveMouse({5, 95});
+    t.advance(0.5);
+    EXPECT_NE(t.findText("Size"), nullptr) << "leaving is not delayed";
+
+    // Dragging moves it without waiting.
+    const ui::Rect again = t.frame(t.findType<ui::Slider>());
+    t.mouseDown({again.midX(), again.midY()});
+    t.flush();
+    t.advance(0.3);
+    EXPECT_EQ(t.findText("Size"), nullptr);
+    t.mouseUp({again.midX(), again.midY()});
 }
 
 TEST(TrellisSliderPicker, NoOptionsShowNoSliderAndAStraySelectionSitsAtTheStart) {

@@ -216,6 +216,22 @@ TEST_F(TrellisSliderTest, TypedValuesAreClampedAsTheFlagsSayWhenReturnCommitsThe
     }
 }
 
+TEST_F(TrellisSliderTest, TheTypedValueIsCommittedWhenTheFocusLeavesTheField) {
+    auto model = std::make_shared<Model>();
+    ui::TestHost t(slider(model), {400, 100});
+    t.click(t.findText("50"));
+    t.key(0, "a", ui::ModifierFlags::command()); // select all
+    for (char ch : std::string("150"))
+        t.key(0xffff, std::string(1, ch));
+    t.flush();
+    EXPECT_EQ(model->value, 50) << "nothing is written while typing";
+    t.host().setFocusedElement(nullptr);
+    t.advance(0.2);
+    EXPECT_EQ(model->value, 100) << "committed, clamped as on Return";
+    EXPECT_EQ(EventMonitorManager::shared().monitors.size(), monitorsBefore) << "the field closed";
+    EXPECT_NE(t.findText("100"), nullptr);
+}
+
 TEST_F(TrellisSliderTest, DraggingTheSliderClosesTheOpenField) {
     auto model = std::make_shared<Model>();
     ui::TestHost t(slider(model), {400, 100});
