@@ -45,7 +45,9 @@ ui::View paneHeader(SettingsTab tab) {
                 .frame(22, 22)
                 .background(ui::RoundedRectangle(5, ui::CornerStyle::continuous).fill(tab.badgeColor()))
                 .accessibilityIdentifier("pane-badge"),
-            ui::Text::verbatim(tab.rawValue()).font(ui::Font::title2().weight(ui::FontWeight::semibold)),
+            ui::Text::verbatim(tab.rawValue())
+                .font(ui::Font::title2().weight(ui::FontWeight::semibold))
+                .accessibilityIdentifier("pane-title"),
             ui::Spacer(),
         });
 }

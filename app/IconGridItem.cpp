@@ -1,6 +1,6 @@
 #include "app/IconGridItem.h"
 
-#include "platform/appkit/IcnsImage.h"
+#include "platform/appkit/Image.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"
@@ -16,10 +16,10 @@ namespace {
 
 constexpr ui::CGFloat imageSide = 56;
 
-// The icon file as a bitmap for drawing at the image's size on a double-density screen; null
-// when the file is not a readable icon.
+// The file's image (an icon, a PNG or a JPEG, told by its content) as a bitmap for drawing at
+// the image's size on a double-density screen; null when the file holds no readable image.
 ui::BitmapRef loadIconBitmap(const foundation::URL& url) {
-    auto image = appkit::IcnsImage::fromFile(url.path());
+    auto image = appkit::Image::contentsOfFile(url.path());
     return image ? image->bitmap(static_cast<int>(imageSide * 2)) : nullptr;
 }
 
@@ -44,7 +44,8 @@ ui::View IconGridItem::body(ui::Context& cx) const {
                                     onDelete_)
                              .buttonStyle(ui::AnyButtonStyle::plain())
                              .offset(6, -6)
-                             .accessibilityIdentifier("delete-icon"));
+                             .accessibilityIdentifier("delete-icon")
+                             .transition(ui::AnyTransition::opacity())); // fades with the background
 
     return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 8},
                       {

@@ -242,11 +242,15 @@ void IconManager::addIcon(const URL& source) {
 }
 
 void IconManager::deleteIcon(const IconItem& icon) {
+    FileManager& files = FileManager::defaultManager();
     try {
-        FileManager::defaultManager().removeItem(icon.url);
+        files.removeItem(icon.url);
     } catch (const Error& error) {
         foundation::print("Error eliminando icono: " + error.localizedDescription());
-        return;
+        // A file removed from outside meanwhile is as good as deleted: the list must not keep
+        // showing it.
+        if (files.fileExists(icon.url.path()))
+            return;
     }
     loadIcons();
 }

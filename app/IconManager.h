@@ -39,7 +39,8 @@ class IconManager : public ui::ObservableObject {
     // Copies `source` into the folder under a free name ("Blue 2.icns", "Blue 3.icns", …),
     // then reloads.
     void addIcon(const foundation::URL& source);
-    // Removes the icon's file, then reloads. The saved order keeps its name.
+    // Removes the icon's file, then reloads; a file already gone counts as removed (the error
+    // line is printed, and the list reloaded). The saved order keeps its name.
     void deleteIcon(const IconItem& icon);
     // Copies the shipped icons (the resource ".icns" files whose name does not contain
     // "appicon") that are not yet in `destination`.

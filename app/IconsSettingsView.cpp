@@ -2,8 +2,11 @@
 
 #include "app/IconDropDelegate.h"
 #include "app/IconGridItem.h"
+#include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/OpenPanel.h"
 #include "platform/appkit/UTType.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/UUID.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/drawing/Font.h"
@@ -17,6 +20,7 @@
 #include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Alert.h"
 #include "trellis/containers/TrellisSection.h"
+#include "trellis/foundation/EventMonitorManager.h"
 
 #include <cctype>
 
@@ -35,6 +39,26 @@ struct IconsScreenState {
     ui::State<bool> showingDeleteAlert;
     ui::State<std::optional<IconItem>> iconToDelete;
     ui::State<std::optional<IconItem>> draggingIcon;
+    // The key of the screen's drag-end monitor in the shared registry.
+    std::string dragMonitorKey;
+
+    // A drop on a cell ends a drag; a release anywhere else drops nothing and tells no cell.
+    // So while a drag runs, a mouse-up monitor ends it too, once the release has been handled,
+    // and the dragged cell is shown in full again wherever the drag ended.
+    void beginDrag(const IconItem& icon) const {
+        draggingIcon.set(icon);
+        auto dragging = draggingIcon;
+        const std::string key = dragMonitorKey;
+        EventMonitorManager::shared().addMonitor(key, appkit::EventTypeMask::leftMouseUp(),
+                                                 [dragging, key](const appkit::Event& event) {
+                                                     dispatch::DispatchQueue::main().async([dragging, key] {
+                                                         dragging.set(std::nullopt);
+                                                         EventMonitorManager::shared().removeMonitor(key);
+                                                     });
+                                                     return std::optional<appkit::Event>(event);
+                                                 });
+    }
+    void stopWatchingDrags() const { EventMonitorManager::shared().removeMonitor(dragMonitorKey); }
 
     void addFromOpenPanel() const { addIconsFromOpenPanel(*manager); }
 
@@ -100,7 +124,7 @@ ui::View gridCell(const IconsScreenState& state, const IconItem& icon) {
                         })
                         .opacity(dragging && dragging->id == icon.id ? 0.5 : 1);
     cell = ui::onDrag(cell, [state, icon] {
-        state.draggingIcon.set(icon);
+        state.beginDrag(icon);
         return ui::DropItem::plainText(icon.displayName());
     });
     auto delegate = std::make_shared<IconDropDelegate>(
@@ -135,8 +159,8 @@ ui::View librarySection(const IconsScreenState& state) {
     return TrellisSection::withTitleKey("My Icons", [state] {
         if (state.manager->icons().empty())
             return emptyState(state);
-        return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
-                          {grid(state), reorderHint()});
+        // Two rows of the section, with its divider between them.
+        return ui::Group({grid(state), reorderHint()});
     });
 }
 
@@ -182,11 +206,15 @@ ui::View IconsSettingsView::body(ui::Context& cx) const {
         cx.state<bool>("showingDeleteAlert", false),
         cx.state<std::optional<IconItem>>("iconToDelete", std::nullopt),
         cx.state<std::optional<IconItem>>("draggingIcon", std::nullopt),
+        cx.lazyState<std::string>("dragMonitorKey",
+                                  [] { return "icons-drag-" + foundation::UUID().uuidString(); })
+            .get(),
     };
     const std::optional<IconItem>& toDelete = state.iconToDelete.get();
 
     ui::View screen = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 16},
                                  {summarySection(state), librarySection(state)});
+    screen = screen.onDisappear([state] { state.stopWatchingDrags(); });
     screen = ui::onDrop(screen, {ui::DropContentType::fileURL}, std::nullopt,
                         [manager = state.manager](const std::vector<ui::DropItem>& items, ui::Point) {
                             return addDroppedFiles(*manager, items);

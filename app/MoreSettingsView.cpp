@@ -78,13 +78,14 @@ ui::View MoreSettingsView::body(ui::Context& cx) const {
     }
     const std::shared_ptr<services::Updater> updater = updaterController->updater;
     auto requestUpdateCheck = [updater] { updater->checkForUpdates(); };
-    // What the last check found, until the user has read it.
-    auto updateMessage = cx.state<std::optional<std::string>>("updateMessage", std::nullopt);
-    const ui::Binding<bool> showingUpdateResult([updateMessage] { return updateMessage->has_value(); },
-                                                [updateMessage](bool shown) {
-                                                    if (!shown)
-                                                        updateMessage.set(std::nullopt);
-                                                });
+    // What the last check found, kept by the controller until the user has read it here.
+    const std::optional<services::UpdateCheckResult>& unread = updaterController->unreadCheckResult();
+    const ui::Binding<bool> showingUpdateResult(
+        [updaterController] { return updaterController->unreadCheckResult().has_value(); },
+        [updaterController](bool shown) {
+            if (!shown)
+                updaterController->markCheckResultRead();
+        });
 
     ui::View screen = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 16},
@@ -127,14 +128,9 @@ ui::View MoreSettingsView::body(ui::Context& cx) const {
                         .padding(ui::EdgeSet::vertical(), 8);
                 }),
         });
-    screen = screen.onAppear([updater, updateMessage] {
-        updater->setCheckHandler([updateMessage](const services::UpdateCheckResult& result) {
-            updateMessage.set(result.message);
-        });
-    });
     return ui::alert(screen, "Software Update", showingUpdateResult,
                      {ui::AlertButton{"OK", std::nullopt, {}}},
-                     ui::Text::verbatim(updateMessage->value_or("")));
+                     ui::Text::verbatim(unread ? unread->message : std::string()));
 }
 
 } // namespace app

@@ -24,6 +24,17 @@ const foundation::URL& updateFeedURL() {
     return url;
 }
 
-UpdaterController::UpdaterController() : updater(startedUpdater()) {}
+UpdaterController::UpdaterController() : updater(startedUpdater()) {
+    updater->setCheckHandler(
+        [this, alive = std::weak_ptr<bool>(alive_)](const services::UpdateCheckResult& result) {
+            if (alive.lock())
+                publish(unreadCheckResult_, result);
+        });
+}
+
+void UpdaterController::markCheckResultRead() {
+    if (unreadCheckResult_)
+        publish(unreadCheckResult_, std::nullopt);
+}
 
 } // namespace app

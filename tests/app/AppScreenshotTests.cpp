@@ -9,6 +9,7 @@
 #include "platform/views/drawing/Color.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/presentation/Alert.h"
+#include "tests/support/EncodedImages.h"
 
 #include <cstdlib>
 
@@ -62,6 +63,61 @@ TEST_F(RenderedPageTest, theEnableExtensionStepShowsItsBadgeStatusAndButton) {
             reddest = std::max(reddest, c.red - c.green);
         }
     EXPECT_GT(reddest, 0.5);
+}
+
+TEST_F(RenderedPageTest, everyStepDrawsItsBadgeInTheSamePlace) {
+    bool presented = true;
+    ui::Binding<bool> isPresented([&] { return presented; }, [&](bool v) { presented = v; });
+    ui::TestHost t(app::OnboardingView(isPresented), {420, 480});
+    t.flush();
+    const ui::Point badgeEdge = [&] {
+        const ui::Rect symbol = t.frame(t.findSymbol(app::OnboardingView::steps()[0].icon));
+        return ui::Point{symbol.midX(), symbol.minY() - 12};
+    }();
+    for (std::size_t step = 0; step < 5; ++step) {
+        const backend::RasterImage image = render(t, {420, 480}, "onboarding-step-" + std::to_string(step));
+        // The first step's badge place shows this step's colour.
+        const ui::RGBA drawn = pixel(image, badgeEdge);
+        const ui::RGBA expected = app::OnboardingView::steps()[step].color.resolve();
+        EXPECT_NEAR(drawn.red, expected.red, 0.2) << step;
+        EXPECT_NEAR(drawn.green, expected.green, 0.2) << step;
+        EXPECT_NEAR(drawn.blue, expected.blue, 0.2) << step;
+        if (step == 0) { // a picture of the change under way, to be looked at
+            t.click(t.findIdentifier("onboarding-next"));
+            t.advance(0.1);
+            render(t, {420, 480}, "onboarding-step-0-to-1");
+            t.advance(1);
+        } else if (step < 4) {
+            t.click(t.findIdentifier("onboarding-next"));
+            t.advance(1);
+        }
+    }
+}
+
+TEST_F(RenderedPageTest, theIconsPageDrawsIconPngAndJpegFilesInTheirCells) {
+    std::filesystem::create_directories(iconsFolder());
+    auto write = [&](const std::string& name, const testsupport::Bytes& data) {
+        testsupport::writeFile(iconsFolder() / name, std::string(data.begin(), data.end()));
+    };
+    write("Blue.icns", testsupport::icnsWithPNG(testsupport::solidPNG(128, {30, 110, 230})));
+    write("Green.icns", testsupport::solidPNG(64, {40, 180, 60}));
+    write("Orange.icns", testsupport::encodeJPEG(64, 64, 3, [](int, int) {
+              return testsupport::RGB8{240, 140, 20};
+          }));
+    testsupport::writeFile(iconsFolder() / "Text.icns", "not an image");
+    ui::TestHost t(app::IconsSettingsView(), {400, 400});
+    t.flush();
+    const backend::RasterImage image = render(t, {400, 400}, "icons-images");
+    auto cells = t.findAllOfType(typeid(app::IconGridItem));
+    ASSERT_EQ(cells.size(), 4u);
+    const testsupport::RGB8 colours[] = {{30, 110, 230}, {40, 180, 60}, {240, 140, 20}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ui::Rect cell = t.frame(cells[i]);
+        const ui::RGBA drawn = pixel(image, {cell.midX(), cell.minY() + 4 + 28}); // the image's centre
+        EXPECT_NEAR(drawn.red * 255, colours[i].r, 20) << i;
+        EXPECT_NEAR(drawn.green * 255, colours[i].g, 20) << i;
+        EXPECT_NEAR(drawn.blue * 255, colours[i].b, 20) << i;
+    }
 }
 
 TEST_F(RenderedPageTest, theDeleteConfirmationNamesTheIconAboveItsButtons) {

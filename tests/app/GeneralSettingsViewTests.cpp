@@ -42,10 +42,12 @@ TEST_F(GeneralScreenTest, thePermissionsSectionFollowsTheFullDiskAccessGrant) {
                           "Full Disk Access is required so the app doesn't ask for permission every time it "
                           "needs to access a file or folder."),
                   c.explains);
+        openedURLs.clear();
         t->click(t->findText(c.button));
-        ASSERT_FALSE(openedURLs.empty());
-        EXPECT_EQ(openedURLs.back(),
-                  "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
+        EXPECT_EQ(openedURLs,
+                  std::vector<std::string>{
+                      "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"})
+            << c.button;
     }
 }
 

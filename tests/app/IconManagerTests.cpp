@@ -208,12 +208,15 @@ TEST_F(IconLibraryTest, foldersAndBrokenLinksNamedLikeIconsAreNotIcons) {
     EXPECT_EQ(fileNames(manager), (std::vector<std::string>{"Linked.icns", "Real.icns"}));
 
     // Even when asked to, deletion never takes a folder with its contents.
+    int announcements = 0;
+    auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     testsupport::OutputCapture out(STDOUT_FILENO);
     manager.deleteIcon(IconItem(URL::fileURLWithPath((icons() / "Trap.icns").string())));
     EXPECT_EQ(out.stop(),
               "Error eliminando icono: \u201CTrap.icns\u201D couldn\u2019t be removed because it is a "
               "folder.\n");
     EXPECT_EQ(readFile(icons() / "Trap.icns/keep.txt"), "precious");
+    EXPECT_EQ(announcements, 0); // nothing was removed: no reload
 }
 
 struct ClashCase {
@@ -337,21 +340,28 @@ TEST_F(IconLibraryTest, failedLoadKeepsTheListAsItWas) {
     EXPECT_EQ(announcements, 0);
 }
 
-TEST_F(IconLibraryTest, failedAddOrDeletePrintsAndDoesNotReload) {
+TEST_F(IconLibraryTest, failedAddPrintsAndDoesNotReload) {
     IconManager manager;
     int announcements = 0;
     auto watching = manager.objectWillChange().sink([&] { ++announcements; });
     testsupport::OutputCapture out(STDOUT_FILENO);
     manager.addIcon(URL::fileURLWithPath(temp / "Missing.icns"));
-    IconItem blue = manager.icons().front();
-    fs::remove(blue.url.path());
-    manager.deleteIcon(blue);
     EXPECT_EQ(out.stop(), "Error a\u00F1adiendo icono: The file \u201CMissing.icns\u201D couldn\u2019t be "
                           "opened because there is "
-                          "no such file.\n"
-                          "Error eliminando icono: \u201CBlue.icns\u201D couldn\u2019t be removed because it "
-                          "doesn\u2019t exist.\n");
+                          "no such file.\n");
     EXPECT_EQ(announcements, 0);
+}
+
+TEST_F(IconLibraryTest, deletingAFileAlreadyGonePrintsTheErrorAndDropsItsCell) {
+    IconManager manager;
+    const IconItem blue = manager.icons().front();
+    ASSERT_EQ(blue.displayName(), "Blue");
+    fs::remove(blue.url.path());
+    testsupport::OutputCapture out(STDOUT_FILENO);
+    manager.deleteIcon(blue);
+    EXPECT_EQ(out.stop(), "Error eliminando icono: \u201CBlue.icns\u201D couldn\u2019t be removed because it "
+                          "doesn\u2019t exist.\n");
+    EXPECT_EQ(fileNames(manager), (std::vector<std::string>{"Green.ICNS", "Red.icns"}));
 }
 
 TEST_F(IconLibraryTest, unreadableResourcesPrintTheCopyErrorAndTheFolderStaysEmpty) {

@@ -3,8 +3,19 @@
 #include "app/IconDropDelegate.h"
 #include "app/IconGridItem.h"
 #include "app/IconsSettingsView.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/input/Drop.h"
 #include "platform/views/presentation/Alert.h"
+
+#include "tests/support/EncodedImages.h"
+#include <typeindex>
 
 using namespace apptest;
 using app::IconItem;
@@ -95,6 +106,91 @@ TEST_F(IconsScreenTest, showsACellPerIconInOrderWithTheCountAndHint) {
     EXPECT_EQ(t->frame(all[0]).width(), 88);
 }
 
+TEST_F(IconsScreenTest, aDividerSeparatesTheGridFromTheHint) {
+    show({"A", "B"});
+    const ui::Rect grid =
+        t->frame(t->find([](const ui::Element& e) { return e.node().debugName() == "LazyVGrid"; }));
+    const ui::Rect hint = t->frame(t->findText("Drag and drop icons to reorder them in the Finder menu"));
+    const auto dividers = t->findAll([&](const ui::Element& e) {
+        return e.node().debugName() == "Divider" && e.frame().minY() >= grid.maxY() &&
+               e.frame().maxY() <= hint.minY();
+    });
+    EXPECT_EQ(dividers.size(), 1u);
+}
+
+TEST_F(IconsScreenTest, aCellShowsTheImageInItsFileWhateverTheFileIsNamed) {
+    std::filesystem::create_directories(iconsFolder());
+    using testsupport::RGB8;
+    auto write = [&](const std::string& name, const testsupport::Bytes& data) {
+        testsupport::writeFile(iconsFolder() / name, std::string(data.begin(), data.end()));
+    };
+    write("Icon.icns", testsupport::icnsWithPNG(testsupport::solidPNG(128, {0, 0, 255})));
+    write("Picture.icns", testsupport::solidPNG(64, {0, 255, 0}));
+    write("Photo.icns", testsupport::encodeJPEG(48, 32, 3, [](int, int) { return RGB8{255, 0, 0}; }));
+    show({"Text"}); // and one that holds no image at all
+    auto imagesIn = [&](ui::Element* cell) {
+        std::vector<ui::BitmapRef> bitmaps;
+        for (const ui::dl::Command& command : t->commandsOf(cell))
+            if (const auto* image = std::get_if<ui::dl::DrawImage>(&command))
+                bitmaps.push_back(image->bitmap);
+        return bitmaps;
+    };
+    ASSERT_EQ(shownNames(), (std::vector<std::string>{"Icon", "Photo", "Picture", "Text"}));
+    const auto all = cells();
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(imagesIn(all[i]).size(), 1u) << shownNames()[i];
+    EXPECT_EQ(t->findAll([&](const ui::Element& e) {
+                   return e.node().symbolName() == "questionmark.square";
+               }).size(),
+              1u);
+    EXPECT_EQ(imagesIn(all[0]).front()->width, 128); // the icon
+    EXPECT_EQ(imagesIn(all[1]).front()->width, 48);  // the JPEG
+    EXPECT_EQ(imagesIn(all[2]).front()->width, 64);  // the PNG
+    EXPECT_TRUE(imagesIn(all[3]).empty());           // the placeholder instead
+}
+
+TEST_F(IconsScreenTest, theDeleteButtonFadesInAndOutWithTheBackground) {
+    show({"A", "B"});
+    std::string deleteGlyph;
+    // The opacity of the layers around the delete button's symbol, when it is drawn.
+    auto deleteButtonOpacity = [&]() -> std::optional<double> {
+        std::vector<double> layers{1};
+        for (const ui::dl::Command& command : t->displayList().commands) {
+            if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command))
+                layers.push_back(layers.back() * layer->opacity);
+            else if (std::holds_alternative<ui::dl::Pop>(command))
+                layers.pop_back();
+            else if (std::holds_alternative<ui::dl::PushClip>(command) ||
+                     std::holds_alternative<ui::dl::PushTransform>(command) ||
+                     std::holds_alternative<ui::dl::PushMask>(command))
+                layers.push_back(layers.back());
+            else if (const auto* symbol = std::get_if<ui::dl::DrawSymbol>(&command);
+                     symbol && symbol->glyph == deleteGlyph)
+                return layers.back();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(deleteButtonOpacity(), std::nullopt);
+    t->hover(cells()[0]);
+    t->advance(0.05); // within the 0.12-second fade
+    for (const ui::dl::Command& command : t->commandsOf(t->findIdentifier("delete-icon")))
+        if (const auto* symbol = std::get_if<ui::dl::DrawSymbol>(&command))
+            deleteGlyph = symbol->glyph;
+    ASSERT_FALSE(deleteGlyph.empty());
+    ASSERT_TRUE(deleteButtonOpacity());
+    EXPECT_GT(*deleteButtonOpacity(), 0);
+    EXPECT_LT(*deleteButtonOpacity(), 0.9);
+    t->advance(0.2);
+    EXPECT_EQ(deleteButtonOpacity(), 1);
+
+    t->moveMouse({5, 690});
+    t->advance(0.05);
+    ASSERT_TRUE(deleteButtonOpacity()); // still there, fading out
+    EXPECT_LT(*deleteButtonOpacity(), 0.9);
+    t->advance(0.2);
+    EXPECT_EQ(deleteButtonOpacity(), std::nullopt);
+}
+
 TEST_F(IconsScreenTest, addingThroughTheOpenPanelCopiesEveryChosenFile) {
     show({});
     for (const char* name : {"One", "Two", "Three"})
@@ -176,6 +272,88 @@ TEST_F(IconsScreenTest, droppedIcnsFilesAreAddedAndOtherFilesIgnored) {
     t->flush();
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "New"}));
     EXPECT_FALSE(ui::performFileDrop(t->host(), {temp / "outside/notes.txt"}, centre(cells()[0])));
+}
+
+// The screen in a window, driven by the window's own events: a drag can end outside every cell,
+// even outside the window, as it does on a desktop.
+class IconsWindowTest : public AppFixture {
+  protected:
+    dispatch::VirtualTimeScope time;
+    std::shared_ptr<appkit::Window> window;
+    std::shared_ptr<appkit::HostingView> hosting;
+
+    IconsWindowTest() {
+        appkit::setBackend(nullptr);
+        appkit::Screen::setScreens({});
+        appkit::Application::shared().closeAllWindows();
+    }
+    ~IconsWindowTest() override {
+        if (window)
+            window->close();
+        appkit::Application::shared().closeAllWindows();
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+    void show(const std::vector<std::string>& iconNames) {
+        std::filesystem::create_directories(iconsFolder());
+        for (const std::string& name : iconNames)
+            testsupport::writeFile(iconsFolder() / (name + ".icns"), "not really an icon");
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 400, 600},
+                                                  appkit::WindowStyleMask::borderless());
+        hosting = std::make_shared<appkit::HostingView>(app::IconsSettingsView());
+        window->setContentView(hosting);
+        window->makeKeyAndOrderFront();
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+    // Sends a mouse event at a point given in the window's top-left coordinates.
+    void send(appkit::EventType type, ui::Point topLeft) {
+        appkit::Application::shared().sendEvent(appkit::Event::mouseEvent(
+            {.type = type, .location = {topLeft.x, window->frame().height() - topLeft.y}, .window = window}));
+        dispatch::RunLoop::main().runUntilIdle();
+        hosting->updateIfNeeded();
+    }
+    std::vector<ui::Rect> cellFrames() {
+        hosting->updateIfNeeded();
+        std::vector<ui::Rect> frames;
+        std::function<void(ui::Element*)> visit = [&](ui::Element* e) {
+            if (e->node().viewType() == std::type_index(typeid(app::IconGridItem)))
+                frames.push_back(e->frame());
+            for (const auto& child : e->children())
+                visit(child.get());
+        };
+        visit(hosting->host().rootElement());
+        return frames;
+    }
+    // How many layers of the window's drawing are drawn at half opacity (a dragged cell).
+    std::size_t halfOpaqueLayers() {
+        window->displayIfNeeded();
+        std::size_t count = 0;
+        for (const ui::dl::Command& command : window->drawing().commands)
+            if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command); layer && layer->opacity == 0.5)
+                ++count;
+        return count;
+    }
+};
+
+TEST_F(IconsWindowTest, aDragEndingOutsideEveryCellShowsTheDraggedCellInFullAgain) {
+    const std::size_t monitorsBefore = appkit::EventMonitors::count();
+    show({"A", "B", "C"});
+    const auto cells = cellFrames();
+    ASSERT_EQ(cells.size(), 3u);
+    struct Case {
+        const char* where;
+        ui::Point release;
+    };
+    for (const Case& c : {Case{"below the grid", {200, 560}}, Case{"outside the window", {-40, 700}}}) {
+        const ui::Point start{cells[2].midX(), cells[2].midY()};
+        send(appkit::EventType::leftMouseDown, start);
+        send(appkit::EventType::leftMouseDragged, start + ui::Point{10, 10});
+        EXPECT_EQ(halfOpaqueLayers(), 1u) << c.where; // the dragged cell
+        send(appkit::EventType::leftMouseDragged, c.release);
+        send(appkit::EventType::leftMouseUp, c.release);
+        EXPECT_EQ(halfOpaqueLayers(), 0u) << c.where;
+    }
+    // The monitor that watched for the end went with it.
+    EXPECT_EQ(appkit::EventMonitors::count(), monitorsBefore);
 }
 
 TEST(IconDropDelegateTests, moveIconsFollowsTheMoveWithOffsetsRule) {

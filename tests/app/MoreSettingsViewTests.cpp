@@ -1,8 +1,11 @@
 #include "AppTestSupport.h"
 
+#include "app/ContentView.h"
 #include "app/MoreSettingsView.h"
+#include "app/SettingsTab.h"
 #include "app/UpdaterController.h"
 #include "platform/dispatch/RunLoop.h"
+#include "trellis/containers/TrellisSidebarTab.h"
 
 #include <chrono>
 #include <thread>
@@ -93,6 +96,50 @@ TEST_F(MoreScreenTest, checkForUpdatesAsksTheEnvironmentsUpdater) {
     EXPECT_EQ(texts[1], "Tarnu 1.0 is the latest version.");
     alert.click(alert.findText("OK"));
     t.flush();
+    EXPECT_TRUE(presenter.shown().empty());
+}
+
+TEST_F(MoreScreenTest, aResultThatArrivesWhileAnotherTabIsShownWaitsForTheMoreScreen) {
+    testsupport::writeFile(temp / "feed/appcast.xml",
+                           "<rss><channel><item><enclosure sparkle:version=\"9\" "
+                           "sparkle:shortVersionString=\"9.0\"/></item></channel></rss>");
+    controller->updater->setFeedURL(foundation::URL::fileURLWithPath(temp / "feed/appcast.xml"));
+    suite()->set(true, "tarnu_onboarding_completed");
+    RecordingPresenter presenter;
+    ui::TestHost t(ui::View(), {650, 500});
+    t.host().setPresentationHost(&presenter);
+    t.setRoot(ui::View(app::ContentView()).environmentObject(controller));
+    t.flush();
+    auto choose = [&](std::size_t row) {
+        t.click(t.findAllOfType(typeid(TrellisSidebarTab<app::SettingsTab>))[row]);
+        t.flush();
+    };
+    choose(2); // More
+    t.click(t.findIdentifier("check-for-updates"));
+    choose(0); // General, before the check has ended
+    for (int i = 0; i < 250 && !controller->unreadCheckResult(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+    t.flush();
+    ASSERT_TRUE(controller->unreadCheckResult());
+    EXPECT_TRUE(presenter.shown().empty()); // not over the General page
+
+    choose(2); // back to More: the result is shown there
+    auto open = presenter.shown();
+    ASSERT_EQ(open.size(), 1u);
+    ui::TestHost alert(open.front()->content, {300, 200});
+    alert.flush();
+    const std::vector<std::string> texts = textsIn(alert);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Software Update");
+    EXPECT_NE(texts[1].find("9.0"), std::string::npos) << texts[1];
+    alert.click(alert.findText("OK"));
+    t.flush();
+    EXPECT_TRUE(presenter.shown().empty());
+
+    choose(0);
+    choose(2); // read once: not shown again
     EXPECT_TRUE(presenter.shown().empty());
 }
 

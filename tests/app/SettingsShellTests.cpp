@@ -62,7 +62,9 @@ class SettingsShellTest : public AppFixture {
     std::vector<ui::Element*> tabRows() const {
         return t->findAllOfType(typeid(TrellisSidebarTab<SettingsTab>));
     }
-    // The header's title: the pane's title-2 text right of the badge.
+    // The header's title (the sidebar's rows hold the same words, so they cannot stand for it).
+    std::vector<std::string> headerTitle() const { return textsIn(*t, t->findIdentifier("pane-title")); }
+    // The fill of the header's badge.
     std::optional<ui::RGBA> badgeFill() {
         for (const ui::dl::Command& command : t->commandsOf(t->findIdentifier("pane-badge")))
             if (const auto* fill = std::get_if<ui::dl::FillPath>(&command))
@@ -128,7 +130,7 @@ TEST_F(SettingsShellTest, choosingATabShowsItsPageUnderItsHeaderWithFreshState) 
         t->flush();
         EXPECT_FALSE(t->findAllOfType(c.page).empty()) << c.title;
         EXPECT_EQ(badgeFill(), resolved(c.badge)) << c.title;
-        EXPECT_NE(t->findText(c.title), nullptr);
+        EXPECT_EQ(headerTitle(), std::vector<std::string>{c.title});
     }
     // The Icons page loads the library each time it is chosen.
     t->click(tabRows()[1]);
