@@ -311,8 +311,8 @@ class Window : public Responder {
     void miniaturize();
     void deminiaturize();
     bool isMiniaturized() const { return miniaturized_; }
-    /// Whether the window is drawn as the active one: it is key (its keyboard focus came from the
-    /// window system), or its attached sheet is.
+    /// Whether the window is drawn as the active one: the application is active (one of its
+    /// windows has the window system's focus) and the window is key or main, or its sheet is.
     bool appearsActive() const;
 
     // MARK: Zooming

@@ -134,7 +134,10 @@ void Window::deminiaturize() {
 }
 
 bool Window::appearsActive() const {
-    if (isKeyWindow())
+    // Another application's window has the focus: nothing of ours looks active.
+    if (!Application::shared().isActive())
+        return false;
+    if (isKeyWindow() || isMainWindow())
         return true;
     return attachedSheet_ && attachedSheet_->appearsActive();
 }

@@ -38,16 +38,20 @@ ui::View formLayout(const TrellisViewBuilder& content) {
 }
 
 /// The page's children in a lazy column `spacing` apart, 12 points in from every edge, scrolling
-/// vertically when it does not fit.
+/// vertically when it does not fit. The scroll position belongs to the page: a page of another
+/// view type (another tab's screen) gets a scroll container of its own, at the top.
 ui::View stackedLayout(const TrellisViewBuilder& content, ui::CGFloat spacing) {
+    const ui::View page = callViewBuilderClosure(content);
+    const std::string pageType = page.viewType().name();
     return ui::View(AutoScrollView(ui::ScrollAxes::verticalOnly(), false,
-                                   [content, spacing] {
+                                   [page, spacing] {
                                        return ui::LazyVStack({.alignment = ui::HorizontalAlignment::leading,
                                                               .spacing = spacing},
-                                                             callViewBuilderClosure(content))
+                                                             page)
                                            .padding(12);
                                    }))
-        .clipped(false);
+        .clipped(false)
+        .id(pageType);
 }
 
 ui::View layoutView(const TrellisPaneLayout& layout, const TrellisViewBuilder& content) {

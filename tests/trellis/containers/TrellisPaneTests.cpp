@@ -7,6 +7,7 @@
 #include "platform/views/controls/Form.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Stack.h"
 #include "trellis/containers/TrellisPane.h"
 #include "trellis/containers/TrellisSection.h"
@@ -103,6 +104,44 @@ TEST(TrellisPane, ShowsNoFormBeforeMacOS15) {
     EXPECT_NE(t.findText("Title"), nullptr);
     EXPECT_EQ(t.findIdentifier("a"), nullptr);
     EXPECT_EQ(t.findText("One"), nullptr);
+}
+
+/// Two screens of their own view types, each taller than the pane.
+template <int Tag> struct TallScreen final : ui::Component<TallScreen<Tag>> {
+    View body(ui::Context&) const {
+        std::vector<View> rows;
+        for (int i = 0; i < 20; ++i)
+            rows.push_back(containertest::row(std::to_string(Tag) + "-" + std::to_string(i)));
+        return ui::Group(std::move(rows));
+    }
+    bool operator==(const TallScreen&) const = default;
+};
+
+template <int Tag> View paneShowing(std::string title = "Title") {
+    return View(TrellisPane::withTitle(title, [] { return View(TallScreen<Tag>()); }))
+        .modifier(trellisPaneLayout(TrellisPaneLayout::stacked(15)));
+}
+
+ui::CGFloat scrollOffset(ui::TestHost& t) {
+    ui::Element* scrollView =
+        t.find([](const ui::Element& e) { return e.node().debugName() == "ScrollView"; });
+    return scrollView ? ui::scrollStateOf(*scrollView)->offset.y : -1;
+}
+
+TEST(TrellisPane, EachScreenKeepsItsOwnScrollPosition) {
+    ui::TestHost t(paneShowing<1>(), window);
+    t.scroll({200, 200}, 0, -120);
+    t.flush();
+    ASSERT_EQ(scrollOffset(t), 120);
+    // The same screen drawn again stays where it was scrolled to ...
+    t.setRoot(paneShowing<1>("Renamed"));
+    t.flush();
+    EXPECT_EQ(scrollOffset(t), 120);
+    // ... and another screen opens at its top, with its first row in view.
+    t.setRoot(paneShowing<2>());
+    t.flush();
+    EXPECT_EQ(scrollOffset(t), 0);
+    EXPECT_EQ(t.frame(t.findIdentifier("2-0")).minY(), pageTop + 12);
 }
 
 TEST(TrellisPane, HasAHeaderBarAsHighAsTheTitleBarWithItsPaddingsAboveADivider) {
