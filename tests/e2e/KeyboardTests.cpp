@@ -1,6 +1,7 @@
 // The real application from the keyboard: Return and Escape answer its delete confirmation,
 // and Tab reaches the launch-at-login switch, which Space flips.
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -20,7 +21,7 @@ constexpr int iconsTabX = 70, iconsTabY = 117;
 constexpr int firstCellX = 267, firstCellY = 195;
 constexpr int deleteButtonX = 287, deleteButtonY = 166; // shown while the cell is hovered
 
-class KeyboardInTheApp : public testing::Test {
+class KeyboardInTheApp : public testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         if (!desktop.ready())
@@ -91,13 +92,13 @@ class KeyboardInTheApp : public testing::Test {
         std::this_thread::sleep_for(500ms); // the confirmation comes up
     }
 
-    testsupport::DesktopSession desktop;
+    testsupport::DesktopSession desktop{{.windowManager = GetParam()}};
     testsupport::TemporaryFolder home;
     testsupport::ScopedEnvironment data{"XDG_DATA_HOME", (home.path() / "data").string()};
     std::optional<unsigned long> window;
 };
 
-TEST_F(KeyboardInTheApp, ReturnConfirmsTheDeletionAndEscapeKeepsTheIcon) {
+TEST_P(KeyboardInTheApp, ReturnConfirmsTheDeletionAndEscapeKeepsTheIcon) {
     addIcon("Alpha.icns");
     addIcon("Beta.icns");
     launch();
@@ -113,7 +114,7 @@ TEST_F(KeyboardInTheApp, ReturnConfirmsTheDeletionAndEscapeKeepsTheIcon) {
     EXPECT_TRUE(fs::exists(iconsFolder() / "Beta.icns"));
 }
 
-TEST_F(KeyboardInTheApp, TabReachesTheLaunchAtLoginSwitchAndSpaceFlipsIt) {
+TEST_P(KeyboardInTheApp, TabReachesTheLaunchAtLoginSwitchAndSpaceFlipsIt) {
     launch();
     ASSERT_FALSE(fs::exists(autostartEntry()));
     // In order: the three sidebar tabs, the Full Disk Access button, then the switch.
@@ -125,5 +126,11 @@ TEST_F(KeyboardInTheApp, TabReachesTheLaunchAtLoginSwitchAndSpaceFlipsIt) {
     EXPECT_TRUE(eventually([&] { return !fs::exists(autostartEntry()); }))
         << "the login item was not removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardInTheApp, testing::Values("", "metacity", "openbox"),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             return param.param.empty() ? std::string("noWindowManager")
+                                                        : testsupport::caseName(param.param);
+                         });
 
 } // namespace

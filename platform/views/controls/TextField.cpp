@@ -2,6 +2,7 @@
 
 #include "platform/views/drawing/ShapeStyle.h"
 #include "platform/views/drawing/Shapes.h"
+#include "platform/views/input/KeyboardControl.h"
 
 namespace ui {
 
@@ -21,9 +22,10 @@ View TextField::body(Context& cx) const {
         return input;
     // The bezel: a white box with a hairline border, square or with rounded corners.
     const CGFloat radius = style == TextFieldStyle::roundedBorder ? 5 : 0;
-    return input.padding(EdgeInsets{3, 4, 3, 4})
-        .background(RoundedRectangle(radius).fill(Color::white()))
-        .overlay(RoundedRectangle(radius).strokeBorder(AnyShapeStyle::tertiary(), 1));
+    return focusRingAround(input.padding(EdgeInsets{3, 4, 3, 4})
+                               .background(RoundedRectangle(radius).fill(Color::white()))
+                               .overlay(RoundedRectangle(radius).strokeBorder(AnyShapeStyle::tertiary(), 1)),
+                           FocusRingShape::roundedRectangle(radius));
 }
 
 } // namespace ui

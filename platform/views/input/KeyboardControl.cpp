@@ -78,7 +78,32 @@ class KeyboardControlNode final : public ModifierNode {
     KeyboardControlOptions options_;
 };
 
+class FocusRingNode final : public ModifierNode {
+  public:
+    FocusRingNode(View content, FocusRingShape ring) : ModifierNode(std::move(content)), ring_(ring) {}
+    void draw(const Element& element, DrawContext& dc) const override {
+        element.drawChildren(dc);
+        const ViewHost* host = element.host();
+        for (const Element* e = host ? host->focusedElement() : nullptr; e; e = e->parent())
+            if (e == &element) {
+                drawFocusRing(dc, element.frame(), ring_);
+                return;
+            }
+    }
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const FocusRingNode*>(&previous);
+    }
+    std::string debugName() const override { return "focusRing"; }
+
+  private:
+    FocusRingShape ring_;
+};
+
 } // namespace
+
+View focusRingAround(View content, FocusRingShape ring) {
+    return View::make<FocusRingNode>(std::move(content), ring);
+}
 
 View keyboardControl(View content, KeyboardControlOptions options) {
     return View::make<KeyboardControlNode>(std::move(content), std::move(options));

@@ -37,6 +37,10 @@ struct KeyboardControlOptions {
 /// Makes `content` a stop of the keyboard's focus loop.
 View keyboardControl(View content, KeyboardControlOptions options);
 
+/// Draws the focus ring around `content` while the focused element is inside it (a text
+/// field's bezel around its editing leaf).
+View focusRingAround(View content, FocusRingShape ring);
+
 /// Whether `element` is the focused element of its window.
 bool hasKeyboardFocus(const Element& element);
 

@@ -48,6 +48,10 @@ struct Controls {
     }
 };
 
+Element* inputOf(TestHost& t) {
+    return t.find([](const Element& e) { return textInputSnapshot(e).has_value(); });
+}
+
 bool tab(TestHost& t, ModifierFlags modifiers = {}) {
     return t.key(keycode::tab, "\t", modifiers);
 }
@@ -134,6 +138,17 @@ TEST(KeyboardNavigation, TheFocusedControlWearsARingInTheAccentColour) {
     const auto moved = focusRings(t);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_TRUE(moved[0].contains(t.frame(t.findIdentifier("button")).origin)) << "the ring follows focus";
+    tab(t, shift); // the text field: the ring goes round its bezel
+    const auto field = focusRings(t);
+    ASSERT_EQ(field.size(), 1u);
+    const Element* bezel = t.find([](const Element& e) { return e.node().debugName() == "focusRing"; });
+    ASSERT_NE(bezel, nullptr);
+    const Rect expected = t.frame(bezel).insetBy(-focusRingWidth / 2, -focusRingWidth / 2);
+    EXPECT_NEAR(field[0].minX(), expected.minX(), 0.01);
+    EXPECT_NEAR(field[0].minY(), expected.minY(), 0.01);
+    EXPECT_NEAR(field[0].maxX(), expected.maxX(), 0.01);
+    EXPECT_NEAR(field[0].maxY(), expected.maxY(), 0.01);
+    EXPECT_GT(t.frame(bezel).height(), t.frame(inputOf(t)).height()) << "round the bezel, not the text";
 }
 
 TEST(KeyboardShortcuts, ReturnAndEscapePressTheDefaultAndCancelButtonsWhateverHasFocus) {
