@@ -8,9 +8,11 @@
 namespace ui {
 namespace {
 
-// Tracks a press: pressed while the pointer is down over the button, the action on release
-// over it. The button's pressed state lives in its view state, so the style redraws.
 bool matchesShortcut(const KeyboardShortcut& shortcut, const KeyEvent& event);
+
+// Tracks a press: pressed while the pointer is down over the button, the action on release
+// over it. The button's pressed state lives in its view state, so the style redraws. A key
+// matching its keyboard shortcut presses it too.
 
 class ButtonPressHandler final : public InputHandler {
   public:

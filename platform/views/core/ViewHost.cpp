@@ -320,9 +320,11 @@ bool isFocusMovingTab(const KeyEvent& event) {
 }
 
 // Tab stops in view order. Where a stop holds another (a focusable wrapper around a text
-// field), the inner one is the stop; views with no size are passed over.
+// field), the inner one is the stop; views with no size, and views hidden from the pointer
+// (`hidden()`), are passed over.
 bool collectKeyboardStops(Element& e, std::vector<Element*>& out) {
-    if (!enabled(e))
+    const Rect frame = e.frame();
+    if (!enabled(e) || !e.node().hitTestsChildren(e, {frame.midX(), frame.midY()}))
         return false;
     const std::size_t before = out.size();
     for (const auto& c : e.children())

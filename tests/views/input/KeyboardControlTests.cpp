@@ -23,8 +23,8 @@ namespace {
 
 const ModifierFlags shift = ModifierFlags::shift();
 
-// A row of the controls a settings screen has: a button, a switch, a text field and a
-// disabled button, with counters for what the keys did.
+// A row of the controls a settings screen has: a button, a switch, a text field, a disabled
+// button and a hidden one, with counters for what the keys did.
 struct Controls {
     int pressed = 0;
     bool isOn = false;
@@ -44,6 +44,7 @@ struct Controls {
                 .frame(120, 22)
                 .accessibilityIdentifier("field"),
             Button::verbatim("Off", [this] { ++disabledPressed; }).disabled(true),
+            Button::verbatim("Hidden", [this] { ++disabledPressed; }).hidden(),
         });
     }
 };
@@ -94,7 +95,7 @@ TEST(KeyboardNavigation, TabWalksTheEnabledControlsInViewOrderAndWraps) {
         forward.push_back(focusedIdentifier(t));
     }
     EXPECT_EQ(forward, (std::vector<std::string>{"button", "switch", "field", "button"}))
-        << "the disabled button is passed over";
+        << "the disabled and the hidden buttons are passed over";
     std::vector<std::string> backward;
     for (int i = 0; i < 3; ++i) {
         tab(t, shift);
