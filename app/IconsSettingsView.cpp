@@ -36,7 +36,7 @@ struct IconsScreenState {
     ui::State<std::optional<IconItem>> iconToDelete;
     ui::State<std::optional<IconItem>> draggingIcon;
 
-    void addFromOpenPanel() const { addIconsFromOpenPanel(*manager); }
+    void addFromOpenPanel() const { addIconsFromOpenPanel(manager); }
 
     ui::Binding<std::vector<IconItem>> iconsBinding() const {
         auto owner = manager;
@@ -160,7 +160,7 @@ bool addDroppedFiles(IconManager& manager, const std::vector<ui::DropItem>& item
 
 } // namespace
 
-void addIconsFromOpenPanel(IconManager& manager) {
+void addIconsFromOpenPanel(std::shared_ptr<IconManager> manager) {
     auto panel = appkit::OpenPanel::openPanel();
     if (auto icns = appkit::UTType::fromFilenameExtension("icns", appkit::UTType::data()))
         panel->setAllowedContentTypes({*icns});
@@ -169,10 +169,12 @@ void addIconsFromOpenPanel(IconManager& manager) {
     panel->setCanChooseFiles(true);
     panel->setMessage("Select one or more .icns files");
     panel->setPrompt("Add");
-    if (panel->runModal() != appkit::ModalResponse::OK())
-        return;
-    for (const foundation::URL& url : panel->urls())
-        manager.addIcon(url);
+    panel->begin([panel, manager](appkit::ModalResponse response) {
+        if (response != appkit::ModalResponse::OK())
+            return;
+        for (const foundation::URL& url : panel->urls())
+            manager->addIcon(url);
+    });
 }
 
 ui::View IconsSettingsView::body(ui::Context& cx) const {

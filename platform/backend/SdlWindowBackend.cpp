@@ -8,6 +8,8 @@
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/X11ColorSampler.h"
+#include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -344,6 +346,17 @@ void SdlWindowBackend::wakeUp() {
     wakeEventWait();
 }
 
+std::optional<std::uint64_t> SdlWindowBackend::nativeWindowIdentifier(const appkit::Window& window) {
+    const SdlWindowPresenter* presenter = presenterOf(window);
+    const NativeWindow* native = presenter ? presenter->native() : nullptr;
+    return native ? native->x11WindowID() : std::nullopt;
+}
+
+bool SdlWindowBackend::attachWindowsOfProcess(int pid, const appkit::Window& window) {
+    const auto parent = nativeWindowIdentifier(window);
+    return parent && backend::attachWindowsOfProcess(pid, *parent);
+}
+
 SdlWindowPresenter* SdlWindowBackend::presenterOf(const appkit::Window& window) {
     return dynamic_cast<SdlWindowPresenter*>(window.presenter());
 }
@@ -579,6 +592,7 @@ bool installSdlBackend() {
     }
     appkit::setBackend(std::make_shared<SdlWindowBackend>());
     installSdlClipboard();
+    installX11ColorSampler();
     dispatch::RunLoop::main().setIdleHandler(
         [](dispatch::Duration maxWait) { appkit::currentBackend().processEvents(maxWait); },
         [] { appkit::currentBackend().wakeUp(); });
