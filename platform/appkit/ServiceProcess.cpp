@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -19,6 +20,24 @@ namespace {
 // How often the main run loop looks at a running helper: fast enough that its answer feels
 // immediate, slow enough to cost nothing.
 constexpr auto pollInterval = std::chrono::milliseconds(25);
+// Helpers still running. A helper's window (a file chooser) must not outlive the application
+// that asked for it, so those left when the process exits are ended.
+std::set<pid_t>& runningHelpers() {
+    static std::set<pid_t> pids;
+    return pids;
+}
+
+void endRunningHelpers() {
+    for (pid_t pid : runningHelpers())
+        ::kill(pid, SIGTERM);
+}
+
+void track(pid_t pid) {
+    static const bool registered = std::atexit(endRunningHelpers) == 0;
+    (void)registered;
+    runningHelpers().insert(pid);
+}
+
 } // namespace
 
 std::optional<std::string> ServiceProcess::findOnPath(const std::string& program) {
@@ -61,6 +80,7 @@ std::shared_ptr<ServiceProcess> ServiceProcess::start(const std::vector<std::str
     ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
     std::shared_ptr<ServiceProcess> process(new ServiceProcess());
     process->pid_ = pid;
+    track(pid);
     process->output_ = pipeEnds[0];
     process->completion_ = std::move(completion);
     process->keepAlive_ = process;
@@ -80,6 +100,7 @@ ServiceProcess::~ServiceProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        runningHelpers().erase(pid_);
     }
 }
 
@@ -109,6 +130,7 @@ void ServiceProcess::poll() {
     if (ended == 0 || (ended < 0 && errno == EINTR))
         return;
     readAvailable(); // what it printed just before it ended
+    runningHelpers().erase(pid_);
     pid_ = -1;
     timer_->invalidate();
     ::close(output_);

@@ -2,7 +2,8 @@
 // A helper program that a platform service runs for the user (a file chooser, the URL opener)
 // without making the main thread wait: its standard output is read and its end noticed by a
 // short timer on the main run loop, so windows keep drawing meanwhile. The completion runs
-// on the main thread once, with how the program ended and everything it printed.
+// on the main thread once, with how the program ended and everything it printed. Helpers still
+// running when the application exits are ended with it.
 #include <functional>
 #include <memory>
 #include <optional>
