@@ -8,7 +8,7 @@ packages=(
   libglib2.0-dev libx11-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-utils metacity openbox
-  zenity xdg-utils
+  zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -194,21 +194,47 @@ class PortalRequest : public std::enable_shared_from_this<PortalRequest> {
 
 } // namespace
 
+namespace {
+
+// Asks the bus daemon a question answered with a flag or a list of names.
+GVariant* askBus(GDBusConnection* bus, const char* method, GVariant* parameters, const GVariantType* reply) {
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", method, parameters, reply,
+                                       G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
+}
+
+// Whether the portal runs now, or the bus starts it when asked (as desktops set it up).
+bool portalOnBus(GDBusConnection* bus) {
+    gboolean owned = FALSE;
+    if (GVariant* reply =
+            askBus(bus, "NameHasOwner", g_variant_new("(s)", portalName), G_VARIANT_TYPE("(b)"))) {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    if (owned)
+        return true;
+    bool activatable = false;
+    if (GVariant* reply = askBus(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"))) {
+        GVariantIter* names = nullptr;
+        const gchar* name = nullptr;
+        g_variant_get(reply, "(as)", &names);
+        while (g_variant_iter_next(names, "&s", &name))
+            activatable = activatable || g_strcmp0(name, portalName) == 0;
+        g_variant_iter_free(names);
+        g_variant_unref(reply);
+    }
+    return activatable;
+}
+
+} // namespace
+
 bool PortalFileChooser::isAvailable() {
     GDBusConnection* bus = sessionBus();
     if (!bus)
         return false;
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", portalName),
-                                    G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
-    gboolean owned = FALSE;
-    if (reply) {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-    }
+    const bool available = portalOnBus(bus);
     g_object_unref(bus);
-    return owned;
+    return available;
 }
 
 std::shared_ptr<void> PortalFileChooser::open(const OpenPanel& panel, const std::string& parentWindow,

@@ -24,7 +24,8 @@ class PortalFileChooser {
         std::function<void()> failed;
     };
 
-    /// Whether a portal runs on the session bus (never starts one, never waits long).
+    /// Whether a portal runs on the session bus, or the bus starts one on demand (never waits
+    /// long).
     static bool isAvailable();
     /// Asks the portal to open a chooser for `panel` over the window `parentWindow` ("x11:<hex
     /// id>", or empty). Returns the open request, which withdraws it when dropped before the

@@ -135,6 +135,49 @@ TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndI
         << "the chosen file did not join the library";
 }
 
+// On a desktop whose session bus starts the XDG desktop portal, its chooser is used: attached to
+// the window, with the panel's prompt on its accept button.
+TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
+    testsupport::writeFile(home.path() / "Downloads/ThroughThePortal.icns", "icns");
+    testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+    foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+    // A session bus of the test's own, which starts the portal when the application asks.
+    const pid_t app = desktop.launch(
+        {"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", TARNU_BINARY_DIR "/tarnu", log()},
+        {{"XDG_DATA_HOME", home.path() / "data"},
+         {"XDG_CONFIG_HOME", home.path() / "config"},
+         {"HOME", home.path()},
+         {"TARNU_TAB", "Icons"},
+         {"TARNU_SCREENSHOT", frames()},
+         {"PATH", "/usr/bin:/bin"}});
+    ASSERT_GT(app, 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, addButtonX, addButtonY);
+    const auto chooser = desktop.waitForWindow("^Select one or more .icns files$", 30s);
+    ASSERT_TRUE(chooser) << "no file chooser opened: " << testsupport::readFile(log());
+    std::string owner;
+    desktop.run("xprop -id " + std::to_string(*chooser) + " _NET_WM_PID", &owner);
+    std::string portal;
+    desktop.run("ps -o args= -p " + owner.substr(owner.rfind(' ') + 1), &portal);
+    EXPECT_NE(portal.find("xdg-desktop-portal"), std::string::npos) << portal;
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "0x%lx", window);
+    std::string transientFor;
+    desktop.run("xprop -id " + std::to_string(*chooser) + " WM_TRANSIENT_FOR", &transientFor);
+    EXPECT_NE(transientFor.find(parent), std::string::npos) << transientFor;
+
+    desktop.xdotool("windowfocus --sync " + std::to_string(*chooser));
+    desktop.xdotool("key --clearmodifiers ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("type --delay 20 '" + (home.path() / "Downloads/ThroughThePortal.icns").string() + "'");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(
+        eventually([&] { return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns"); }, 10s))
+        << "the chosen file did not join the library";
+}
+
 TEST_F(ServicesDesktop, withNoChooserToRunAnAlertSaysWhatIsMissing) {
     const pid_t app = launchApp("Icons", {{"PATH", home.path() / "empty"}});
     ASSERT_GT(app, 0);
