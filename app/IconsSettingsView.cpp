@@ -60,7 +60,7 @@ struct IconsScreenState {
     }
     void stopWatchingDrags() const { EventMonitorManager::shared().removeMonitor(dragMonitorKey); }
 
-    void addFromOpenPanel() const { addIconsFromOpenPanel(*manager); }
+    void addFromOpenPanel() const { addIconsFromOpenPanel(manager); }
 
     ui::Binding<std::vector<IconItem>> iconsBinding() const {
         auto owner = manager;
@@ -184,7 +184,7 @@ bool addDroppedFiles(IconManager& manager, const std::vector<ui::DropItem>& item
 
 } // namespace
 
-void addIconsFromOpenPanel(IconManager& manager) {
+void addIconsFromOpenPanel(std::shared_ptr<IconManager> manager) {
     auto panel = appkit::OpenPanel::openPanel();
     if (auto icns = appkit::UTType::fromFilenameExtension("icns", appkit::UTType::data()))
         panel->setAllowedContentTypes({*icns});
@@ -193,10 +193,12 @@ void addIconsFromOpenPanel(IconManager& manager) {
     panel->setCanChooseFiles(true);
     panel->setMessage("Select one or more .icns files");
     panel->setPrompt("Add");
-    if (panel->runModal() != appkit::ModalResponse::OK())
-        return;
-    for (const foundation::URL& url : panel->urls())
-        manager.addIcon(url);
+    panel->begin([panel, manager](appkit::ModalResponse response) {
+        if (response != appkit::ModalResponse::OK())
+            return;
+        for (const foundation::URL& url : panel->urls())
+            manager->addIcon(url);
+    });
 }
 
 ui::View IconsSettingsView::body(ui::Context& cx) const {

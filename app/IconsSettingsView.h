@@ -17,8 +17,9 @@ class IconsSettingsView final : public ui::Component<IconsSettingsView> {
     bool operator==(const IconsSettingsView&) const = default;
 };
 
-// Asks for ".icns" files with an open panel and adds each chosen file to `manager`, in the
-// panel's order; a cancelled panel adds nothing.
-void addIconsFromOpenPanel(IconManager& manager);
+// Asks for ".icns" files with an open panel over the window in front and, once the user
+// answers, adds each chosen file to `manager`, in the panel's order; a cancelled panel adds
+// nothing. Returns at once: the window goes on drawing while the panel is open.
+void addIconsFromOpenPanel(std::shared_ptr<IconManager> manager);
 
 } // namespace app

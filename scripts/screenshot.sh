@@ -3,7 +3,8 @@
 # frame it presents to $TARNU_SCREENSHOT (other windows beside it as <name>-2.png, ...); this
 # starts it, waits for the first frame and a moment more, and stops it.
 # Usage: scripts/screenshot.sh <out.png> [seconds to keep running after the first frame] [-- app arguments]
-# TARNU_SCALE=2 renders at twice the density; TARNU_BUILD names another build folder.
+# TARNU_SCALE=2 renders at twice the density; TARNU_BUILD names another build folder, TARNU_APP
+# a built application to run instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 <out.png> [seconds] [-- app arguments]" >&2; exit 2; }
@@ -11,7 +12,7 @@ out=$(realpath -m "$1"); shift
 settle=1
 if [ $# -ge 1 ] && [ "$1" != "--" ]; then settle=$1; shift; fi
 [ $# -ge 1 ] && [ "$1" = "--" ] && shift
-app="${TARNU_BUILD:-$root/build}/tarnu"
+app="${TARNU_APP:-${TARNU_BUILD:-$root/build}/tarnu}"
 [ -x "$app" ] || { echo "no app at $app: build it first (scripts/run.sh builds it)" >&2; exit 1; }
 
 work=$(mktemp -d)

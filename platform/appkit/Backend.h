@@ -14,7 +14,9 @@
 #include "platform/views/drawing/DisplayList.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace appkit {
@@ -70,6 +72,14 @@ class Backend {
     virtual void wakeUp() = 0;
     /// Whether it draws on a real display (false for the headless backend).
     virtual bool isInteractive() const { return false; }
+    /// The window system's id of `window`'s native window (an X11 window id), for helper
+    /// programs whose windows belong over it; nothing when it has none.
+    virtual std::optional<std::uint64_t> nativeWindowIdentifier(const Window& /*window*/) {
+        return std::nullopt;
+    }
+    /// Makes the windows shown by the helper process `pid` (a file chooser) dialogs of
+    /// `window`, for helpers that cannot be told their parent; returns whether it found any.
+    virtual bool attachWindowsOfProcess(int /*pid*/, const Window& /*window*/) { return false; }
 };
 
 /// Installs the process's backend (before the first window is shown); null restores the

@@ -1,28 +1,32 @@
 #include "platform/appkit/ColorSampler.h"
 
+#include "platform/appkit/SystemAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace appkit {
 
 namespace {
-ColorSampler::Provider& installedProvider() {
-    static ColorSampler::Provider provider;
-    return provider;
+ColorSampler::Sampler& installedSampler() {
+    static ColorSampler::Sampler sampler;
+    return sampler;
 }
 } // namespace
 
-void ColorSampler::setProvider(Provider provider) {
-    installedProvider() = std::move(provider);
+void ColorSampler::setSampler(Sampler sampler) {
+    installedSampler() = std::move(sampler);
 }
 
-void ColorSampler::show(std::function<void(std::optional<ui::RGBA>)> selectionHandler) {
+void ColorSampler::show(SelectionHandler selectionHandler) {
     if (!selectionHandler)
         return;
-    std::optional<ui::RGBA> picked;
-    if (const Provider& provider = installedProvider())
-        picked = provider();
-    dispatch::DispatchQueue::main().async(
-        [handler = std::move(selectionHandler), picked] { handler(picked); });
+    if (const Sampler& sampler = installedSampler()) {
+        sampler(std::move(selectionHandler));
+        return;
+    }
+    SystemAlert::show(
+        "The screen\u2019s colours cannot be read.",
+        "Picking a colour from the screen needs a display that lets applications read its pixels.");
+    dispatch::DispatchQueue::main().async([handler = std::move(selectionHandler)] { handler(std::nullopt); });
 }
 
 } // namespace appkit

@@ -1,7 +1,8 @@
 #pragma once
-// The screen colour sampler (the eyedropper). Linux offers no portable way to read the screen,
-// so a sampling reports that the user cancelled, unless a provider was installed (tests, or a
-// backend that can sample).
+// The screen colour sampler (the eyedropper): the user points at any pixel of the screen and
+// clicks to pick its colour, or cancels with Escape or a right click. The window system's
+// backend supplies the sampling (on X11 a magnifying loupe that follows the pointer); where
+// none can read the screen (no display), the user is told so and the sampling ends cancelled.
 #include "platform/views/drawing/Color.h"
 
 #include <functional>
@@ -11,14 +12,18 @@ namespace appkit {
 
 class ColorSampler {
   public:
-    /// Answers a sampling: a colour, or nothing for a cancelled one.
-    using Provider = std::function<std::optional<ui::RGBA>()>;
+    /// Delivers a sampling's result: a colour in sRGB, or nothing for a cancelled one.
+    using SelectionHandler = std::function<void(std::optional<ui::RGBA>)>;
+    /// Runs one sampling and calls its handler on the main thread when the user has answered.
+    using Sampler = std::function<void(SelectionHandler)>;
 
-    /// Starts sampling; `selectionHandler` runs on the main queue with the colour picked, or
-    /// with nothing when the sampling was cancelled.
-    void show(std::function<void(std::optional<ui::RGBA>)> selectionHandler);
+    /// Starts sampling and returns at once; `selectionHandler` runs on the main thread with the
+    /// colour picked, or with nothing when the sampling was cancelled. A sampling already
+    /// under way ends cancelled first.
+    void show(SelectionHandler selectionHandler);
 
-    static void setProvider(Provider provider);
+    /// Installs the screen's sampler (the backend does at start-up); empty when none can run.
+    static void setSampler(Sampler sampler);
 };
 
 } // namespace appkit

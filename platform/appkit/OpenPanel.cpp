@@ -1,100 +1,49 @@
 #include "platform/appkit/OpenPanel.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/PortalFileChooser.h"
+#include "platform/appkit/ServiceProcess.h"
+#include "platform/appkit/SystemAlert.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/Timer.h"
 
-extern char** environ;
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <utility>
 
 namespace appkit {
 
 namespace {
 
-std::optional<std::string> findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return std::nullopt;
-    std::stringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            continue;
-        const std::string candidate = folder + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+OpenPanel::Chooser& installedChooser() {
+    static OpenPanel::Chooser chooser;
+    return chooser;
 }
 
-/// Runs `arguments` and returns what it printed when it exits with status 0.
-std::optional<std::string> captureOutput(const std::vector<std::string>& arguments) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return output;
+int& openPanels() {
+    static int count = 0;
+    return count;
 }
 
-std::optional<std::vector<foundation::URL>> runDesktopDialog(const OpenPanel& panel) {
-    const auto zenity = findOnPath("zenity");
-    if (!zenity)
-        return std::nullopt;
-    std::vector<std::string> arguments{*zenity, "--file-selection", "--separator=\n"};
-    if (panel.allowsMultipleSelection())
-        arguments.push_back("--multiple");
-    if (panel.canChooseDirectories() && !panel.canChooseFiles())
-        arguments.push_back("--directory");
-    const std::string title = !panel.message().empty() ? panel.message() : panel.title();
-    if (!title.empty())
-        arguments.push_back("--title=" + title);
-    std::string patterns;
-    for (const UTType& type : panel.allowedContentTypes())
-        if (!type.preferredFilenameExtension.empty())
-            patterns += (patterns.empty() ? "*." : " *.") + type.preferredFilenameExtension;
-    if (!patterns.empty())
-        arguments.push_back("--file-filter=" + patterns);
-    if (auto directory = panel.directoryURL())
-        arguments.push_back("--filename=" + directory->path() + "/");
-    auto output = captureOutput(arguments);
-    if (!output)
-        return std::nullopt;
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string hexWindowID(std::uint64_t id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+std::vector<foundation::URL> linesAsFiles(const std::string& output) {
     std::vector<foundation::URL> urls;
-    std::stringstream lines(*output);
+    std::stringstream lines(output);
     std::string line;
     while (std::getline(lines, line))
         if (!line.empty())
@@ -102,15 +51,87 @@ std::optional<std::vector<foundation::URL>> runDesktopDialog(const OpenPanel& pa
     return urls;
 }
 
-OpenPanel::Chooser& installedChooser() {
-    static OpenPanel::Chooser chooser;
-    return chooser;
+// zenity's file selection, attached to the parent window. It answers 0 with the chosen paths,
+// one a line, 1 when the user cancelled, and something else when it could not show itself.
+// (Its file selection refuses a label of our own for the accept button: only the portal's
+// chooser shows the prompt there.)
+std::shared_ptr<ServiceProcess> openZenity(OpenPanel& panel, const std::string& zenity,
+                                           std::optional<std::uint64_t> parent) {
+    std::vector<std::string> arguments{zenity, "--file-selection", "--separator=\n", "--modal"};
+    if (parent)
+        arguments.push_back("--attach=" + std::to_string(*parent));
+    if (panel.allowsMultipleSelection())
+        arguments.push_back("--multiple");
+    if (panel.canChooseDirectories() && !panel.canChooseFiles())
+        arguments.push_back("--directory");
+    if (!panel.windowTitle().empty())
+        arguments.push_back("--title=" + panel.windowTitle());
+    std::string patterns;
+    for (const auto& pattern : panel.fileNamePatterns())
+        patterns += (patterns.empty() ? "" : " ") + pattern;
+    if (!patterns.empty())
+        arguments.push_back("--file-filter=" + patterns);
+    if (auto directory = panel.directoryURL())
+        arguments.push_back("--filename=" + directory->path() + "/");
+    std::weak_ptr<OpenPanel> weak = panel.weak_from_this();
+    return ServiceProcess::start(arguments, [weak](const ServiceProcess::Result& result) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (result.exitStatus == 0) {
+            self->finish(linesAsFiles(result.output));
+            return;
+        }
+        if (result.exitStatus != 1)
+            SystemAlert::show("The file chooser could not be shown.",
+                              "zenity ended without showing a file chooser (exit status " +
+                                  std::to_string(result.exitStatus) + ").");
+        self->finish(std::nullopt);
+    });
+}
+
+// zenity's file selection ignores the parent it is given: once its window shows, it is made
+// the window's dialog from here. Stops looking when it found it, or after ten seconds.
+std::shared_ptr<void> attachWhenShown(int pid, std::weak_ptr<Window> parent) {
+    auto tries = std::make_shared<int>(0);
+    auto timer = dispatch::Timer::scheduled(
+        std::chrono::milliseconds(100), true, [pid, parent, tries](dispatch::Timer& looking) {
+            auto window = parent.lock();
+            if (!window || ++*tries > 100 || currentBackend().attachWindowsOfProcess(pid, *window))
+                looking.invalidate();
+        });
+    return std::shared_ptr<void>(nullptr, [timer](void*) { timer->invalidate(); });
+}
+
+void tellNoChooser() {
+    SystemAlert::show("No file chooser is available.",
+                      "Files cannot be chosen on this desktop: it runs no desktop portal with a file "
+                      "chooser (xdg-desktop-portal), and zenity is not installed.");
+}
+
+// While a chooser is open, the application's windows take no input: presses, keys, scrolls and
+// pointer movement are dropped rather than kept for later, as under the platform's modal panels.
+std::shared_ptr<void> refuseInput() {
+    const EventTypeMask input =
+        EventTypeMask::leftMouseDown() | EventTypeMask::leftMouseUp() | EventTypeMask::rightMouseDown() |
+        EventTypeMask::rightMouseUp() | EventTypeMask::otherMouseDown() | EventTypeMask::otherMouseUp() |
+        EventTypeMask::leftMouseDragged() | EventTypeMask::rightMouseDragged() |
+        EventTypeMask::otherMouseDragged() | EventTypeMask::keyDown() | EventTypeMask::keyUp() |
+        EventTypeMask::scrollWheel() | EventTypeMask::magnify() | EventTypeMask::pressure() |
+        EventTypeMask::mouseMoved() | EventTypeMask::mouseEntered() | EventTypeMask::mouseExited();
+    EventMonitor monitor = EventMonitors::addLocalMonitorForEvents(
+        input, [](const Event&) -> std::optional<Event> { return std::nullopt; });
+    return std::shared_ptr<void>(nullptr, [monitor](void*) { EventMonitors::removeMonitor(monitor); });
 }
 
 } // namespace
 
 void OpenPanel::setChooser(Chooser chooser) {
     installedChooser() = std::move(chooser);
+}
+
+bool OpenPanel::isAnyPanelOpen() {
+    return openPanels() > 0;
 }
 
 bool OpenPanel::allows(const foundation::URL& url) const {
@@ -129,20 +150,108 @@ bool OpenPanel::allows(const foundation::URL& url) const {
     return false;
 }
 
-ModalResponse OpenPanel::runModal() {
-    urls_.clear();
-    const Chooser& chooser = installedChooser();
-    std::optional<std::vector<foundation::URL>> chosen = chooser ? chooser(*this) : runDesktopDialog(*this);
-    if (!chosen)
-        return ModalResponse::cancel();
-    for (auto& url : *chosen) {
-        if (!allows(url))
+std::vector<std::string> OpenPanel::fileNamePatterns() const {
+    std::vector<std::string> patterns;
+    for (const UTType& type : allowedContentTypes_) {
+        const std::string& extension = type.preferredFilenameExtension;
+        if (extension.empty())
             continue;
-        urls_.push_back(std::move(url));
-        if (!allowsMultipleSelection_)
-            break;
+        // Name patterns are matched case by case; the types are not.
+        patterns.push_back("*." + extension);
+        if (upper(extension) != extension)
+            patterns.push_back("*." + upper(extension));
     }
-    return ModalResponse::OK();
+    return patterns;
+}
+
+void OpenPanel::begin(Completion completion) {
+    Application& application = Application::shared();
+    beginSheetModal(application.keyWindow() ? application.keyWindow() : application.mainWindow(),
+                    std::move(completion));
+}
+
+void OpenPanel::beginSheetModal(Window* window, Completion completion) {
+    if (keepAlive_)
+        return;
+    urls_.clear();
+    completion_ = std::move(completion);
+    keepAlive_ = shared_from_this();
+    ++openPanels();
+    if (const Chooser& chooser = installedChooser()) {
+        std::weak_ptr<OpenPanel> weak = weak_from_this();
+        auto chosen = chooser(*this);
+        dispatch::DispatchQueue::main().async([weak, chosen] {
+            if (auto self = weak.lock())
+                self->finish(chosen);
+        });
+        return;
+    }
+    inputBlock_ = refuseInput();
+    std::optional<std::uint64_t> parent;
+    if (window)
+        parent = currentBackend().nativeWindowIdentifier(*window);
+    std::weak_ptr<OpenPanel> weak = weak_from_this();
+    std::weak_ptr<Window> parentWindow;
+    if (window)
+        parentWindow = window->sharedWindow();
+    auto useZenity = [weak, parent, parentWindow] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto zenity = ServiceProcess::findOnPath("zenity");
+        if (auto process = zenity ? openZenity(*self, *zenity, parent) : nullptr) {
+            auto attachment = attachWhenShown(process->processIdentifier(), parentWindow);
+            self->running_ =
+                std::make_shared<std::pair<std::shared_ptr<ServiceProcess>, std::shared_ptr<void>>>(
+                    std::move(process), std::move(attachment));
+        }
+        if (!self->running_) {
+            tellNoChooser();
+            self->finish(std::nullopt);
+        }
+    };
+    if (PortalFileChooser::isAvailable()) {
+        running_ = PortalFileChooser::open(*this, parent ? "x11:" + hexWindowID(*parent) : std::string(),
+                                           {[weak](PortalFileChooser::Answer answer) {
+                                                if (auto self = weak.lock())
+                                                    self->finish(std::move(answer));
+                                            },
+                                            [weak, useZenity] {
+                                                // The portal runs but has no chooser to show: try the next
+                                                // one.
+                                                dispatch::DispatchQueue::main().async([weak, useZenity] {
+                                                    if (auto self = weak.lock()) {
+                                                        self->running_.reset();
+                                                        useZenity();
+                                                    }
+                                                });
+                                            }});
+        if (running_)
+            return;
+    }
+    useZenity();
+}
+
+void OpenPanel::finish(std::optional<std::vector<foundation::URL>> chosen) {
+    if (!keepAlive_)
+        return;
+    auto keep = std::move(keepAlive_);
+    --openPanels();
+    inputBlock_.reset();
+    dispatch::DispatchQueue::main().async(
+        [running = std::move(running_)] {}); // not from inside its own callback
+    urls_.clear();
+    if (chosen) {
+        for (auto& url : *chosen) {
+            if (!allows(url))
+                continue;
+            urls_.push_back(std::move(url));
+            if (!allowsMultipleSelection_)
+                break;
+        }
+    }
+    if (auto completion = std::move(completion_))
+        completion(chosen ? ModalResponse::OK() : ModalResponse::cancel());
 }
 
 std::optional<foundation::URL> OpenPanel::url() const {

@@ -1,43 +1,47 @@
 #include "platform/appkit/Workspace.h"
 
-#include "platform/foundation/Error.h"
-#include "platform/foundation/Process.h"
-
-#include <cstdlib>
-#include <sstream>
-#include <unistd.h>
+#include "platform/appkit/ServiceProcess.h"
+#include "platform/appkit/SystemAlert.h"
 
 namespace appkit {
 
 namespace {
 
-std::optional<std::string> findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            continue;
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+// Addresses a web browser opens: xdg-open finds one on any desktop. Any other scheme needs an
+// application registered for it, or xdg-open would hand it to a browser that cannot use it.
+bool isWebAddress(const foundation::URL& url) {
+    return url.scheme() == "http" || url.scheme() == "https" || url.isFileURL();
+}
+
+// Checks for a handler of the address's scheme and opens it, in one child, so that both steps
+// happen beside the run loop. Exit status 3 (xdg-open's "no tool found") when nothing handles it.
+// What the opened application prints is not kept: it may go on running long after.
+constexpr const char* openScript =
+    "if [ \"$1\" = needs-handler ]; then "
+    "[ -n \"$(xdg-mime query default \"x-scheme-handler/$2\" 2>/dev/null)\" ] || exit 3; fi; "
+    "exec \"$3\" \"$4\" >/dev/null";
+
+void reportUnopened(const std::string& address, const std::string& why) {
+    SystemAlert::show(Workspace::cannotOpenTitle(address), why);
 }
 
 bool openWithXdgOpen(const foundation::URL& url) {
-    const auto program = findProgram("xdg-open");
-    if (!program)
+    const std::string address = url.isFileURL() ? url.path() : url.absoluteString();
+    const auto program = ServiceProcess::findOnPath("xdg-open");
+    if (!program) {
+        reportUnopened(address, "The program that opens addresses, xdg-open, is not installed (it comes with "
+                                "the package xdg-utils).");
         return false;
-    // The process object may go away at once: the child is reaped by the waiter thread.
-    foundation::Process process;
-    process.setExecutableURL(foundation::URL::fileURLWithPath(*program));
-    process.setArguments({url.isFileURL() ? url.path() : url.absoluteString()});
-    process.setStandardOutput(foundation::FileHandle::nullDevice());
-    process.setStandardError(foundation::FileHandle::nullDevice());
-    try {
-        process.run();
-    } catch (const foundation::Error&) {
+    }
+    const auto process = ServiceProcess::start(
+        {"/bin/sh", "-c", openScript, "sh", isWebAddress(url) ? "any" : "needs-handler", url.scheme(),
+         *program, address},
+        [address](const ServiceProcess::Result& result) {
+            if (result.exitStatus != 0)
+                reportUnopened(address, "No application on this desktop opens this kind of address.");
+        });
+    if (!process) {
+        reportUnopened(address, "xdg-open could not be started.");
         return false;
     }
     return true;
@@ -48,6 +52,10 @@ bool openWithXdgOpen(const foundation::URL& url) {
 Workspace& Workspace::shared() {
     static Workspace workspace;
     return workspace;
+}
+
+std::string Workspace::cannotOpenTitle(const std::string& address) {
+    return "There is no application set to open the URL \u201c" + address + "\u201d.";
 }
 
 bool Workspace::open(const foundation::URL& url) {

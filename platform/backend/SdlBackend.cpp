@@ -4,6 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -369,6 +370,13 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
 
 // MARK: - Displays and the event loop
 
+bool isDisplayDriver(const char* driverName) {
+    if (!driverName)
+        return false;
+    const std::string name = driverName;
+    return name != "offscreen" && name != "dummy";
+}
+
 bool videoAvailable() {
     static const bool available = [] {
         // Keep the default signal behaviour: a terminated app ends instead of queueing a quit event.
@@ -381,6 +389,13 @@ bool videoAvailable() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        // Without a display SDL falls back to drivers that draw into memory; windows there
+        // are seen by nobody, so they count as no display at all.
+        if (!isDisplayDriver(SDL_GetCurrentVideoDriver())) {
+            SDL_SetError("no display (only SDL's \"%s\" video driver)", SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         wakeEventType = SDL_RegisterEvents(1);
         videoStarted = true;
         return true;
@@ -705,6 +720,14 @@ bool NativeWindow::present(const RasterImage& image) {
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);
     return true;
+}
+
+std::optional<std::uint64_t> NativeWindow::x11WindowID() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.info.x11.window);
 }
 
 RasterImage NativeWindow::capture() const {

@@ -120,8 +120,11 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale);
 
 // MARK: - Displays and the event loop
 
-/// Starts SDL's video subsystem once; false when there is no display to talk to.
+/// Starts SDL's video subsystem once; false when there is no display to talk to, including
+/// when SDL could only start a driver that shows nothing (offscreen, dummy).
 bool videoAvailable();
+/// Whether SDL's video driver `driverName` shows windows on a display someone can see.
+bool isDisplayDriver(const char* driverName);
 
 /// The scale windows draw at, decided once per process from the environment and the X
 /// resources (see `desktopScale`).
@@ -214,6 +217,8 @@ class NativeWindow {
     bool present(const RasterImage& image);
     /// What the window shows now, read back from the window system.
     RasterImage capture() const;
+    /// The X11 window id behind it; nothing on another window system.
+    std::optional<std::uint64_t> x11WindowID() const;
 
   private:
     NativeWindow() = default;

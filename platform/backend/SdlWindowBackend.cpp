@@ -9,6 +9,8 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowOverlays.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/X11ColorSampler.h"
+#include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -388,6 +390,17 @@ void SdlWindowBackend::wakeUp() {
     wakeEventWait();
 }
 
+std::optional<std::uint64_t> SdlWindowBackend::nativeWindowIdentifier(const appkit::Window& window) {
+    const SdlWindowPresenter* presenter = presenterOf(window);
+    const NativeWindow* native = presenter ? presenter->native() : nullptr;
+    return native ? native->x11WindowID() : std::nullopt;
+}
+
+bool SdlWindowBackend::attachWindowsOfProcess(int pid, const appkit::Window& window) {
+    const auto parent = nativeWindowIdentifier(window);
+    return parent && backend::attachWindowsOfProcess(pid, *parent);
+}
+
 SdlWindowPresenter* SdlWindowBackend::presenterOf(const appkit::Window& window) {
     return dynamic_cast<SdlWindowPresenter*>(window.presenter());
 }
@@ -644,6 +657,7 @@ bool installSdlBackend() {
     appkit::setBackend(std::make_shared<SdlWindowBackend>());
     installSdlClipboard();
     appkit::installWindowOverlays();
+    installX11ColorSampler();
     dispatch::RunLoop::main().setIdleHandler(
         [](dispatch::Duration maxWait) { appkit::currentBackend().processEvents(maxWait); },
         [] { appkit::currentBackend().wakeUp(); });

@@ -83,6 +83,8 @@ class SdlWindowBackend final : public appkit::Backend {
     void processEvents(std::chrono::nanoseconds maxWait) override;
     void wakeUp() override;
     bool isInteractive() const override { return true; }
+    std::optional<std::uint64_t> nativeWindowIdentifier(const appkit::Window& window) override;
+    bool attachWindowsOfProcess(int pid, const appkit::Window& window) override;
 
     /// Delivers a batch of backend events as platform events, in order (a key press and the
     /// text it typed become one key event).

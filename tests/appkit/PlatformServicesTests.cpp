@@ -43,7 +43,7 @@ class OpenPanelTest : public AppKitTest {
     }
 };
 
-TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrder) {
+TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrderOnceTheChooserAnswers) {
     TemporaryFolder folder;
     const auto a = URL::fileURLWithPath(folder.file("a.icns"));
     const auto b = URL::fileURLWithPath(folder.file("B.ICNS"));
@@ -61,12 +61,21 @@ TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrder) {
     panel->setCanChooseFiles(true);
     panel->setMessage("Select one or more .icns files");
     panel->setPrompt("Add");
-    EXPECT_EQ(panel->runModal(), ModalResponse::OK());
+    EXPECT_EQ(panel->fileNamePatterns(), (std::vector<std::string>{"*.icns", "*.ICNS"}));
+    EXPECT_EQ(panel->acceptLabel(), "Add");
+    std::vector<ModalResponse> responses;
+    panel->begin([&](ModalResponse response) { responses.push_back(response); });
+    EXPECT_TRUE(responses.empty()); // the answer comes back through the run loop
+    EXPECT_TRUE(OpenPanel::isAnyPanelOpen());
+    drain();
+    EXPECT_FALSE(OpenPanel::isAnyPanelOpen());
+    EXPECT_EQ(responses, (std::vector<ModalResponse>{ModalResponse::OK()}));
     EXPECT_EQ(seen, panel.get());
     EXPECT_EQ(panel->urls(), (std::vector<URL>{a, b}));
 
     panel->setAllowsMultipleSelection(false);
-    panel->runModal();
+    panel->begin([&](ModalResponse response) { responses.push_back(response); });
+    drain();
     EXPECT_EQ(panel->urls(), (std::vector<URL>{a}));
     EXPECT_EQ(panel->url(), a);
 }
@@ -74,7 +83,10 @@ TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrder) {
 TEST_F(OpenPanelTest, CancelLeavesNoURLs) {
     OpenPanel::setChooser([](const OpenPanel&) { return std::nullopt; });
     auto panel = OpenPanel::openPanel();
-    EXPECT_EQ(panel->runModal(), ModalResponse::cancel());
+    std::optional<ModalResponse> response;
+    panel->begin([&](ModalResponse answer) { response = answer; });
+    drain();
+    EXPECT_EQ(response, ModalResponse::cancel());
     EXPECT_TRUE(panel->urls().empty());
     EXPECT_FALSE(panel->url());
 }
@@ -91,7 +103,7 @@ TEST(UTTypeTest, FileTypesByExtension) {
     EXPECT_EQ(UTType::fromFilenameExtension(".xyz")->preferredFilenameExtension, "xyz");
 }
 
-TEST(WorkspaceTest, OpensThroughTheOpenerOrFailsWithoutXdgOpen) {
+TEST(WorkspaceTest, OpensThroughTheInstalledOpener) {
     std::vector<URL> opened;
     Workspace::shared().setOpener([&](const URL& url) {
         opened.push_back(url);
@@ -101,31 +113,23 @@ TEST(WorkspaceTest, OpensThroughTheOpenerOrFailsWithoutXdgOpen) {
     EXPECT_TRUE(Workspace::shared().open(url));
     EXPECT_EQ(opened, (std::vector<URL>{url}));
     Workspace::shared().setOpener(nullptr);
-
-    TemporaryFolder empty; // a PATH without xdg-open
-    const char* oldPath = std::getenv("PATH");
-    const std::string saved = oldPath ? oldPath : "";
-    ::setenv("PATH", empty.path().c_str(), 1);
-    EXPECT_FALSE(Workspace::shared().open(url));
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 using ColorSamplerTest = AppKitTest;
 
-TEST_F(ColorSamplerTest, ReportsCancelledUnlessAProviderAnswers) {
+TEST_F(ColorSamplerTest, AsksTheInstalledSamplerAndEndsCancelledWithoutOne) {
     std::vector<std::optional<ui::RGBA>> results;
     ColorSampler sampler;
+    ColorSampler::setSampler([](ColorSampler::SelectionHandler handler) { handler(ui::RGBA{1, 0, 0, 1}); });
     sampler.show([&](std::optional<ui::RGBA> color) { results.push_back(color); });
-    EXPECT_TRUE(results.empty()); // answered on the main queue
-    drain();
+    ColorSampler::setSampler(nullptr);
+    // No display to read: the sampling ends cancelled, through the run loop.
+    sampler.show([&](std::optional<ui::RGBA> color) { results.push_back(color); });
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_FALSE(results[0]);
-    ColorSampler::setProvider([] { return ui::RGBA{1, 0, 0, 1}; });
-    sampler.show([&](std::optional<ui::RGBA> color) { results.push_back(color); });
     drain();
-    ColorSampler::setProvider(nullptr);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[1], (ui::RGBA{1, 0, 0, 1}));
+    EXPECT_EQ(results[0], (ui::RGBA{1, 0, 0, 1}));
+    EXPECT_FALSE(results[1]);
 }
 
 TEST(VisualEffectViewTest, DrawsItsMaterialAndTurnsOpaqueWhenInactive) {

@@ -196,7 +196,8 @@ TEST_F(EditorTest, EyedropperSitsOnceByWhichButtonsAreShown) {
 
 TEST_F(EditorTest, EyedropperPickIsAdoptedAndACancelledOneChangesNothing) {
     show(ui::Color::black());
-    appkit::ColorSampler::setProvider([] { return std::optional<ui::RGBA>(ui::RGBA{1, 0.5, 0, 1}); });
+    appkit::ColorSampler::setSampler(
+        [](appkit::ColorSampler::SelectionHandler handler) { handler(ui::RGBA{1, 0.5, 0, 1}); });
     t->click(t->find([](const ui::Element& e) {
         return e.node().symbolName() == std::optional<std::string>("eyedropper.halffull");
     }));
@@ -206,14 +207,14 @@ TEST_F(EditorTest, EyedropperPickIsAdoptedAndACancelledOneChangesNothing) {
     EXPECT_EQ(probe->hex, "#FF7F00");
     EXPECT_EQ(fieldText(1), "127.5");
 
-    appkit::ColorSampler::setProvider([] { return std::optional<ui::RGBA>(); });
+    appkit::ColorSampler::setSampler([](appkit::ColorSampler::SelectionHandler handler) { handler(std::nullopt); });
     t->click(t->find([](const ui::Element& e) {
         return e.node().symbolName() == std::optional<std::string>("eyedropper.halffull");
     }));
     t->flush();
     t->advance(1);
     EXPECT_EQ(toHex(probe->color), "#FF7F00");
-    appkit::ColorSampler::setProvider(nullptr);
+    appkit::ColorSampler::setSampler(nullptr);
 }
 
 TEST_F(EditorTest, AColourSetFromOutsideIsTakenIn) {

@@ -1,0 +1,254 @@
+// The platform's services in the real application, each on a desktop of its own: the file
+// chooser (zenity, attached to the window, which keeps drawing while it is open), the alert
+// when no chooser can run, the alert for an address nothing can open, and the eyedropper of
+// the kit's colour editor picking a colour from another window on the screen.
+#include "ColourWindow.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/DesktopSession.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return condition();
+}
+
+class ServicesDesktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!desktop.ready())
+            GTEST_SKIP() << desktop.whyNotReady();
+    }
+
+    // The real application as a returning user (no introduction over the window) on `tab`,
+    // its standard error kept in `log()`.
+    pid_t launchApp(const std::string& tab, std::map<std::string, std::string> environment = {}) {
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+        foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+        environment.merge(std::map<std::string, std::string>{
+            {"XDG_DATA_HOME", home.path() / "data"},
+            {"XDG_CONFIG_HOME", home.path() / "config"},
+            {"HOME", home.path()},
+            {"TARNU_TAB", tab},
+            {"TARNU_SCREENSHOT", frames()},
+            {"DBUS_SESSION_BUS_ADDRESS", ""}, // no desktop portal on this desktop
+        });
+        return desktop.launch({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", TARNU_BINARY_DIR "/tarnu", log()},
+                              environment);
+    }
+    std::string log() const { return home.path() / "stderr.log"; }
+    std::string frames() const { return home.path() / "frames.png"; }
+    std::filesystem::path iconsFolder() const {
+        return home.path() / "data/group-containers/group.pelmo.folder/Icons";
+    }
+
+    unsigned long appWindow() {
+        const auto window = desktop.waitForWindow("^Folder$", 20s);
+        EXPECT_TRUE(window) << "no settings window";
+        // The first frame is drawn: the window's content is laid out.
+        EXPECT_TRUE(eventually([&] { return std::filesystem::exists(frames()); }, 10s));
+        std::this_thread::sleep_for(500ms);
+        return window.value_or(0);
+    }
+    void click(unsigned long window, int x, int y) {
+        desktop.xdotool("mousemove --sync --window " + std::to_string(window) + " " + std::to_string(x) +
+                        " " + std::to_string(y));
+        desktop.xdotool("click 1");
+    }
+    bool logSays(const std::string& text) const {
+        return testsupport::readFile(log()).find(text) != std::string::npos;
+    }
+
+    testsupport::DesktopSession desktop;
+    testsupport::TemporaryFolder home;
+};
+
+// Where the buttons are in the 650 by 500 point settings window (drawn at 1x).
+constexpr int addButtonX = 602, addButtonY = 83;            // Icons: "Add"
+constexpr int settingsButtonX = 294, settingsButtonY = 464; // General: "Open System Settings"
+constexpr int sidebarMoreX = 70, sidebarMoreY = 163;        // the sidebar's "More" tab
+constexpr int eyedropperX = 250, eyedropperY = 356;         // the colour editor's eyedropper
+
+} // namespace
+
+TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndItsFileJoinsTheLibrary) {
+    testsupport::writeFile(home.path() / "Downloads/Picked.icns", "icns");
+    const pid_t app = launchApp("Icons");
+    ASSERT_GT(app, 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, addButtonX, addButtonY);
+    const auto chooser = desktop.waitForWindow("^Select one or more .icns files$", 20s);
+    ASSERT_TRUE(chooser) << "no file chooser opened: " << testsupport::readFile(log());
+    // Attached to the settings window.
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "0x%lx", window);
+    std::string transientFor;
+    EXPECT_TRUE(eventually(
+        [&] {
+            desktop.run("xprop -id " + std::to_string(*chooser) + " WM_TRANSIENT_FOR", &transientFor);
+            return transientFor.find(parent) != std::string::npos;
+        },
+        5s))
+        << transientFor;
+
+    // Shown again while the chooser is open, the window draws itself again.
+    std::filesystem::remove(frames());
+    desktop.xdotool("windowunmap --sync " + std::to_string(window));
+    desktop.xdotool("windowmap --sync " + std::to_string(window));
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(frames()); }, 5s))
+        << "the window did not redraw";
+
+    // A click on another tab meanwhile is refused: the window does not change. (The chooser is
+    // moved aside first, so that the click reaches the settings window.)
+    desktop.xdotool("windowmove --sync " + std::to_string(*chooser) + " 1150 0");
+    std::this_thread::sleep_for(500ms);
+    const auto drawnBefore = std::filesystem::last_write_time(frames());
+    click(window, sidebarMoreX, sidebarMoreY);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(std::filesystem::last_write_time(frames()), drawnBefore) << "the window took the click";
+
+    // Type the file's path into the chooser's location field and accept.
+    desktop.xdotool("windowfocus --sync " + std::to_string(*chooser));
+    desktop.xdotool("key --clearmodifiers ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("type --delay 20 '" + (home.path() / "Downloads/Picked.icns").string() + "'");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(iconsFolder() / "Picked.icns"); }, 10s))
+        << "the chosen file did not join the library";
+}
+
+// On a desktop whose session bus starts the XDG desktop portal, its chooser is used: attached to
+// the window, with the panel's prompt on its accept button.
+TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
+    testsupport::writeFile(home.path() / "Downloads/ThroughThePortal.icns", "icns");
+    testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+    foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+    // A session bus of the test's own, which starts the portal when the application asks.
+    const pid_t app = desktop.launch(
+        {"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", TARNU_BINARY_DIR "/tarnu", log()},
+        {{"XDG_DATA_HOME", home.path() / "data"},
+         {"XDG_CONFIG_HOME", home.path() / "config"},
+         {"HOME", home.path()},
+         {"TARNU_TAB", "Icons"},
+         {"TARNU_SCREENSHOT", frames()},
+         {"PATH", "/usr/bin:/bin"}});
+    ASSERT_GT(app, 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, addButtonX, addButtonY);
+    const auto chooser = desktop.waitForWindow("^Select one or more .icns files$", 30s);
+    ASSERT_TRUE(chooser) << "no file chooser opened: " << testsupport::readFile(log());
+    std::string owner;
+    desktop.run("xprop -id " + std::to_string(*chooser) + " _NET_WM_PID", &owner);
+    std::string portal;
+    desktop.run("ps -o args= -p " + owner.substr(owner.rfind(' ') + 1), &portal);
+    EXPECT_NE(portal.find("xdg-desktop-portal"), std::string::npos) << portal;
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "0x%lx", window);
+    std::string transientFor;
+    desktop.run("xprop -id " + std::to_string(*chooser) + " WM_TRANSIENT_FOR", &transientFor);
+    EXPECT_NE(transientFor.find(parent), std::string::npos) << transientFor;
+
+    desktop.xdotool("windowfocus --sync " + std::to_string(*chooser));
+    desktop.xdotool("key --clearmodifiers ctrl+l");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("type --delay 20 '" + (home.path() / "Downloads/ThroughThePortal.icns").string() + "'");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Return");
+    EXPECT_TRUE(
+        eventually([&] { return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns"); }, 10s))
+        << "the chosen file did not join the library";
+}
+
+TEST_F(ServicesDesktop, withNoChooserToRunAnAlertSaysWhatIsMissing) {
+    const pid_t app = launchApp("Icons", {{"PATH", home.path() / "empty"}});
+    ASSERT_GT(app, 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, addButtonX, addButtonY);
+    EXPECT_TRUE(eventually([&] { return logSays("No file chooser is available."); }, 10s))
+        << testsupport::readFile(log());
+    EXPECT_TRUE(logSays("zenity"));
+}
+
+TEST_F(ServicesDesktop, anAddressNothingOpensIsNamedInAnAlert) {
+    const pid_t app = launchApp("General");
+    ASSERT_GT(app, 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, settingsButtonX, settingsButtonY);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return logSays("There is no application set to open the URL \u201c"
+                           "x-apple.systempreferences:com.apple.ExtensionsPreferences\u201d.");
+        },
+        15s))
+        << testsupport::readFile(log());
+}
+
+TEST_F(ServicesDesktop, theColourEditorsEyedropperPicksAColourFromTheScreenAndEscapeCancels) {
+    const std::string colourFile = home.path() / "colour.txt";
+    const pid_t editor =
+        desktop.launch({TARNU_BINARY_DIR "/tests/colour_editor_window"}, {{"TARNU_COLOUR_FILE", colourFile}});
+    ASSERT_GT(editor, 0);
+    const auto window = desktop.waitForWindow("^Colour editor$", 20s);
+    ASSERT_TRUE(window) << "no colour editor window";
+    std::this_thread::sleep_for(1s);
+    e2e::ColourWindow known(desktop.display(), 900, 400, 0x3366CC);
+    ASSERT_TRUE(known.shown());
+    auto colour = [&] { return testsupport::readFile(colourFile); };
+
+    // Escape ends a sampling without a colour.
+    click(*window, eyedropperX, eyedropperY);
+    ASSERT_TRUE(desktop.waitForWindow("^Colour sampler$", 10s)) << "no loupe";
+    desktop.xdotool("mousemove --sync 960 460");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("key Escape");
+    EXPECT_TRUE(eventually([&] { return !desktop.waitForWindow("^Colour sampler$", 0ms); }, 5s));
+    EXPECT_EQ(colour().find("#3366CC"), std::string::npos);
+
+    // A click picks the colour under the pointer.
+    click(*window, eyedropperX, eyedropperY);
+    ASSERT_TRUE(desktop.waitForWindow("^Colour sampler$", 10s)) << "no loupe";
+    desktop.xdotool("mousemove --sync 960 460");
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("click 1");
+    EXPECT_TRUE(eventually([&] { return colour().find("#3366CC") != std::string::npos; }, 5s)) << colour();
+    EXPECT_TRUE(eventually([&] { return !desktop.waitForWindow("^Colour sampler$", 0ms); }, 5s));
+}
+
+// With no display to show a window on (none at all, or only SDL's drivers that draw into
+// memory), the application does its start-up work and exits by itself.
+class WithoutDisplay : public testing::TestWithParam<std::string> {};
+
+TEST_P(WithoutDisplay, theApplicationExitsOnItsOwn) {
+    testsupport::TemporaryFolder home;
+    const std::string driver = GetParam() == "noDisplay" ? "" : "SDL_VIDEODRIVER=" + GetParam() + " ";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home.path().string() +
+                                "' XDG_DATA_HOME='" + (home.path() / "data").string() + "' " + driver +
+                                "timeout 40 " TARNU_BINARY_DIR "/tarnu >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124 means it was still running after 40 seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WithoutDisplay, testing::Values("noDisplay", "offscreen", "dummy"),
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });

@@ -1,0 +1,60 @@
+// The kit's colour editor alone in a real window titled "Colour editor", for end-to-end tests
+// of what the editor does with the desktop (the eyedropper). It starts black and writes the
+// editor's hex text to $TARNU_COLOUR_FILE each time the colour changes. Closing the window
+// quits.
+#include "platform/appkit/Application.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Window.h"
+#include "platform/backend/SdlWindowBackend.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "trellis/colour/ColorPickerModalView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void record(const std::string& hex) {
+    if (const char* file = std::getenv("TARNU_COLOUR_FILE"))
+        std::ofstream(file, std::ios::trunc) << hex << "\n";
+}
+
+struct Editor final : ui::Component<Editor> {
+    ui::View body(ui::Context& cx) const {
+        auto color = cx.state<ui::Color>("color", ui::Color::black());
+        auto hex = cx.state<std::string>("hex", std::string("#000000"));
+        ui::Binding<std::string> recordedHex([hex] { return hex.get(); },
+                                             [hex](std::string text) {
+                                                 record(text);
+                                                 hex.set(std::move(text));
+                                             });
+        return ui::View(ColorPickerModalView(color.binding(), recordedHex, true))
+            .frame(260, std::nullopt)
+            .padding(8);
+    }
+    bool operator==(const Editor&) const = default;
+};
+
+} // namespace
+
+int main() {
+    if (!backend::installSdlBackend()) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    auto window = std::make_shared<appkit::Window>(appkit::Rect{100, 100, 276, 320},
+                                                   appkit::WindowStyleMask::titled() |
+                                                       appkit::WindowStyleMask::closable());
+    window->setTitle("Colour editor");
+    window->setContentView(std::make_shared<appkit::HostingView>(Editor()));
+    window->makeKeyAndOrderFront();
+    auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
+        appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
+            dispatch::DispatchQueue::main().async([] { appkit::Application::shared().terminate(); });
+        });
+    appkit::Application::shared().run();
+    return 0;
+}
