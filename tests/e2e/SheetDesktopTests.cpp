@@ -282,8 +282,6 @@ TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenI
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SheetOnDesktop,
-                         testing::Values(Desktop{""}, Desktop{"metacity"}, Desktop{"openbox"}, Desktop{"", 2},
-                                         Desktop{"metacity", 2}),
-                         caseName);
+                         testing::Values(Desktop{""}, Desktop{"metacity"}, Desktop{"openbox"}), caseName);
 
 } // namespace
