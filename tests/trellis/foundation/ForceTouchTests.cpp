@@ -332,10 +332,9 @@ TEST_F(ForceTouchTest, TheMonitorPassesEveryEventOnUnchanged) {
 }
 
 TEST_F(ForceTouchTest, TheMonitorIsRegisteredOnceAndRemovedWithItsView) {
-    // Other controls may keep monitors of their own registered for the life of the process (an
-    // infinite scroll view's drag monitor): count this view's against those.
-    const std::size_t registered = EventMonitorManager::shared().monitors.size();
-    ASSERT_GE(registered, 1u);
+    // Monitors go with their views, so this view's is the only one, even after other tests ran
+    // in the same process.
+    EXPECT_EQ(EventMonitorManager::shared().monitors.size(), 1u);
     const std::size_t installed = appkit::EventMonitors::count();
 
     mouse(EventType::leftMouseDown, inside); // an emulated press is pending when the view goes
@@ -343,7 +342,7 @@ TEST_F(ForceTouchTest, TheMonitorIsRegisteredOnceAndRemovedWithItsView) {
     hosting->setRootView(content(false));
     drain();
     EXPECT_TRUE(hosting->subviews().empty());
-    EXPECT_EQ(EventMonitorManager::shared().monitors.size(), registered - 1);
+    EXPECT_TRUE(EventMonitorManager::shared().monitors.empty());
     EXPECT_EQ(appkit::EventMonitors::count(), installed - 1);
 
     advanceTo(2.0);

@@ -324,9 +324,6 @@ TEST_F(PopoverTest, EscapeClosesThePopoverAndIsTaken) {
             ++*keys;
             return ui::KeyPressResult::handled;
         });
-    // Other controls may keep monitors registered for the life of the process (an infinite
-    // scroll view's drag monitor): the popover's are counted against those.
-    const std::size_t before = appkit::EventMonitors::count();
     show(view);
     moveMouse(window, anchorCenter());
     advanceTo(0.6);
@@ -334,7 +331,8 @@ TEST_F(PopoverTest, EscapeClosesThePopoverAndIsTaken) {
     pressEscape(window);
     EXPECT_EQ(popover(), nullptr);
     EXPECT_EQ(*keys, 0);
-    EXPECT_EQ(appkit::EventMonitors::count(), before) << "the popover's monitors are gone";
+    // No monitor is left, the popover's nor any of an earlier test's views in this process.
+    EXPECT_EQ(appkit::EventMonitors::count(), 0u) << "the popover's monitors are gone";
 }
 
 TEST_F(PopoverTest, ThePopoverClosesWithItsAnchor) {
