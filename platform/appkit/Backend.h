@@ -57,6 +57,9 @@ class WindowPresenter {
     virtual void beginWindowDrag(Window& window, const Event& mouseDown) = 0;
     /// The user pressed on the window's border: resize `edges` with the pointer until release.
     virtual void beginWindowResize(Window&, const Event&, ResizeEdges) {}
+    /// The pointer moved over the window: the pointer shape for resizing `edges` (none: the
+    /// ordinary arrow).
+    virtual void showResizePointer(ResizeEdges) {}
 };
 
 class Backend {

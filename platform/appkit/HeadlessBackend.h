@@ -13,15 +13,19 @@ class HeadlessPresenter final : public WindowPresenter {
     void windowDidChange(Window& window, WindowChange change) override;
     void present(Window& window, const ui::DisplayList& displayList) override;
     void beginWindowDrag(Window& window, const Event& mouseDown) override;
+    void showResizePointer(ResizeEdges edges) override { resizePointer_ = edges; }
 
     const ui::DisplayList& lastDisplayList() const { return last_; }
     int presentCount() const { return presents_; }
     int shadowInvalidations() const { return shadows_; }
     int dragCount() const { return drags_; }
+    /// The edges of the last resize pointer asked for (none: the arrow).
+    ResizeEdges resizePointer() const { return resizePointer_; }
 
   private:
     ui::DisplayList last_;
     int presents_ = 0, shadows_ = 0, drags_ = 0;
+    ResizeEdges resizePointer_;
 };
 
 class HeadlessBackend final : public Backend {

@@ -136,6 +136,8 @@ void Window::sendEvent(const Event& event) {
     case EventType::mouseMoved:
     case EventType::mouseEntered: {
         trackPointerOverTitlebarButtons(location);
+        if (presenter_)
+            presenter_->showResizePointer(attachedSheet_ ? ResizeEdges{} : resizeEdgesAt(location));
         PlatformView* hit = hitTestContent(location);
         auto previous = hoveredView_.lock();
         if (previous && previous.get() != hit) {
@@ -152,6 +154,8 @@ void Window::sendEvent(const Event& event) {
     }
     case EventType::mouseExited: {
         trackPointerOverTitlebarButtons({-1e9, -1e9});
+        if (presenter_)
+            presenter_->showResizePointer({});
         auto previous = hoveredView_.lock();
         hoveredView_.reset();
         if (previous)

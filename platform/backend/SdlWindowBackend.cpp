@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -322,6 +323,26 @@ void SdlWindowPresenter::beginWindowResize(appkit::Window& window, const appkit:
     // Tracked here rather than handed to the window manager, so that it works under none too;
     // the size limits are the model's, which the window manager also has as hints.
     backend_.beginDrag(window_, pressOnScreen(mouseDown.locationInWindow()), edges);
+}
+
+void SdlWindowPresenter::showResizePointer(appkit::ResizeEdges edges) {
+    // Edges are in the model's orientation (y upwards), so `top` is the top of the screen too.
+    SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+    if ((edges.left && edges.top) || (edges.right && edges.bottom))
+        shape = SDL_SYSTEM_CURSOR_SIZENWSE;
+    else if ((edges.right && edges.top) || (edges.left && edges.bottom))
+        shape = SDL_SYSTEM_CURSOR_SIZENESW;
+    else if (edges.left || edges.right)
+        shape = SDL_SYSTEM_CURSOR_SIZEWE;
+    else if (edges.top || edges.bottom)
+        shape = SDL_SYSTEM_CURSOR_SIZENS;
+    // The system cursors live as long as the process; one of each is made on first use.
+    static std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors{};
+    SDL_Cursor*& cursor = cursors[static_cast<std::size_t>(shape)];
+    if (!cursor)
+        cursor = SDL_CreateSystemCursor(shape);
+    if (cursor && SDL_GetCursor() != cursor)
+        SDL_SetCursor(cursor);
 }
 
 void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size) {

@@ -44,6 +44,7 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void beginWindowDrag(appkit::Window& window, const appkit::Event& mouseDown) override;
     void beginWindowResize(appkit::Window& window, const appkit::Event& mouseDown,
                            appkit::ResizeEdges edges) override;
+    void showResizePointer(appkit::ResizeEdges edges) override;
 
     appkit::Window& window() const { return window_; }
     /// The SDL window, while the model's window is on screen or was shown once and not closed.

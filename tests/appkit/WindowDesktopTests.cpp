@@ -94,6 +94,22 @@ TEST_F(WindowDesktopTest, ZoomSwitchesBetweenTheLargestAllowedFrameAndTheUserFra
     EXPECT_EQ(fixed->frame(), (Rect{100, 100, 400, 328}));
 }
 
+TEST_F(WindowDesktopTest, ThePointerShowsTheEdgesItWouldResize) {
+    auto window = makeWindow({100, 100, 650, 500});
+    window->setContentMinSize({600, 450});
+    window->makeKeyAndOrderFront();
+    moveTo(window, {648, 1});
+    EXPECT_EQ(headless(*window)->resizePointer(), (ResizeEdges{.right = true, .bottom = true}));
+    moveTo(window, {1, 250});
+    EXPECT_EQ(headless(*window)->resizePointer(), (ResizeEdges{.left = true}));
+    moveTo(window, {325, 250});
+    EXPECT_FALSE(headless(*window)->resizePointer().any()) << "the arrow again inside the window";
+    moveTo(window, {325, 498});
+    Application::shared().sendEvent(
+        Event::mouseEvent({.type = EventType::mouseExited, .location = {325, 600}, .window = window}));
+    EXPECT_FALSE(headless(*window)->resizePointer().any()) << "the arrow again outside the window";
+}
+
 TEST_F(WindowDesktopTest, TheBorderResizesWithinTheSizeLimits) {
     auto window = makeWindow({100, 100, 650, 500});
     window->setContentMinSize({600, 450});
