@@ -11,7 +11,7 @@ namespace appkit {
 namespace {
 
 constexpr std::size_t headerLength = 8;                    // type + big-endian length
-constexpr std::uintmax_t maxFileLength = 64 * 1024 * 1024; // far above any real icon
+constexpr std::uintmax_t maxFileLength = 64 * 1024 * 1024; // far above any real icon or picture
 
 struct EntryKind {
     const char* type;
@@ -187,8 +187,10 @@ std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data) {
     return icns;
 }
 
-std::optional<IcnsImage> IcnsImage::fromFile(const std::filesystem::path& path) {
+std::optional<std::vector<uint8_t>> readImageFile(const std::filesystem::path& path) {
     std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > maxFileLength)
         return std::nullopt;
@@ -198,7 +200,12 @@ std::optional<IcnsImage> IcnsImage::fromFile(const std::filesystem::path& path) 
     std::vector<uint8_t> data(static_cast<std::size_t>(size));
     if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
         return std::nullopt;
-    return fromData(std::move(data));
+    return data;
+}
+
+std::optional<IcnsImage> IcnsImage::fromFile(const std::filesystem::path& path) {
+    auto data = readImageFile(path);
+    return data ? fromData(std::move(*data)) : std::nullopt;
 }
 
 std::vector<int> IcnsImage::pixelSizes() const {

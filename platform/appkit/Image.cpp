@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <fstream>
 
 namespace appkit {
 namespace {
-
-constexpr std::uintmax_t maxFileLength = 64 * 1024 * 1024; // far above any real picture
 
 bool beginsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
@@ -64,22 +61,6 @@ void readScanlines(jpeg_decompress_struct& info, ui::Bitmap& out, std::vector<JS
         }
     }
     jpeg_finish_decompress(&info);
-}
-
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > maxFileLength)
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> data(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-        return std::nullopt;
-    return data;
 }
 
 } // namespace
@@ -148,7 +129,7 @@ std::shared_ptr<const Image> Image::fromData(std::vector<uint8_t> data) {
 }
 
 std::shared_ptr<const Image> Image::contentsOfFile(const std::filesystem::path& path) {
-    auto data = readFile(path);
+    auto data = readImageFile(path);
     return data ? fromData(std::move(*data)) : nullptr;
 }
 
