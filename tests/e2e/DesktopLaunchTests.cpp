@@ -21,9 +21,10 @@ TEST_P(DesktopLaunch, settingsWindowOpensAndClosingItQuits) {
     // A returning user: the introduction was seen, so nothing is attached to the window.
     testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
     foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
-    const pid_t app = desktop.launch({TARNU_BINARY_DIR "/tarnu"}, {{"XDG_DATA_HOME", home.path() / "data"},
-                                                                   {"XDG_CONFIG_HOME", home.path() / "config"},
-                                                                   {"HOME", home.path()}});
+    const pid_t app =
+        desktop.launch({TARNU_BINARY_DIR "/tarnu"}, {{"XDG_DATA_HOME", home.path() / "data"},
+                                                     {"XDG_CONFIG_HOME", home.path() / "config"},
+                                                     {"HOME", home.path()}});
     ASSERT_GT(app, 0);
     const auto window = desktop.waitForWindow("^Folder$", 20s);
     ASSERT_TRUE(window) << "no settings window on " << desktop.display();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -72,16 +73,8 @@ class KeyboardInTheApp : public testing::TestWithParam<std::string> {
         std::this_thread::sleep_for(300ms);
     }
 
-    /// Waits up to `timeout` for `condition`.
-    template <class Condition>
-    static bool eventually(Condition condition, std::chrono::milliseconds timeout = 5s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
+    static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+        return testsupport::eventually(condition, timeout);
     }
 
     /// Hovers the first icon and presses its delete button, which asks before deleting.

@@ -81,16 +81,6 @@ ui::RGBA bitmapColor(const ui::Bitmap& bitmap, int x, int y) {
     return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0, (v >> 24) / 255.0};
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
 struct Desktop {
     std::string windowManager;
     int scale = 1;
@@ -180,8 +170,8 @@ class SheetOnDesktop : public testing::TestWithParam<Desktop> {
     /// Command-W (Ctrl-W here) closes the window, which quits: the keyboard reaches it.
     void expectTheKeyboardClosesTheWindow() {
         desktop.xdotool("key ctrl+w");
-        EXPECT_TRUE(
-            waitUntil([&] { return desktop.xdotool("search --onlyvisible --name '^Folder$'") != 0; }, 10s))
+        EXPECT_TRUE(testsupport::eventually(
+            [&] { return desktop.xdotool("search --onlyvisible --name '^Folder$'") != 0; }, 10s))
             << "Ctrl-W went nowhere after the sheet closed";
         // Ending a process under the leak checker can take a while on a loaded machine.
         EXPECT_TRUE(desktop.waitForExit(app, 60s)) << "the application kept running without its window";
@@ -202,7 +192,7 @@ TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhen
     // 1000-pixel screen (at scale 2 that is 500 points, and the sheet moves up to fit).
     const int heightWithSheet = std::min(titleArea + introductionHeight, 1000 / scale());
     const int gap = heightWithSheet - introductionHeight;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(testsupport::eventually(
         [&] { return screenShows(introduction, sheetPlace(introduction.width, gap), "shown"); }, 30s))
         << "the introduction never showed on the screen";
     // The 500-point window grew to hold the 480-point sheet below its title area, and stays on
@@ -233,7 +223,7 @@ TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhen
     };
     const auto settled = [&] {
         ui::RGBA last = forward();
-        waitUntil(
+        testsupport::eventually(
             [&] {
                 std::this_thread::sleep_for(300ms);
                 const ui::RGBA now = forward();
@@ -245,13 +235,15 @@ TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhen
     for (int step = 0; step < 5; ++step) {
         const ui::RGBA before = settled();
         clickAt({sheet.screenX(forwardX), sheet.screenY(forwardY)});
-        EXPECT_TRUE(waitUntil([&] { return !same(forward(), before); }, 10s)) << "step " << step << " stayed";
+        EXPECT_TRUE(testsupport::eventually([&] { return !same(forward(), before); }, 10s))
+            << "step " << step << " stayed";
     }
     const auto tinted = [](ui::RGBA c) {
         return std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 0.35;
     };
-    EXPECT_TRUE(waitUntil([&] { return !tinted(settled()); }, 10s)) << "the sheet did not close";
-    EXPECT_TRUE(waitUntil([&] { return geometry()[3] == 500 * scale(); }, 10s))
+    EXPECT_TRUE(testsupport::eventually([&] { return !tinted(settled()); }, 10s))
+        << "the sheet did not close";
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[3] == 500 * scale(); }, 10s))
         << "the window kept the size it took for the sheet";
     EXPECT_FALSE(screenShows(introduction, sheet, "closed"));
     expectTheKeyboardClosesTheWindow();
@@ -260,7 +252,7 @@ TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhen
 TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenItCloses) {
     launch(true);
     // The Icons tab, then the delete button of the first icon, which shows when it is hovered.
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(frames); }, 30s));
+    ASSERT_TRUE(testsupport::eventually([&] { return fs::exists(frames); }, 30s));
     clickAt(inWindow(70, 116));
     std::this_thread::sleep_for(1s);
     const auto icon = inWindow(266, 186), deleteButton = inWindow(292, 160);
@@ -268,7 +260,7 @@ TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenI
     std::this_thread::sleep_for(500ms);
     clickAt(deleteButton);
     const Place alert = sheetPlace(deleteAlert.width);
-    ASSERT_TRUE(waitUntil([&] { return screenShows(deleteAlert, alert, "alert"); }, 10s))
+    ASSERT_TRUE(testsupport::eventually([&] { return screenShows(deleteAlert, alert, "alert"); }, 10s))
         << "no alert on the screen";
     EXPECT_TRUE(frameShows(deleteAlert, alert)) << "the window draws it itself";
 
@@ -276,7 +268,8 @@ TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenI
     EXPECT_TRUE(screenShows(deleteAlert, alert, "alert-after-click")) << "the alert fell behind its window";
 
     clickAt({alert.screenX(cancelX), alert.screenY(cancelY)});
-    EXPECT_TRUE(waitUntil([&] { return !frameShows(deleteAlert, alert); }, 10s)) << "the alert did not close";
+    EXPECT_TRUE(testsupport::eventually([&] { return !frameShows(deleteAlert, alert); }, 10s))
+        << "the alert did not close";
     EXPECT_FALSE(screenShows(deleteAlert, alert, "alert-closed"));
     expectTheKeyboardClosesTheWindow();
 }

@@ -76,7 +76,8 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
         const auto found = desktop_->waitForWindow("^Folder$", 20s);
         ASSERT_TRUE(found) << "no settings window on " << desktop_->display();
         window_ = *found;
-        ASSERT_TRUE(waitFor([&] { return frame().bitmap.width > 0; }, 10s)) << "no frame was written";
+        ASSERT_TRUE(testsupport::eventually([&] { return frame().bitmap.width > 0; }, 10s))
+            << "no frame was written";
         activate(window_);
     }
 
@@ -110,16 +111,6 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
     }
 
     std::string caseName() const { return GetParam().empty() ? "none" : GetParam(); }
-
-    template <class Condition> static bool waitFor(Condition condition, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return condition();
-    }
 
     /// Moves the real pointer to (x, y) of the window, in a few steps as a hand would.
     void pointTo(int x, int y) const {
@@ -178,19 +169,21 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
         EXPECT_EQ(windowState().find("Iconic"), std::string::npos);
         ASSERT_TRUE(desktop_->waitForWindow("^Folder$", 1s)) << "the window was lost";
     } else {
-        ASSERT_TRUE(waitFor([&] { return windowState().find("Iconic") != std::string::npos; }, 5s))
+        ASSERT_TRUE(
+            testsupport::eventually([&] { return windowState().find("Iconic") != std::string::npos; }, 5s))
             << windowState();
         EXPECT_FALSE(desktop_->waitForWindow("^Folder$", 200ms)) << "still on screen";
         // The task bar's way back: the window manager activates the window.
         desktop_->xdotool("windowactivate " + id(window_));
-        ASSERT_TRUE(waitFor([&] { return windowState().find("Normal") != std::string::npos; }, 5s))
+        ASSERT_TRUE(
+            testsupport::eventually([&] { return windowState().find("Normal") != std::string::npos; }, 5s))
             << windowState();
     }
     // The window answers again: the Icons tab opens and the window is drawn active.
     std::this_thread::sleep_for(500ms);
     click(iconsTabX, iconsTabY);
     // The pane header's badge turns blue for Icons.
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(testsupport::eventually(
         [&] {
             return frame().count(210, 13, 234, 37, [](Colour c) { return c.blue > 0.7 && c.red < 0.4; }) >
                    150;
@@ -206,13 +199,14 @@ TEST_P(WindowOnDesktop, theBorderResizesTheWindowDownToItsMinimumSize) {
     ASSERT_EQ(start[2], 650);
     // The right edge pulled 200 points in stops at the content's minimum width, 600.
     drag(start[2] - 2, 250, -200, 0);
-    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 600; }, 3s)) << geometry()[2];
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == 600; }, 3s)) << geometry()[2];
     EXPECT_EQ(geometry()[0], start[0]); // the left edge stays
     // The bottom-left corner pulled out grows the window to the left and down.
     drag(1, start[3] - 2, -80, 40);
-    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 680 && geometry()[3] == 540; }, 3s))
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == 680 && geometry()[3] == 540; }, 3s))
         << geometry()[2] << "x" << geometry()[3];
-    EXPECT_TRUE(waitFor([&] { return frame().bitmap.width == 680 && frame().bitmap.height == 540; }, 3s));
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return frame().bitmap.width == 680 && frame().bitmap.height == 540; }, 3s));
     keepFrame("resized");
 }
 
@@ -220,12 +214,12 @@ TEST_P(WindowOnDesktop, zoomFillsTheScreenAndReturnsToTheUserSize) {
     launch();
     const auto start = geometry();
     click(zoomX, buttonsY);
-    EXPECT_TRUE(waitFor([&] { return geometry()[2] == 1600 && geometry()[3] >= 990; }, 3s))
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == 1600 && geometry()[3] >= 990; }, 3s))
         << geometry()[2] << "x" << geometry()[3];
-    EXPECT_TRUE(waitFor([&] { return frame().bitmap.width == 1600; }, 3s));
+    EXPECT_TRUE(testsupport::eventually([&] { return frame().bitmap.width == 1600; }, 3s));
     keepFrame("zoomed");
     click(zoomX, buttonsY);
-    EXPECT_TRUE(waitFor([&] { return geometry() == start; }, 3s))
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry() == start; }, 3s))
         << geometry()[0] << "," << geometry()[1] << " " << geometry()[2] << "x" << geometry()[3];
 }
 
@@ -245,7 +239,7 @@ TEST_P(WindowOnDesktop, anotherFocusedWindowDimsTheSidebarAndTheTrafficLights) {
     const auto other = desktop_->waitForWindow("^xmessage$", 10s);
     ASSERT_TRUE(other);
     activate(*other);
-    ASSERT_TRUE(waitFor([&] { return !isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s))
+    ASSERT_TRUE(testsupport::eventually([&] { return !isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s))
         << "the close button stayed red";
     const Frame inactive = frame();
     keepFrame("inactive");
@@ -256,7 +250,7 @@ TEST_P(WindowOnDesktop, anotherFocusedWindowDimsTheSidebarAndTheTrafficLights) {
     EXPECT_NEAR(brightness(inactive.at(100, 400)), brightness(background), 0.02);
 
     activate(window_);
-    EXPECT_TRUE(waitFor([&] { return isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s));
+    EXPECT_TRUE(testsupport::eventually([&] { return isSaturatedRed(frame().at(closeX, buttonsY)); }, 5s));
     EXPECT_NEAR(brightness(frame().at(darkX, darkY)), brightness(active.at(darkX, darkY)), 0.02);
 }
 
@@ -271,12 +265,13 @@ TEST_P(WindowOnDesktop, restingOnRestartFinderShowsItsHelpUntilAKeyIsPressed) {
     pointTo(440, 464);
     std::this_thread::sleep_for(500ms);
     EXPECT_LT(std::abs(tooltipPixels(frame()) - before), 200) << "shown before the delay";
-    ASSERT_TRUE(waitFor([&] { return tooltipPixels(frame()) > before + 3000; }, 4s)) << "no tooltip";
+    ASSERT_TRUE(testsupport::eventually([&] { return tooltipPixels(frame()) > before + 3000; }, 4s))
+        << "no tooltip";
     // Dark text on the light box.
     EXPECT_GT(frame().count(350, 420, 650, 462, [](Colour c) { return brightness(c) < 0.3; }), 100);
     keepFrame("tooltip");
     desktop_->xdotool("key a");
-    EXPECT_TRUE(waitFor([&] { return std::abs(tooltipPixels(frame()) - before) < 200; }, 3s))
+    EXPECT_TRUE(testsupport::eventually([&] { return std::abs(tooltipPixels(frame()) - before) < 200; }, 3s))
         << "the tooltip stayed after a key";
 }
 
@@ -291,11 +286,12 @@ TEST_P(WindowOnDesktop, aDraggedIconFollowsThePointer) {
     ASSERT_EQ(bluePixelsNearPointer(frame()), 0);
     // The blue folder, the first cell, carried to (600, 300) with the button held.
     drag(267, 190, 333, 110, 10, true);
-    EXPECT_TRUE(waitFor([&] { return bluePixelsNearPointer(frame()) > 200; }, 3s))
+    EXPECT_TRUE(testsupport::eventually([&] { return bluePixelsNearPointer(frame()) > 200; }, 3s))
         << "no image of the blue folder under the pointer";
     keepFrame("drag");
     desktop_->xdotool("mouseup 1");
-    EXPECT_TRUE(waitFor([&] { return bluePixelsNearPointer(frame()) == 0; }, 3s)) << "the image stayed";
+    EXPECT_TRUE(testsupport::eventually([&] { return bluePixelsNearPointer(frame()) == 0; }, 3s))
+        << "the image stayed";
 }
 
 } // namespace

@@ -36,6 +36,18 @@ struct DesktopOptions {
     int height = 1000;
 };
 
+/// Whether `condition` holds within `timeout`, asking it again every 50 ms (and once more at the end).
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return condition();
+}
+
 class DesktopSession {
   public:
     explicit DesktopSession(DesktopOptions options = {}) : options_(std::move(options)) { start(); }
@@ -51,7 +63,8 @@ class DesktopSession {
 
     /// Starts `argv` on this desktop with `environment` added to the test's own; the process
     /// is ended with the session. Returns its process id, or -1 when it could not start.
-    pid_t launch(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {}) {
+    pid_t launch(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& environment = {}) {
         std::map<std::string, std::string> env = environment;
         env["DISPLAY"] = display_;
         const pid_t pid = spawn(argv, env);
@@ -80,7 +93,8 @@ class DesktopSession {
     /// Runs a shell command with DISPLAY set to this desktop; returns its exit status (0 on
     /// success) and, when `output` is given, what it printed on standard output.
     int run(const std::string& command, std::string* output = nullptr) const {
-        const std::string full = "DISPLAY=" + display_ + " " + command + (output ? "" : " >/dev/null") + " 2>/dev/null";
+        const std::string full =
+            "DISPLAY=" + display_ + " " + command + (output ? "" : " >/dev/null") + " 2>/dev/null";
         FILE* pipe = ::popen(full.c_str(), "r");
         if (!pipe)
             return -1;
@@ -101,7 +115,8 @@ class DesktopSession {
 
     /// The X id of the first visible window whose name matches `pattern` (a regular expression,
     /// as xdotool takes it), waiting up to `timeout` for one to appear.
-    std::optional<unsigned long> waitForWindow(const std::string& pattern, std::chrono::milliseconds timeout) const {
+    std::optional<unsigned long> waitForWindow(const std::string& pattern,
+                                               std::chrono::milliseconds timeout) const {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         do {
             std::string out;
@@ -183,8 +198,8 @@ class DesktopSession {
         // Xvfb picks a free display itself and writes its number to the descriptor we give it.
         const std::string screen =
             std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                         "-noreset"},
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                         "tcp", "-noreset"},
                         {}, fds[1]);
         ::close(fds[1]);
         std::string number;
@@ -219,7 +234,8 @@ class DesktopSession {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             std::string out;
-            if (run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 && out.find("window id") != std::string::npos)
+            if (run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 &&
+                out.find("window id") != std::string::npos)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
