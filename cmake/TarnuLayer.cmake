@@ -35,10 +35,16 @@ function(tarnu_tests layer)
     RUN_SERIAL ${T_SERIAL})
 endfunction()
 
-# tarnu_benchmark(<name> LIBS <libs...>): bench/<name>.cpp as a Google Benchmark program.
+# tarnu_benchmark(<name> LIBS <libs...>): bench/<name>.cpp, or every .cpp in the folder bench/<name>/,
+# as one Google Benchmark program.
 function(tarnu_benchmark name)
   cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  else()
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  endif()
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE TARNU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARNU_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
