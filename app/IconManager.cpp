@@ -4,11 +4,13 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StaleTemporaryFiles.h"
 #include "platform/foundation/StringOrder.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -41,9 +43,15 @@ bool isShippedIcon(const DirectoryEntry& entry) {
            asciiLowercased(entry.url.lastPathComponent()).find("appicon") == std::string::npos;
 }
 
-// A name in the destination folder that the extension never takes for an icon.
+// Imports are copied under a hidden name that the extension never takes for an icon:
+// ".tarnu-import-<pid>.<uuid>.tmp".
+constexpr const char* importPrefix = ".tarnu-import-";
+// Longer than any copy of an icon could take without writing to its file.
+constexpr std::chrono::minutes importLifetime{10};
+
 URL temporaryURLIn(const URL& folder) {
-    return folder.appendingPathComponent(".tarnu-import-" + foundation::UUID().uuidString() + ".tmp");
+    return folder.appendingPathComponent(foundation::temporaryNamePrefix(importPrefix) +
+                                         foundation::UUID().uuidString() + ".tmp");
 }
 
 // Copies `source` into `folder` under a temporary name, then moves it to a name from
@@ -53,6 +61,8 @@ URL temporaryURLIn(const URL& folder) {
 // `source` into `folder`.
 bool placeCopy(const URL& source, const URL& folder, const std::function<std::optional<URL>()>& nextTarget) {
     FileManager& files = FileManager::defaultManager();
+    // Copies that a killed import left behind are never needed again.
+    foundation::removeStaleTemporaryFiles(folder.path(), importPrefix, importLifetime);
     URL temporary = temporaryURLIn(folder);
     files.copyItem(source, temporary);
     auto discardTemporary = [&] {

@@ -1,9 +1,12 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/BinaryPlistTrailer.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StaleTemporaryFiles.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +32,20 @@ struct PlistDeleter {
 };
 using Plist = std::unique_ptr<void, PlistDeleter>;
 
-enum class FileState { missing, valid, unreadable };
+// A suite file that could not be read (a permission error, say) is not a corrupt one: it may
+// hold the user's settings, so nothing may replace it. Only a file that was read and is not a
+// property list with a dictionary at its root is corrupt.
+enum class FileState { missing, valid, corrupt, unreadable };
 
 struct LoadedSuite {
     FileState state = FileState::missing;
     Plist dictionary;
+    int readError = 0; // errno, when unreadable
 };
+
+// A killed writer can leave its temporary file behind; the next writer removes it. No write of
+// a settings file takes anywhere near this long, so an older temporary file is left over.
+constexpr std::chrono::seconds temporaryFileLifetime{60};
 
 struct FileDescriptor {
     int fd;
@@ -62,21 +73,37 @@ bool readWholeFile(int fd, std::string& contents) {
     }
 }
 
-// Reads the suite's file. Anything that is not a readable property list with a dictionary
-// at its root counts as unreadable and reads as empty.
-LoadedSuite load(const std::string& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0)
-        return {errno == ENOENT ? FileState::missing : FileState::unreadable, nullptr};
-    std::string contents;
-    if (!readWholeFile(file.fd, contents) || contents.empty() || contents.size() > UINT32_MAX)
-        return {FileState::unreadable, nullptr};
+bool looksBinary(const std::string& contents) {
+    return contents.compare(0, 6, "bplist") == 0;
+}
+
+// Parses the contents of a suite file: a property list in either form with a dictionary at its
+// root, or corrupt.
+LoadedSuite parse(const std::string& contents) {
+    if (contents.empty() || contents.size() > UINT32_MAX)
+        return {FileState::corrupt, nullptr};
+    if (looksBinary(contents) && !hasSoundBinaryPlistTrailer(contents))
+        return {FileState::corrupt, nullptr};
     plist_t root = nullptr;
     plist_from_memory(contents.data(), static_cast<uint32_t>(contents.size()), &root);
     Plist owned(root);
     if (!root || plist_get_node_type(root) != PLIST_DICT)
-        return {FileState::unreadable, nullptr};
+        return {FileState::corrupt, nullptr};
     return {FileState::valid, std::move(owned)};
+}
+
+// Reads the suite's file. A missing, unreadable or corrupt file reads as empty.
+LoadedSuite load(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0) {
+        if (errno == ENOENT)
+            return {FileState::missing, nullptr};
+        return {FileState::unreadable, nullptr, errno};
+    }
+    std::string contents;
+    if (!readWholeFile(file.fd, contents))
+        return {FileState::unreadable, nullptr, errno};
+    return parse(contents);
 }
 
 plist_t valueFor(const LoadedSuite& suite, const std::string& key) {
@@ -118,7 +145,22 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Keeps an unreadable suite file beside the new one before a write replaces it. A hard link
+// Flushes a file (or a folder's entries) to the disk, so that after a power loss the suite is
+// the old file or the new one, never an empty or partial one.
+bool flushToDisk(int fd) {
+    while (fsync(fd) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+void flushFolder(const std::string& folder) {
+    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd >= 0)
+        flushToDisk(directory.fd);
+}
+
+// Keeps a corrupt suite file beside the new one before a write replaces it. A hard link
 // keeps the old file in place for readers until the rename; where links are refused the
 // file is renamed aside instead.
 bool keepCorruptCopy(const std::string& path) {
@@ -159,38 +201,44 @@ class SuiteWriter {
         while (flock(lock.fd, LOCK_EX) != 0)
             if (errno != EINTR)
                 return "cannot lock the suite: " + describe(errno);
+        removeStaleTemporaryFiles(folder, temporaryPrefix(), temporaryFileLifetime);
         LoadedSuite current = load(path_);
+        if (current.state == FileState::unreadable)
+            return describe(current.readError); // leave the file as it is
         Plist dictionary =
             current.state == FileState::valid ? std::move(current.dictionary) : Plist(plist_new_dict());
         change(static_cast<plist_t>(dictionary.get()));
         std::string temporary = saveToTemporaryFile(static_cast<plist_t>(dictionary.get()), folder);
         if (temporary.empty())
             return "cannot write a temporary file in " + folder + ": " + describe(errno);
-        if (current.state == FileState::unreadable && !keepCorruptCopy(path_)) {
+        if (current.state == FileState::corrupt && !keepCorruptCopy(path_)) {
             int failure = errno;
             unlink(temporary.c_str());
-            return "cannot keep a copy of the unreadable file: " + describe(failure);
+            return "cannot keep a copy of the corrupt file: " + describe(failure);
         }
         if (rename(temporary.c_str(), path_.c_str()) != 0) {
             int failure = errno;
             unlink(temporary.c_str());
             return "cannot replace the file: " + describe(failure);
         }
+        flushFolder(folder);
         return {};
     }
 
   private:
+    // ".<suite file name>." ; a writer's temporary file continues with its process id.
+    std::string temporaryPrefix() const { return "." + path_.substr(path_.rfind('/') + 1) + "."; }
+
     std::string saveToTemporaryFile(plist_t dictionary, const std::string& folder) const {
         char* data = nullptr;
         uint32_t length = 0;
         plist_to_bin(dictionary, &data, &length);
         std::unique_ptr<char, void (*)(char*)> owned(data, plist_to_bin_free);
-        std::string name = path_.substr(path_.rfind('/') + 1);
-        std::string pattern = folder + "/." + name + ".XXXXXX";
+        std::string pattern = folder + "/" + temporaryNamePrefix(temporaryPrefix()) + "XXXXXX";
         FileDescriptor file(mkostemp(pattern.data(), O_CLOEXEC));
         if (file.fd < 0 || !data)
             return {};
-        if (!writeAll(file.fd, data, length) || close(std::exchange(file.fd, -1)) != 0) {
+        if (!writeAll(file.fd, data, length) || !flushToDisk(file.fd) || close(std::exchange(file.fd, -1)) != 0) {
             int failure = errno;
             unlink(pattern.c_str());
             errno = failure;
@@ -205,7 +253,7 @@ class SuiteWriter {
 void save(const URL& fileURL, const std::string& key, const std::function<void(plist_t)>& change) {
     std::string failure = SuiteWriter(fileURL.path()).write(change);
     if (!failure.empty())
-        NSLog("Could not save \u201C" + key + "\u201D in " + fileURL.lastPathComponent() + ": " + failure);
+        NSLog("could not save \u201C" + key + "\u201D in " + fileURL.path() + ": " + failure);
 }
 
 } // namespace

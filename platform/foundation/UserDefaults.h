@@ -15,9 +15,15 @@ namespace foundation {
 // extension) are seen at once. Every write re-reads the file under an exclusive lock on
 // "<suite>.plist.lock", changes one key, writes a temporary file beside it and renames it
 // over the old one: a reader never sees half a file and two writers never lose each other's
-// keys. A file that cannot be read or parsed reads as empty; reads never touch it, and the
-// first write that replaces it first keeps it beside the new one as
-// "<suite>.plist.corrupt" (or "… 2", "… 3" and so on).
+// keys. The new file is flushed to the disk before the rename and the folder after it, so a
+// power loss leaves the old file or the new one. A writer also removes temporary files that
+// killed writers left behind.
+//
+// A file that cannot be read or parsed reads as empty, and reads never touch it. A file that
+// cannot be read (a permission error, say) is never replaced: writes are refused and logged as
+// "could not save “<key>” in <path>: <reason>". A file that was read but is not a property list
+// with a dictionary at its root is corrupt: the first write that replaces it first keeps it
+// beside the new one as "<suite>.plist.corrupt" (or "… 2", "… 3" and so on).
 class UserDefaults {
   public:
     // Opens a suite; absent when its container cannot be had or the name is unusable.

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -290,6 +292,29 @@ TEST_F(IconLibraryTest, eachAddReloadsWithFreshIdentifiers) {
     EXPECT_EQ(announcements, 3);
     EXPECT_EQ(identifiersOfA.size(), 4u);
     EXPECT_EQ(fileNames(manager), (std::vector<std::string>{"a.icns", "x.icns", "y.icns", "z.icns"}));
+}
+
+// An import killed mid-copy leaves its hidden copy behind; the next import removes those of
+// processes that are gone and those long untouched, and leaves a live import's copy alone.
+TEST_F(IconLibraryTest, anImportRemovesCopiesThatKilledImportsLeft) {
+    fs::create_directories(icons());
+    addFile("a.icns");
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string ofGoneImport = ".tarnu-import-" + std::to_string(gone) + ".3F2A.tmp";
+    const std::string ofLiveImport = ".tarnu-import-" + std::to_string(getpid()) + ".9C1B.tmp";
+    const std::string oldWithoutOwner = ".tarnu-import-5D0E8A2C-1111-4222-8333-944445555666.tmp";
+    for (const auto& name : {ofGoneImport, ofLiveImport, oldWithoutOwner})
+        addFile(name, "half an icon");
+    fs::last_write_time(icons() / oldWithoutOwner, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    IconManager manager;
+
+    writeFile(temp / "chosen/b.icns", "b");
+    manager.addIcon(URL::fileURLWithPath(temp / "chosen/b.icns"));
+
+    EXPECT_EQ(filesInFolder(), (std::set<std::string>{"a.icns", "b.icns", ofLiveImport}));
 }
 
 TEST_F(IconLibraryTest, savedOrderFollowsTheListAndIsReadBack) {

@@ -2,9 +2,16 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace foundation;
@@ -31,7 +38,45 @@ class UserDefaultsTest : public testing::Test {
         return temp.path() / "group-containers" / suiteName / "Library/Preferences";
     }
     fs::path file() const { return preferences() / (suiteName + ".plist"); }
+
+    std::vector<std::string> entriesOfPreferences() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(preferences()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+// Runs `action` as a user without root's right to read every file: as is when the tests do not
+// run as root, else in a child process that has become "nobody". Returns whether it ran.
+bool runAsOrdinaryUser(const std::function<void()>& action) {
+    if (geteuid() != 0) {
+        action();
+        return true;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0)
+            _exit(2);
+        action();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The id of a process that has exited.
+pid_t goneProcessId() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
 
 TEST_F(UserDefaultsTest, storesValuesInABinaryPropertyListInsideTheContainer) {
     UserDefaults defaults = open();
@@ -110,6 +155,84 @@ TEST_F(UserDefaultsTest, corruptFileReadsAsEmptyAndIsKeptWhenAWriteReplacesIt) {
     }
 }
 
+// A file the user may not read still holds the settings: a write is refused and logged, and
+// neither replaces the file nor moves it aside.
+TEST_F(UserDefaultsTest, aFileThatCannotBeReadIsNeverReplaced) {
+    open().set(std::vector<std::string>{"Blue", "Red"}, "tarnu_icon_order");
+    const std::string saved = readFile(file());
+    // The other user may create the lock and temporary files beside it, but not read the file.
+    for (fs::path folder = preferences(); folder != temp.path().parent_path(); folder = folder.parent_path())
+        fs::permissions(folder, fs::perms::all);
+    fs::permissions(preferences() / (suiteName + ".plist.lock"), fs::perms::all);
+    fs::permissions(file(), fs::perms::none);
+
+    testsupport::OutputCapture log(STDERR_FILENO);
+    ASSERT_TRUE(runAsOrdinaryUser([&] {
+        UserDefaults defaults = open();
+        if (defaults.stringArray("tarnu_icon_order"))
+            _exit(3); // the file was readable after all
+        defaults.set(true, "tarnu_onboarding_completed");
+    }));
+    const std::string logged = log.stop();
+
+    EXPECT_EQ(readFile(file()), saved);
+    EXPECT_FALSE(fs::exists(preferences() / (suiteName + ".plist.corrupt")));
+    EXPECT_NE(logged.find("could not save \u201Ctarnu_onboarding_completed\u201D in " + file().string() +
+                          ": Permission denied"),
+              std::string::npos)
+        << logged;
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(open().stringArray("tarnu_icon_order"), (std::vector<std::string>{"Blue", "Red"}));
+}
+
+// Temporary files that killed writers left are removed by the next write: those of a process
+// that is gone, and those not written to for longer than any write takes. Files of a live
+// writer, links and other names are left alone.
+TEST_F(UserDefaultsTest, aWriteRemovesTemporaryFilesThatKilledWritersLeft) {
+    open().set(true, "before");
+    const std::string prefix = "." + suiteName + ".plist.";
+    const std::string ofGoneWriter = prefix + std::to_string(goneProcessId()) + ".a1B2c3";
+    const std::string ofLiveWriter = prefix + std::to_string(getpid()) + ".d4E5f6";
+    const std::string oldWithoutOwner = prefix + "g7H8i9";
+    const std::string recentWithoutOwner = prefix + "j0K1l2";
+    const std::string link = prefix + "999999999.m3N4o5";
+    for (const auto& name : {ofGoneWriter, ofLiveWriter, oldWithoutOwner, recentWithoutOwner})
+        writeFile(preferences() / name, "half a file");
+    fs::create_symlink(file(), preferences() / link);
+    fs::last_write_time(preferences() / oldWithoutOwner, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    open().set(true, "after");
+
+    std::vector<std::string> expected{suiteName + ".plist", suiteName + ".plist.lock", ofLiveWriter,
+                                      recentWithoutOwner, link};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOfPreferences(), expected);
+    EXPECT_TRUE(open().boolForKey("before"));
+}
+
+// Writers killed at random moments leave at most their temporary file; after the next write
+// nothing but the suite and its lock remain, and no value written before is lost.
+TEST_F(UserDefaultsTest, nothingIsLeftAfterWritersAreKilledMidWrite) {
+    open().set(true, "before");
+    for (int round = 0; round < 40; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            auto suite = UserDefaults::suite(suiteName);
+            for (int i = 0; suite; ++i)
+                suite->set(std::vector<std::string>(200, "icon " + std::to_string(i)), "tarnu_icon_order");
+            _exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + 97 * round));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+    open().set(true, "after");
+    EXPECT_EQ(entriesOfPreferences(), (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
+    EXPECT_TRUE(open().boolForKey("before"));
+    EXPECT_TRUE(open().stringArray("tarnu_icon_order"));
+}
+
 TEST_F(UserDefaultsTest, aFileWithAnotherRootIsTreatedAsCorrupt) {
     writeFile(file(),
               R"(<?xml version="1.0"?><plist version="1.0"><array><string>a</string></array></plist>)");
@@ -169,11 +292,7 @@ TEST_F(UserDefaultsTest, concurrentWritersLoseNothing) {
     EXPECT_EQ(missing, 0);
     EXPECT_TRUE(defaults.boolForKey("before"));
 
-    std::vector<std::string> leftovers;
-    for (const auto& entry : fs::directory_iterator(preferences()))
-        leftovers.push_back(entry.path().filename().string());
-    std::sort(leftovers.begin(), leftovers.end());
-    EXPECT_EQ(leftovers, (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
+    EXPECT_EQ(entriesOfPreferences(), (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
 }
 
 } // namespace
