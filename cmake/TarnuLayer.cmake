@@ -18,11 +18,12 @@ function(tarnu_layer target folder)
   endif()
 endfunction()
 
-# tarnu_tests(<layer> [SERIAL] LIBS <libs...>): one GoogleTest program per test folder, labelled by
-# layer (a parameterised case is named by its suite's name generator, not by the bytes of its
-# value); SERIAL runs each of its tests with no other test beside it.
+# tarnu_tests(<layer> [SERIAL] [OWN_DISPLAY] LIBS <libs...>): one GoogleTest program per test folder,
+# labelled by layer (a parameterised case is named by its suite's name generator, not by the bytes
+# of its value); SERIAL runs each of its tests with no other test beside it; OWN_DISPLAY runs each
+# of its tests with an X server of its own (for programs whose tests open real windows).
 function(tarnu_tests layer)
-  cmake_parse_arguments(T "SERIAL" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
   if(NOT sources)
     return()
@@ -30,6 +31,10 @@ function(tarnu_tests layer)
   add_executable(${layer}_tests ${sources})
   target_link_libraries(${layer}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${layer}_tests PRIVATE TARNU_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARNU_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(T_OWN_DISPLAY)
+    # CTest runs (and lists) each test through this launcher.
+    set_target_properties(${layer}_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/scripts/WithOwnDisplay.sh)
+  endif()
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${layer}
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     RUN_SERIAL ${T_SERIAL})
