@@ -1,6 +1,7 @@
 #include "app/IconGridItem.h"
 
 #include "platform/appkit/Image.h"
+#include "platform/foundation/Log.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"
@@ -10,17 +11,35 @@
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Stack.h"
 
+#include <mutex>
+#include <set>
+
 namespace app {
 
 namespace {
 
 constexpr ui::CGFloat imageSide = 56;
 
+// A file that shows the placeholder is named in the log once, with the reason, however often
+// its cell is built again.
+void logUnreadableIconOnce(const std::filesystem::path& path, appkit::ImageDecodeFailure failure) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> logged;
+    const std::lock_guard lock(mutex);
+    if (logged.insert(path).second)
+        foundation::NSLog("Could not show icon “" + path.filename().string() + "”: " + appkit::describe(failure));
+}
+
 // The file's image (an icon, a PNG or a JPEG, told by its content) as a bitmap for drawing at
 // the image's size on a double-density screen; null when the file holds no readable image.
 ui::BitmapRef loadIconBitmap(const foundation::URL& url) {
-    auto image = appkit::Image::contentsOfFile(url.path());
-    return image ? image->bitmap(static_cast<int>(imageSide * 2)) : nullptr;
+    const int pixelSize = static_cast<int>(imageSide * 2);
+    const auto load = appkit::Image::loadFile(url.path(), pixelSize);
+    if (!load.image) {
+        logUnreadableIconOnce(url.path(), *load.failure);
+        return nullptr;
+    }
+    return load.image->bitmap(pixelSize);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/appkit/IcnsImage.h"
 
+#include "platform/appkit/Jpeg2000.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -89,26 +91,34 @@ std::span<const uint8_t> payloadOf(const std::vector<uint8_t>& data, const Entry
     return std::span<const uint8_t>(data).subspan(entry.offset, entry.length);
 }
 
+struct ContainerEntries {
+    std::vector<IcnsImage::Entry> entries;
+    bool truncated = false; // the file or an entry ends before its declared end
+};
+
 /// The entries of an icns container, or nullopt when the header is not one. A header that claims
 /// more than the file holds is a truncated file: the whole entries before the cut are kept, and
 /// the walk stops at the first entry whose length is impossible.
-std::optional<std::vector<IcnsImage::Entry>> containerEntries(const std::vector<uint8_t>& data) {
+std::optional<ContainerEntries> containerEntries(const std::vector<uint8_t>& data) {
     if (data.size() < headerLength || std::memcmp(data.data(), "icns", 4) != 0)
         return std::nullopt;
     const std::size_t declared = readBigEndian32(data.data() + 4);
     if (declared < headerLength)
         return std::nullopt;
     const std::size_t end = std::min(declared, data.size());
-    std::vector<IcnsImage::Entry> entries;
-    for (std::size_t at = headerLength; end - at >= headerLength;) {
+    ContainerEntries container{.truncated = declared > data.size()};
+    std::size_t at = headerLength;
+    for (; end - at >= headerLength;) {
         const std::size_t length = readBigEndian32(data.data() + at + 4);
         if (length < headerLength || length > end - at)
             break; // a zero length would never advance
-        entries.push_back({std::string(reinterpret_cast<const char*>(data.data() + at), 4), at + headerLength,
-                           length - headerLength});
+        container.entries.push_back({std::string(reinterpret_cast<const char*>(data.data() + at), 4),
+                                     at + headerLength, length - headerLength});
         at += length;
     }
-    return entries;
+    if (at != end)
+        container.truncated = true; // a cut entry, or a few bytes too short for a header
+    return container;
 }
 
 } // namespace
@@ -167,12 +177,46 @@ std::optional<ui::Bitmap> decodePNG(std::span<const uint8_t> bytes, int maxDimen
     return bitmap;
 }
 
+const char* describe(ImageDecodeFailure failure) {
+    switch (failure) {
+    case ImageDecodeFailure::unreadableFile:
+        return "unreadable file";
+    case ImageDecodeFailure::notAnImageFile:
+        return "not an image file";
+    case ImageDecodeFailure::notAnIconFile:
+        return "not an icon file";
+    case ImageDecodeFailure::noImageEntry:
+        return "no image entry";
+    case ImageDecodeFailure::truncatedEntry:
+        return "truncated entry";
+    case ImageDecodeFailure::unsupportedEntry:
+        return "unsupported entry";
+    case ImageDecodeFailure::badRunLength:
+        return "bad run-length data";
+    case ImageDecodeFailure::badPNG:
+        return "bad PNG";
+    case ImageDecodeFailure::badJPEG:
+        return "bad JPEG";
+    case ImageDecodeFailure::badJPEG2000:
+        return "bad JPEG 2000";
+    }
+    return "unknown failure";
+}
+
 std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data) {
-    const auto entries = containerEntries(data);
-    if (!entries)
+    ImageDecodeFailure ignored{};
+    return fromData(std::move(data), ignored);
+}
+
+std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data, ImageDecodeFailure& failure) {
+    const auto container = containerEntries(data);
+    if (!container) {
+        failure = ImageDecodeFailure::notAnIconFile;
         return std::nullopt;
+    }
     IcnsImage icns;
-    for (const auto& entry : *entries) {
+    icns.truncated_ = container->truncated;
+    for (const auto& entry : container->entries) {
         const auto kind = std::find_if(imageEntryKinds.begin(), imageEntryKinds.end(),
                                        [&](const EntryKind& k) { return entry.type == k.type; });
         if (kind != imageEntryKinds.end())
@@ -181,8 +225,12 @@ std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data) {
         else
             icns.otherEntries_.push_back(entry); // masks, table of contents, version, ...
     }
-    if (icns.representations_.empty())
+    if (icns.representations_.empty()) {
+        failure = icns.truncated_              ? ImageDecodeFailure::truncatedEntry
+                  : icns.otherEntries_.empty() ? ImageDecodeFailure::noImageEntry
+                                               : ImageDecodeFailure::unsupportedEntry;
         return std::nullopt;
+    }
     icns.data_ = std::make_shared<const std::vector<uint8_t>>(std::move(data));
     return icns;
 }
@@ -217,7 +265,7 @@ std::vector<int> IcnsImage::pixelSizes() const {
     return sizes;
 }
 
-ui::BitmapRef IcnsImage::bitmap(int pixelSize) const {
+std::vector<std::size_t> IcnsImage::preferenceOrder(int pixelSize) const {
     // Order: large enough and smallest first, then the rest largest first; at one size a PNG
     // (with its full alpha) before the legacy encodings.
     std::vector<std::size_t> order(representations_.size());
@@ -230,38 +278,61 @@ ui::BitmapRef IcnsImage::bitmap(int pixelSize) const {
                                r.encoding == Encoding::png ? 0 : 1, i);
     };
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-    for (std::size_t index : order)
+    return order;
+}
+
+ui::BitmapRef IcnsImage::bitmap(int pixelSize) const {
+    for (std::size_t index : preferenceOrder(pixelSize))
         if (ui::BitmapRef decodedBitmap = decode(index))
             return decodedBitmap;
     return nullptr;
 }
 
-namespace {
-
-ui::BitmapRef decodePNGEntry(std::span<const uint8_t> payload) {
-    if (!startsWith(payload, pngSignature))
-        return nullptr; // JPEG 2000 or unknown
-    auto bitmap = decodePNG(payload);
-    if (!bitmap)
-        return nullptr;
-    return std::make_shared<const ui::Bitmap>(std::move(*bitmap));
+ImageDecodeFailure IcnsImage::failure(int pixelSize) const {
+    for (std::size_t index : preferenceOrder(pixelSize)) {
+        decode(index);
+        if (auto found = failures_.find(index); found != failures_.end())
+            return found->second;
+    }
+    return truncated_ ? ImageDecodeFailure::truncatedEntry : ImageDecodeFailure::noImageEntry;
 }
 
-ui::BitmapRef decodePackedARGB(std::span<const uint8_t> payload, int side) {
-    if (startsWith(payload, pngSignature))
-        return decodePNGEntry(payload);
+namespace {
+
+ui::BitmapRef shared(std::optional<ui::Bitmap> bitmap) {
+    return bitmap ? std::make_shared<const ui::Bitmap>(std::move(*bitmap)) : nullptr;
+}
+
+/// A compressed picture: PNG, or JPEG 2000 as older tools wrote from 256 pixels up.
+ui::BitmapRef decodeCompressedEntry(std::span<const uint8_t> payload, ImageDecodeFailure& failure) {
+    ui::BitmapRef bitmap;
+    if (startsWith(payload, pngSignature)) {
+        if (!(bitmap = shared(decodePNG(payload))))
+            failure = ImageDecodeFailure::badPNG;
+    } else if (looksLikeJPEG2000(payload)) {
+        if (!(bitmap = shared(decodeJPEG2000(payload))))
+            failure = ImageDecodeFailure::badJPEG2000;
+    } else {
+        failure = ImageDecodeFailure::unsupportedEntry;
+    }
+    return bitmap;
+}
+
+ui::BitmapRef decodePackedARGB(std::span<const uint8_t> payload, int side, ImageDecodeFailure& failure) {
     if (!startsWith(payload, argbSignature))
-        return nullptr;
+        return decodeCompressedEntry(payload, failure);
     const std::size_t plane = static_cast<std::size_t>(side) * side;
     std::vector<uint8_t> planes(plane * 4);
-    if (!unpackIcnsRunLength(payload.subspan(argbSignature.size()), planes))
+    if (!unpackIcnsRunLength(payload.subspan(argbSignature.size()), planes)) {
+        failure = ImageDecodeFailure::badRunLength;
         return nullptr;
+    }
     return bitmapFromPlanes(side, &planes[0], &planes[plane], &planes[2 * plane], &planes[3 * plane]);
 }
 
 /// RGB data: raw with a pad byte per pixel when it is exactly that long, else run-length planes.
 ui::BitmapRef decodePackedRGB(std::span<const uint8_t> payload, std::span<const uint8_t> mask, int side,
-                              bool hasZeroHeader) {
+                              bool hasZeroHeader, ImageDecodeFailure& failure) {
     const std::size_t plane = static_cast<std::size_t>(side) * side;
     std::vector<uint8_t> planes(plane * 3);
     if (payload.size() == plane * 4) {
@@ -269,13 +340,12 @@ ui::BitmapRef decodePackedRGB(std::span<const uint8_t> payload, std::span<const 
             for (std::size_t c = 0; c < 3; ++c)
                 planes[c * plane + i] = payload[i * 4 + 1 + c];
     } else {
-        if (hasZeroHeader) {
-            if (payload.size() < 4)
-                return nullptr;
-            payload = payload.subspan(4);
-        }
-        if (!unpackIcnsRunLength(payload, planes))
+        if (hasZeroHeader)
+            payload = payload.subspan(std::min<std::size_t>(4, payload.size()));
+        if (!unpackIcnsRunLength(payload, planes)) {
+            failure = ImageDecodeFailure::badRunLength;
             return nullptr;
+        }
     }
     // A mask of the wrong size is ignored rather than read past: the icon is then opaque.
     const uint8_t* alpha = mask.size() == plane ? mask.data() : nullptr;
@@ -298,18 +368,21 @@ ui::BitmapRef IcnsImage::decode(std::size_t index) const {
     const Representation& r = representations_[index];
     const auto payload = payloadOf(*data_, r);
     ui::BitmapRef result;
+    ImageDecodeFailure failure{};
     switch (r.encoding) {
     case Encoding::png:
-        result = decodePNGEntry(payload);
+        result = decodeCompressedEntry(payload, failure);
         break;
     case Encoding::packedARGB:
-        result = decodePackedARGB(payload, r.pixelSize);
+        result = decodePackedARGB(payload, r.pixelSize, failure);
         break;
     case Encoding::packedRGB:
-        result = decodePackedRGB(payload, maskFor(r.type), r.pixelSize, r.type == "it32");
+        result = decodePackedRGB(payload, maskFor(r.type), r.pixelSize, r.type == "it32", failure);
         break;
     }
     decoded_[index] = result;
+    if (!result)
+        failures_[index] = failure;
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Decoding of ".icns" icon files: a container of one icon at several pixel sizes, each either a
-// PNG or the legacy run-length RGB data with a separate 8-bit mask. The input is untrusted:
-// every length is checked, and what does not decode gives no image, never a crash.
+// Decoding of ".icns" icon files: a container of one icon at several pixel sizes, each a PNG, a
+// JPEG 2000 stream or the legacy run-length RGB data with a separate 8-bit mask. The input is
+// untrusted: every length is checked, and what does not decode gives no image and the reason,
+// never a crash.
 #include "platform/views/drawing/DisplayList.h"
 
 #include <cstddef>
@@ -16,10 +17,27 @@
 
 namespace appkit {
 
+/// Why a file gave no image.
+enum class ImageDecodeFailure {
+    unreadableFile,   // missing, not a regular file, unreadable or far too large
+    notAnImageFile,   // none of the image formats by its first bytes
+    notAnIconFile,    // no icns header, or a header whose length is impossible
+    noImageEntry,     // a well-formed container without a single entry
+    truncatedEntry,   // the container ends inside an entry, or an entry's length is impossible
+    unsupportedEntry, // entries of no type or encoding that is read
+    badRunLength,     // legacy run-length data that ends early or overruns its planes
+    badPNG,           // a PNG stream that libpng rejects
+    badJPEG,          // a JPEG stream that libjpeg rejects
+    badJPEG2000,      // a JPEG 2000 stream that OpenJPEG rejects, or of an unusable layout
+};
+
+/// A short English phrase for log lines, e.g. "truncated entry".
+const char* describe(ImageDecodeFailure failure);
+
 class IcnsImage {
   public:
     enum class Encoding {
-        png,        // PNG stream (JPEG 2000 streams in the same slots are not decoded)
+        png,        // PNG or JPEG 2000 stream, told apart by its signature
         packedRGB,  // is32/il32/ih32/it32: run-length (or raw) RGB, alpha from the matching mask
         packedARGB, // ic04/ic05 with an "ARGB" header: run-length alpha, red, green, blue planes
     };
@@ -32,6 +50,8 @@ class IcnsImage {
 
     /// Parses the container; nullopt when it is not an icns file or holds no image entry.
     static std::optional<IcnsImage> fromData(std::vector<uint8_t> data);
+    /// The same, with the reason in `failure` when it gives nullopt.
+    static std::optional<IcnsImage> fromData(std::vector<uint8_t> data, ImageDecodeFailure& failure);
     static std::optional<IcnsImage> fromFile(const std::filesystem::path& path);
 
     const std::vector<Representation>& representations() const { return representations_; }
@@ -43,6 +63,9 @@ class IcnsImage {
     /// nullptr when none decodes. Decoded bitmaps are kept.
     ui::BitmapRef bitmap(int pixelSize) const;
     ui::BitmapRef largestBitmap() const { return bitmap(0); }
+    /// Why the best-ranked representation for `pixelSize` failed; meaningful when `bitmap`
+    /// gave null for that size.
+    ImageDecodeFailure failure(int pixelSize) const;
 
     /// Any entry of the container, by type and payload position.
     struct Entry {
@@ -52,6 +75,7 @@ class IcnsImage {
 
   private:
     IcnsImage() = default;
+    std::vector<std::size_t> preferenceOrder(int pixelSize) const;
     ui::BitmapRef decode(std::size_t index) const;
     std::span<const uint8_t> maskFor(const std::string& imageType) const;
 
@@ -59,6 +83,8 @@ class IcnsImage {
     std::vector<Representation> representations_;
     std::vector<Entry> otherEntries_;
     mutable std::map<std::size_t, ui::BitmapRef> decoded_; // by representation index; null if it failed
+    mutable std::map<std::size_t, ImageDecodeFailure> failures_; // by representation index
+    bool truncated_ = false; // the container ends before an entry it declares
 };
 
 /// Decodes a PNG stream into a premultiplied bitmap; nullopt for anything libpng rejects or an

@@ -109,28 +109,41 @@ std::optional<Image::Format> Image::sniffFormat(std::span<const uint8_t> bytes) 
     return std::nullopt;
 }
 
-std::shared_ptr<const Image> Image::fromData(std::vector<uint8_t> data) {
+ImageLoad Image::load(std::vector<uint8_t> data, int pixelSize) {
     const auto format = sniffFormat(data);
     if (!format)
-        return nullptr;
+        return {.failure = ImageDecodeFailure::notAnImageFile};
     auto image = std::shared_ptr<Image>(new Image(*format));
     if (*format == Format::icns) {
-        image->icns_ = IcnsImage::fromData(std::move(data));
+        ImageDecodeFailure failure{};
+        image->icns_ = IcnsImage::fromData(std::move(data), failure);
+        if (!image->icns_)
+            return {.failure = failure};
         // A container whose entries all fail to decode is no image either.
-        if (!image->icns_ || !image->icns_->largestBitmap())
-            return nullptr;
-        return image;
+        if (!image->icns_->bitmap(pixelSize))
+            return {.failure = image->icns_->failure(pixelSize)};
+        return {.image = image};
     }
     auto picture = *format == Format::png ? decodePNG(data) : decodeJPEG(data);
     if (!picture)
-        return nullptr;
+        return {.failure = *format == Format::png ? ImageDecodeFailure::badPNG : ImageDecodeFailure::badJPEG};
     image->picture_ = std::make_shared<const ui::Bitmap>(std::move(*picture));
-    return image;
+    return {.image = image};
+}
+
+ImageLoad Image::loadFile(const std::filesystem::path& path, int pixelSize) {
+    auto data = readImageFile(path);
+    if (!data)
+        return {.failure = ImageDecodeFailure::unreadableFile};
+    return load(std::move(*data), pixelSize);
+}
+
+std::shared_ptr<const Image> Image::fromData(std::vector<uint8_t> data) {
+    return load(std::move(data)).image;
 }
 
 std::shared_ptr<const Image> Image::contentsOfFile(const std::filesystem::path& path) {
-    auto data = readImageFile(path);
-    return data ? fromData(std::move(*data)) : nullptr;
+    return loadFile(path).image;
 }
 
 ui::BitmapRef Image::bitmap(int pixelSize) const {

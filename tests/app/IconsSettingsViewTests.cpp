@@ -149,6 +149,28 @@ TEST_F(IconsScreenTest, aCellShowsTheImageInItsFileWhateverTheFileIsNamed) {
     EXPECT_TRUE(imagesIn(all[3]).empty());           // the placeholder instead
 }
 
+TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
+    std::filesystem::create_directories(iconsFolder());
+    testsupport::Bytes cut = testsupport::icnsWithPNG(testsupport::solidPNG(128, {0, 0, 255}));
+    cut.resize(cut.size() / 2);
+    testsupport::writeFile(iconsFolder() / "Cut.icns", std::string(cut.begin(), cut.end()));
+    ::testing::internal::CaptureStderr();
+    show({"Text"});
+    t->hover(cells()[0]); // builds the cells again
+    t->flush();
+    t->hover(cells()[1]);
+    t->flush();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& line) {
+        std::size_t n = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Could not show icon “Cut.icns”: truncated entry\n"), 1u) << log;
+    EXPECT_EQ(count("Could not show icon “Text.icns”: not an image file\n"), 1u) << log;
+}
+
 TEST_F(IconsScreenTest, theDeleteButtonFadesInAndOutWithTheBackground) {
     show({"A", "B"});
     std::string deleteGlyph;

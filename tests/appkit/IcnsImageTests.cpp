@@ -1,5 +1,7 @@
 #include "platform/appkit/IcnsImage.h"
 
+#include "tests/support/EncodedImages.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -259,48 +261,103 @@ TEST(IcnsImage, MalformedInputGivesNoImage) {
     Bytes hugeLength = icns({{"ic07", goodPNG}});
     hugeLength[12] = 0xff;
 
+    using enum appkit::ImageDecodeFailure;
     struct Case {
         const char* name;
         Bytes data;
+        appkit::ImageDecodeFailure reason;
     };
     const std::vector<Case> cases{
-        {"empty", {}},
-        {"truncated header", truncatedHeader},
+        {"empty", {}, notAnIconFile},
+        {"truncated header", truncatedHeader, notAnIconFile},
         {"wrong magic",
          [&] {
              Bytes b = icns({{"ic07", goodPNG}});
              b[0] = 'x';
              return b;
-         }()},
-        {"declared length below the header", declaresTooShort},
-        {"entry length past the end", entryPastTheEnd},
-        {"entry length of 2^32 - 1", hugeLength},
-        {"zero-length entry", zeroLengthEntry},
-        {"entry length below its header", lengthBelowHeader},
-        {"only unknown entries", icns({{"TOC ", Bytes{0, 0, 0, 0}}, {"icnV", Bytes{0, 0, 0, 1}}})},
+         }(),
+         notAnIconFile},
+        {"declared length below the header", declaresTooShort, notAnIconFile},
+        {"entry length past the end", entryPastTheEnd, truncatedEntry},
+        {"entry length of 2^32 - 1", hugeLength, truncatedEntry},
+        {"zero-length entry", zeroLengthEntry, truncatedEntry},
+        {"entry length below its header", lengthBelowHeader, truncatedEntry},
+        {"only unknown entries", icns({{"TOC ", Bytes{0, 0, 0, 0}}, {"icnV", Bytes{0, 0, 0, 1}}}), unsupportedEntry},
         {"bad PNG",
-         icns({{"ic08", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'}}})},
+         icns({{"ic08", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'}}}), badPNG},
         {"PNG with a corrupt body",
          [&] {
              Bytes b = goodPNG;
              for (std::size_t i = 40; i < b.size(); ++i)
                  b[i] ^= 0x5a;
              return icns({{"ic07", b}});
-         }()},
+         }(),
+         badPNG},
         {"PNG too large", icns({{"ic10", encodePNG(5000, 1,
                                                    [](int, int) {
                                                        return RGBA8{0, 0, 0, 255};
-                                                   })}})},
-        {"JPEG 2000 stream", icns({{"ic09", Bytes{0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10}}})},
-        {"run-length overrun", icns({{"is32", Bytes(200, 0xff)}})},
-        {"run-length truncated", icns({{"il32", Bytes{0x7f, 1, 2, 3}}})},
-        {"it32 shorter than its header", icns({{"it32", Bytes{0, 0}}})},
-        {"ARGB header without planes", icns({{"ic04", Bytes{'A', 'R', 'G', 'B'}}})},
-        {"empty payloads", icns({{"ic07", {}}, {"is32", {}}, {"ic04", {}}})},
+                                                   })}}),
+         badPNG},
+        {"JPEG 2000 stream", icns({{"ic09", Bytes{0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10}}}), badJPEG2000},
+        {"unknown encoding in a PNG slot", icns({{"ic08", Bytes{1, 2, 3, 4, 5, 6, 7, 8}}}), unsupportedEntry},
+        {"run-length overrun", icns({{"is32", Bytes(200, 0xff)}}), badRunLength},
+        {"run-length truncated", icns({{"il32", Bytes{0x7f, 1, 2, 3}}}), badRunLength},
+        {"it32 shorter than its header", icns({{"it32", Bytes{0, 0}}}), badRunLength},
+        {"ARGB header without planes", icns({{"ic04", Bytes{'A', 'R', 'G', 'B'}}}), badRunLength},
+        {"empty payloads", icns({{"ic07", {}}, {"is32", {}}, {"ic04", {}}}), badRunLength},
     };
     for (const auto& c : cases) {
-        const auto image = IcnsImage::fromData(c.data);
+        appkit::ImageDecodeFailure reason{};
+        const auto image = IcnsImage::fromData(c.data, reason);
         EXPECT_TRUE(!image || (!image->bitmap(16) && !image->largestBitmap())) << c.name;
+        if (image)
+            reason = image->failure(16);
+        EXPECT_EQ(reason, c.reason) << c.name << ": " << appkit::describe(reason);
+    }
+}
+
+TEST(IcnsImage, DecodesJPEG2000EntriesAsFilesAndAsBareCodestreams) {
+    auto gradient = [](int x, int y) {
+        return testsupport::RGBA8{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 77, static_cast<uint8_t>(x ^ y)};
+    };
+    struct Case {
+        const char* name;
+        int components;
+        bool bareCodestream;
+    };
+    for (const Case c : {Case{"RGBA JP2 file", 4, false}, Case{"RGB codestream", 3, true}, Case{"grey JP2", 1, false}}) {
+        const Bytes stream = testsupport::encodeJPEG2000(256, 256, c.components, gradient, c.bareCodestream);
+        ASSERT_FALSE(stream.empty()) << c.name;
+        const auto image = IcnsImage::fromData(icns({{"ic08", stream}}));
+        ASSERT_TRUE(image) << c.name;
+        const auto bitmap = image->bitmap(256);
+        ASSERT_TRUE(bitmap) << c.name << ": " << appkit::describe(image->failure(256));
+        ASSERT_EQ(bitmap->width, 256) << c.name;
+        // Lossless streams come back exactly, premultiplied like every other entry.
+        for (auto [x, y] : {std::pair{0, 0}, {200, 13}, {255, 255}, {31, 140}}) {
+            const auto p = gradient(x, y);
+            auto times = [&](uint8_t v) { return static_cast<uint8_t>((unsigned{v} * p.a + 127) / 255); };
+            const uint32_t expected = c.components == 4   ? argb(p.a, times(p.r), times(p.g), times(p.b))
+                                      : c.components == 3 ? argb(255, p.r, p.g, p.b)
+                                                          : argb(255, p.r, p.r, p.r);
+            EXPECT_EQ(pixelAt(*bitmap, x, y), expected) << c.name << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(IcnsImage, RefusesJPEG2000StreamsItCannotUse) {
+    const Bytes tooWide = testsupport::encodeJPEG2000(5000, 8, 1, [](int, int) { return testsupport::RGBA8{}; });
+    Bytes cut = testsupport::encodeJPEG2000(64, 64, 3, [](int x, int) {
+        return testsupport::RGBA8{static_cast<uint8_t>(x * 3), 1, 2, 255};
+    });
+    cut.resize(cut.size() / 3);
+    for (const Bytes& stream : {tooWide, cut}) {
+        ASSERT_GT(stream.size(), 100u);
+        appkit::ImageDecodeFailure reason{};
+        const auto image = IcnsImage::fromData(icns({{"ic08", stream}}), reason);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->largestBitmap());
+        EXPECT_EQ(image->failure(256), appkit::ImageDecodeFailure::badJPEG2000);
     }
 }
 

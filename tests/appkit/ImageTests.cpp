@@ -99,9 +99,19 @@ TEST(Image, givesNoImageForWhatIsNoneOfItsFormats) {
     testsupport::writeFile(folder / "header.jpg", std::string(jpeg.begin(), jpeg.begin() + 20));
     testsupport::writeFile(folder / "empty.png", "");
     testsupport::writeFile(folder / "broken.icns", std::string("icns\0\0\0\x10ic07\0\0\0\x08", 16));
-    for (const char* name : {"text.icns", "header.jpg", "empty.png", "broken.icns", "missing.icns"})
+    using enum appkit::ImageDecodeFailure;
+    const std::vector<std::pair<const char*, appkit::ImageDecodeFailure>> cases{
+        {"text.icns", notAnImageFile}, {"header.jpg", badJPEG},         {"empty.png", notAnImageFile},
+        {"broken.icns", unsupportedEntry}, {"missing.icns", unreadableFile},
+    };
+    for (const auto& [name, reason] : cases) {
         EXPECT_FALSE(Image::contentsOfFile(folder / name)) << name;
+        const auto load = Image::loadFile(folder / name);
+        EXPECT_FALSE(load.image) << name;
+        EXPECT_EQ(load.failure, reason) << name;
+    }
     EXPECT_FALSE(Image::contentsOfFile(folder.path())); // a folder is no image
+    EXPECT_EQ(Image::loadFile(folder.path()).failure, unreadableFile);
 }
 
 TEST(Image, survivesTruncationsAndByteFlipsOfAJPEG) {

@@ -1,13 +1,15 @@
 #pragma once
-// Small pictures encoded in memory for tests of image loading: JPEG (libjpeg), PNG (libpng) and
-// an icns container around a PNG.
+// Small pictures encoded in memory for tests of image loading: JPEG (libjpeg), PNG (libpng),
+// JPEG 2000 (OpenJPEG, lossless) and an icns container around a PNG.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <jpeglib.h>
+#include <openjpeg.h>
 #include <png.h>
 #include <vector>
 
@@ -68,6 +70,80 @@ inline Bytes solidPNG(int side, RGB8 colour) {
     png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
     out.resize(size);
     return out;
+}
+
+struct RGBA8 {
+    uint8_t r, g, b, a;
+};
+
+// A lossless JPEG 2000 stream of `components` (1: grey, 3: RGB, 4: RGBA) made by OpenJPEG, as a
+// JP2 file or, with `bareCodestream`, a bare codestream.
+inline Bytes encodeJPEG2000(int width, int height, int components, const std::function<RGBA8(int, int)>& pixel,
+                            bool bareCodestream = false) {
+    std::vector<opj_image_cmptparm_t> parameters(static_cast<std::size_t>(components));
+    for (auto& p : parameters) {
+        std::memset(&p, 0, sizeof p);
+        p.dx = p.dy = 1;
+        p.w = static_cast<OPJ_UINT32>(width);
+        p.h = static_cast<OPJ_UINT32>(height);
+        p.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(components), parameters.data(),
+                                          components == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    image->x1 = static_cast<OPJ_UINT32>(width);
+    image->y1 = static_cast<OPJ_UINT32>(height);
+    if (components == 4)
+        image->comps[3].alpha = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const RGBA8 p = pixel(x, y);
+            const uint8_t channels[4] = {p.r, p.g, p.b, p.a};
+            for (int c = 0; c < components; ++c)
+                image->comps[c].data[y * width + x] = channels[c];
+        }
+    opj_cparameters_t settings;
+    opj_set_default_encoder_parameters(&settings);
+    settings.tcp_numlayers = 1;
+    settings.tcp_rates[0] = 0; // lossless
+    settings.cp_disto_alloc = 1;
+    settings.numresolution = 3;
+    opj_codec_t* codec = opj_create_compress(bareCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+    opj_setup_encoder(codec, &settings, image);
+
+    struct Sink {
+        Bytes bytes;
+        std::size_t position = 0;
+    } sink;
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &sink, nullptr);
+    opj_stream_set_write_function(stream, [](void* buffer, OPJ_SIZE_T count, void* user) -> OPJ_SIZE_T {
+        auto& out = *static_cast<Sink*>(user);
+        if (out.bytes.size() < out.position + count)
+            out.bytes.resize(out.position + count);
+        std::memcpy(out.bytes.data() + out.position, buffer, count);
+        out.position += count;
+        return count;
+    });
+    opj_stream_set_skip_function(stream, [](OPJ_OFF_T count, void* user) -> OPJ_OFF_T {
+        auto& out = *static_cast<Sink*>(user);
+        out.position += static_cast<std::size_t>(count);
+        if (out.bytes.size() < out.position)
+            out.bytes.resize(out.position);
+        return count;
+    });
+    opj_stream_set_seek_function(stream, [](OPJ_OFF_T to, void* user) -> OPJ_BOOL {
+        auto& out = *static_cast<Sink*>(user);
+        out.position = static_cast<std::size_t>(to);
+        if (out.bytes.size() < out.position)
+            out.bytes.resize(out.position);
+        return OPJ_TRUE;
+    });
+    const bool encoded = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                         opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return encoded ? sink.bytes : Bytes{};
 }
 
 // An icns container with one PNG entry of 128 pixels.
