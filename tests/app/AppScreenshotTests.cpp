@@ -2,9 +2,11 @@
 // TARNU_TEST_SCREENSHOT_DIR set, the pictures are also written there to be looked at.
 #include "AppTestSupport.h"
 
+#include "app/ContentView.h"
 #include "app/IconGridItem.h"
 #include "app/IconsSettingsView.h"
 #include "app/OnboardingView.h"
+#include "app/UpdaterController.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/views/drawing/Color.h"
 #include "platform/views/drawing/Text.h"
@@ -158,6 +160,23 @@ TEST_F(RenderedPageTest, aHoveredCellShowsItsDeleteButtonOverTheIconsCorner) {
         return c.red + c.green + c.blue;
     };
     EXPECT_LT(level({cell.minX() + 3, cell.maxY() - 3}), level({other.minX() + 3, other.maxY() - 3}));
+}
+
+TEST_F(RenderedPageTest, theGeneralPageKeepsItsLabelsOnOneLineInTheSmallestWindow) {
+    // A row of label, spacer and control leaves the label the room the control does not take.
+    RecordingPresenter presenter;
+    ui::TestHost t(ui::View(), {app::ContentView::minWidth, app::ContentView::minHeight});
+    t.host().setPresentationHost(&presenter);
+    t.setRoot(ui::View(app::ContentView()).environmentObject(std::make_shared<app::UpdaterController>()));
+    t.flush();
+    for (const char* label :
+         {"Full Disk Access", "Required for best experience", "Launch at Login", "Extension not enabled"}) {
+        int lines = 0;
+        for (const ui::dl::Command& command : t.commandsOf(t.findText(label)))
+            if (const auto* text = std::get_if<ui::dl::DrawText>(&command))
+                lines += text->layout->lineCount;
+        EXPECT_EQ(lines, 1) << label;
+    }
 }
 
 } // namespace

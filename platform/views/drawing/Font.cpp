@@ -66,7 +66,14 @@ CGFloat Font::size(TextStyle style) {
 }
 
 Font::Weight Font::defaultWeight(TextStyle style) {
-    return style == TextStyle::headline ? Weight::bold : Weight::regular;
+    switch (style) {
+    case TextStyle::headline:
+        return Weight::bold;
+    case TextStyle::caption2:
+        return Weight::medium;
+    default:
+        return Weight::regular;
+    }
 }
 
 int Font::numericWeight(Weight weight) {

@@ -57,7 +57,7 @@ class Font {
 
     /// The point size a text style has on this platform.
     static CGFloat size(TextStyle style);
-    /// The weight a text style has unless changed (the headline is bold).
+    /// The weight a text style has unless changed (the headline is bold, the second caption medium).
     static Weight defaultWeight(TextStyle style);
     /// CSS-style numeric weight (100 ... 900).
     static int numericWeight(Weight weight);

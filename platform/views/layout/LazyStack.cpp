@@ -8,46 +8,59 @@
 
 namespace ui {
 
+namespace {
+
+/// The widths of one grid item's columns when it is offered `offer`: one column for a fixed or
+/// flexible item, clamped to its bounds; for an adaptive item as many columns of its minimum as
+/// fit (at least one), widened equally up to its maximum but never raised to its minimum.
+std::vector<CGFloat> itemColumnWidths(const GridItem& item, CGFloat offer, CGFloat spacing) {
+    const CGFloat maximum = std::max(item.minimum, item.maximum);
+    if (item.kind != GridItem::Kind::adaptive)
+        return {std::clamp(offer, item.minimum, maximum)};
+    const CGFloat room = std::max<CGFloat>(0, offer);
+    const auto count = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::floor((room + spacing) / (item.minimum + spacing))));
+    const CGFloat each = (room - spacing * static_cast<CGFloat>(count - 1)) / static_cast<CGFloat>(count);
+    return std::vector<CGFloat>(count, std::clamp<CGFloat>(each, 0, maximum));
+}
+
+CGFloat widthTaken(const std::vector<CGFloat>& widths, CGFloat spacing) {
+    CGFloat total = spacing * static_cast<CGFloat>(widths.size() - 1);
+    for (CGFloat w : widths)
+        total += w;
+    return total;
+}
+
+} // namespace
+
 std::vector<GridColumn> resolveGridColumns(const std::vector<GridItem>& items, CGFloat width) {
     std::vector<GridColumn> columns;
     if (items.empty())
         return columns;
     auto spacingAfter = [&](std::size_t i) { return items[i].spacing.value_or(defaultSpacing); };
-    // Fixed columns and the spacing between items come off first; flexible and adaptive items
-    // share the rest equally.
+    // The spacing between items and the fixed items come off first. The others are resolved in
+    // order: each is offered what is left divided by the items left, and what it takes is
+    // subtracted before the next, so a column clamped to its minimum narrows the ones after it.
     CGFloat remaining = width;
-    std::size_t sharing = 0;
+    std::size_t left = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].kind == GridItem::Kind::fixed)
             remaining -= items[i].minimum;
         else
-            ++sharing;
+            ++left;
         if (i + 1 < items.size())
             remaining -= spacingAfter(i);
     }
-    remaining = std::max<CGFloat>(0, remaining);
     std::vector<std::vector<CGFloat>> widths(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const GridItem& item = items[i];
-        const CGFloat share = sharing ? remaining / static_cast<CGFloat>(sharing) : 0;
-        switch (item.kind) {
-        case GridItem::Kind::fixed:
+        if (item.kind == GridItem::Kind::fixed) {
             widths[i] = {item.minimum};
-            break;
-        case GridItem::Kind::flexible:
-            widths[i] = {std::clamp(share, item.minimum, std::max(item.minimum, item.maximum))};
-            break;
-        case GridItem::Kind::adaptive: {
-            const CGFloat spacing = spacingAfter(i);
-            const auto count = std::max<std::size_t>(
-                1, static_cast<std::size_t>(std::floor((share + spacing) / (item.minimum + spacing))));
-            const CGFloat each =
-                (share - spacing * static_cast<CGFloat>(count - 1)) / static_cast<CGFloat>(count);
-            widths[i] = std::vector<CGFloat>(
-                count, std::clamp(each, item.minimum, std::max(item.minimum, item.maximum)));
-            break;
+            continue;
         }
-        }
+        const CGFloat offer = std::max<CGFloat>(0, remaining) / static_cast<CGFloat>(left--);
+        widths[i] = itemColumnWidths(item, offer, spacingAfter(i));
+        remaining -= widthTaken(widths[i], spacingAfter(i));
     }
     CGFloat x = 0;
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -117,19 +130,23 @@ class LazyNode : public ViewNode {
 
     Size sizeThatFits(Element& element, ProposedSize p) const override {
         auto& state = element.data<LazyState>();
-        const CGFloat width = p.width && std::isfinite(*p.width) ? *p.width : idealWidth(element);
+        const CGFloat width = columnsWidthFor(element, p);
         prepareWidth(state, width);
         const auto columns = columnsFor(width);
         const std::size_t rows = rowCount(state.items.size(), columns.size());
         if (rows > 0 && !hasMeasuredRow(state))
             measureRow(element, state, 0, columns);
-        return {width, totalHeight(state, rows)};
+        return {extentOf(columns), totalHeight(state, rows)};
     }
 
     void place(Element& element, Rect bounds) const override {
         auto& state = element.data<LazyState>();
-        prepareWidth(state, bounds.width());
-        const auto columns = columnsFor(bounds.width());
+        // The columns of the proposal that gave these bounds, not columns recomputed for the
+        // bounds (a grid wider than its proposal would lay its columns out again, off centre).
+        const CGFloat width = columnsWidthFor(element, proposalForPlacement(element, bounds.size));
+        prepareWidth(state, width);
+        auto columns = columnsFor(width);
+        alignColumns(columns, bounds.width());
         const std::size_t rows = rowCount(state.items.size(), columns.size());
         const Rect visible = element.visibleRect();
         const std::size_t builtBefore = state.all.size();
@@ -163,12 +180,26 @@ class LazyNode : public ViewNode {
     /// Column x offsets (relative to the container) and widths for a width.
     virtual std::vector<GridColumn> columnsFor(CGFloat width) const = 0;
     virtual CGFloat idealWidth(Element& element) const = 0;
+    /// Where a set of columns narrower than the container sits in it (0 leading, 1 trailing).
+    virtual CGFloat columnsAlignment() const { return 0; }
     CGFloat spacing() const { return rowSpacing_.value_or(defaultSpacing); }
 
     View content_;
     std::optional<CGFloat> rowSpacing_;
 
   private:
+    CGFloat columnsWidthFor(Element& element, ProposedSize p) const {
+        return p.width && std::isfinite(*p.width) ? *p.width : idealWidth(element);
+    }
+    /// The container is as wide as its columns and the spacing between them.
+    static CGFloat extentOf(const std::vector<GridColumn>& columns) {
+        return columns.empty() ? 0 : columns.back().x + columns.back().width;
+    }
+    void alignColumns(std::vector<GridColumn>& columns, CGFloat width) const {
+        const CGFloat shift = std::max<CGFloat>(0, (width - extentOf(columns)) * columnsAlignment());
+        for (auto& c : columns)
+            c.x += shift;
+    }
     static std::size_t rowCount(std::size_t items, std::size_t columns) {
         return columns == 0 ? 0 : (items + columns - 1) / columns;
     }
@@ -286,16 +317,9 @@ class LazyVGridNode final : public LazyNode {
 
   protected:
     std::vector<GridColumn> columnsFor(CGFloat width) const override {
-        auto columns = resolveGridColumns(options_.columns, std::max<CGFloat>(0, width));
-        if (columns.empty())
-            return columns;
-        // A set of columns narrower than the grid is aligned in it.
-        const CGFloat used = columns.back().x + columns.back().width;
-        const CGFloat shift = (width - used) * alignmentFraction(options_.alignment);
-        for (auto& c : columns)
-            c.x += std::max<CGFloat>(0, shift);
-        return columns;
+        return resolveGridColumns(options_.columns, std::max<CGFloat>(0, width));
     }
+    CGFloat columnsAlignment() const override { return alignmentFraction(options_.alignment); }
     CGFloat idealWidth(Element&) const override {
         CGFloat width = 0;
         for (std::size_t i = 0; i < options_.columns.size(); ++i) {

@@ -29,9 +29,21 @@ std::vector<Size> StackLayout::childSizes(ProposedSize proposal, LayoutSubviews&
     const auto gaps = spacings(children);
     const CGFloat available = *alongProposal - std::accumulate(gaps.begin(), gaps.end(), CGFloat(0));
 
+    // Children are sized in ranks: by layout priority, highest first, and spacers below every
+    // other view. Each rank is first reserved the minimum lengths of the ranks after it, so a
+    // spacer keeps its minimum while the views beside it are sized and takes only what is left.
     struct Entry {
         std::size_t index;
+        bool spacer;
         CGFloat priority, minimum, flexibility;
+        bool sameRank(const Entry& other) const {
+            return spacer == other.spacer && priority == other.priority;
+        }
+        bool ranksBefore(const Entry& other) const {
+            if (spacer != other.spacer)
+                return other.spacer;
+            return priority > other.priority;
+        }
     };
     std::vector<Entry> entries;
     entries.reserve(n);
@@ -40,29 +52,30 @@ std::vector<Size> StackLayout::childSizes(ProposedSize proposal, LayoutSubviews&
             along(axis_, children[i].sizeThatFits(ProposedSize::make(axis_, 0.0, across)));
         const CGFloat maximum =
             along(axis_, children[i].sizeThatFits(ProposedSize::make(axis_, ui::infinity, across)));
-        entries.push_back({i, children[i].priority(), minimum, maximum - minimum});
+        entries.push_back({i, children[i].isSpacer(), children[i].priority(), minimum, maximum - minimum});
     }
+    // Within a rank the least flexible child is sized first.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.priority != b.priority)
-            return a.priority > b.priority;
+        if (!a.sameRank(b))
+            return a.ranksBefore(b);
         return a.flexibility < b.flexibility;
     });
 
     CGFloat remaining = available;
     for (std::size_t start = 0; start < entries.size();) {
         std::size_t end = start;
-        while (end < entries.size() && entries[end].priority == entries[start].priority)
+        while (end < entries.size() && entries[end].sameRank(entries[start]))
             ++end;
         CGFloat reserved = 0;
         for (std::size_t k = end; k < entries.size(); ++k)
             reserved += entries[k].minimum;
-        CGFloat groupRemaining = remaining - reserved;
+        CGFloat rankRemaining = remaining - reserved;
         for (std::size_t k = start; k < end; ++k) {
-            const CGFloat offer = std::max<CGFloat>(0, groupRemaining / static_cast<CGFloat>(end - k));
+            const CGFloat offer = std::max<CGFloat>(0, rankRemaining / static_cast<CGFloat>(end - k));
             const Size size =
                 children[entries[k].index].sizeThatFits(ProposedSize::make(axis_, offer, across));
             sizes[entries[k].index] = size;
-            groupRemaining -= along(axis_, size);
+            rankRemaining -= along(axis_, size);
             remaining -= along(axis_, size);
         }
         start = end;

@@ -45,7 +45,7 @@ TEST(FontTest, ResolutionTable) {
         {"subheadline", Font::subheadline(), d(11, 400)},
         {"footnote", Font::footnote(), d(10, 400)},
         {"caption", Font::caption(), d(10, 400)},
-        {"caption2", Font::caption2(), d(10, 400)},
+        {"caption2", Font::caption2(), d(10, 500)},
         {"system size", Font::system(44), d(44, 400)},
         {"system semibold", Font::system(11, Font::Weight::semibold), d(11, 600)},
         {"title2 semibold", Font::title2().weight(Font::Weight::semibold), d(17, 600)},
@@ -64,6 +64,33 @@ TEST(FontTest, ResolutionTable) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.font.resolve(), c.expected) << c.name;
+}
+
+TEST(FontTest, TextStylesFollowTheMacOSTextStyleTable) {
+    // The built-in text styles of macOS: size and weight of each.
+    // https://developer.apple.com/design/human-interface-guidelines/typography#macOS-built-in-text-styles
+    struct Row {
+        Font::TextStyle style;
+        const char* name;
+        CGFloat size;
+        Font::Weight weight;
+    };
+    using W = Font::Weight;
+    using S = Font::TextStyle;
+    const Row table[] = {
+        {S::largeTitle, "large title", 26, W::regular}, {S::title, "title 1", 22, W::regular},
+        {S::title2, "title 2", 17, W::regular},         {S::title3, "title 3", 15, W::regular},
+        {S::headline, "headline", 13, W::bold},         {S::body, "body", 13, W::regular},
+        {S::callout, "callout", 12, W::regular},        {S::subheadline, "subheadline", 11, W::regular},
+        {S::footnote, "footnote", 10, W::regular},      {S::caption, "caption 1", 10, W::regular},
+        {S::caption2, "caption 2", 10, W::medium},
+    };
+    for (const Row& row : table) {
+        const Font font = Font::system(row.style);
+        EXPECT_EQ(font.pointSize(), row.size) << row.name;
+        EXPECT_EQ(font.resolvedWeight(), row.weight) << row.name;
+        EXPECT_EQ(font.resolve().weight, Font::numericWeight(row.weight)) << row.name;
+    }
 }
 
 TEST(FontTest, ModifiersKeepTheTextStyle) {

@@ -38,22 +38,24 @@ TEST(GridColumns, AdaptiveColumnsFitAsManyAsPossibleAndWidenEqually) {
         EXPECT_EQ(columns[i].width, 94);
         EXPECT_EQ(columns[i].x, 102.0 * static_cast<double>(i));
     }
-    // Wider than needed: the columns stop at their maximum.
-    const auto capped = resolveGridColumns({GridItem::adaptive(85, 100)}, 1000);
-    EXPECT_EQ(capped.size(), 10u);
-    EXPECT_EQ(capped[0].width, 92.8);
+    // Three fit in 330 and would widen to 104.67: they stop at their maximum.
+    const auto capped = resolveGridColumns({GridItem::adaptive(85, 100)}, 330);
+    ASSERT_EQ(capped.size(), 3u);
+    EXPECT_EQ(capped[2].x, 216);
+    EXPECT_EQ(capped[2].width, 100);
     // Too narrow for one: one column of the minimum.
     EXPECT_EQ(resolveGridColumns({GridItem::adaptive(85, 100)}, 50).size(), 1u);
 }
 
-TEST(GridColumns, FixedComeOffFirstAndFlexibleShareTheRest) {
+TEST(GridColumns, FixedComeOffFirstAndTheOthersAreResolvedInOrder) {
     const auto columns =
-        resolveGridColumns({GridItem::fixed(100), GridItem::flexible(), GridItem::flexible(10, 50)}, 400);
+        resolveGridColumns({GridItem::flexible(10, 50), GridItem::fixed(100), GridItem::flexible()}, 400);
     ASSERT_EQ(columns.size(), 3u);
-    EXPECT_EQ(columns[0].width, 100);
-    EXPECT_EQ(columns[1].x, 108);
-    EXPECT_EQ(columns[1].width, 142); // (400 - 100 - 16) / 2
-    EXPECT_EQ(columns[2].width, 50);  // clamped to its maximum
+    EXPECT_EQ(columns[0].width, 50); // offered (400 - 100 - 16) / 2, clamped to its maximum
+    EXPECT_EQ(columns[1].x, 58);
+    EXPECT_EQ(columns[1].width, 100);
+    EXPECT_EQ(columns[2].x, 166);
+    EXPECT_EQ(columns[2].width, 234); // what the first left
 }
 
 TEST(LazyVGrid, BuildsOnlyTheVisibleCellsOfAScrollingGrid) {
