@@ -10,14 +10,21 @@
 //                                        first window.
 //   RealWindow/<tab>/build_warm          every body of the open window evaluated again, then
 //                                        layout and display list (texts already laid out).
-//   RealWindow/<tab>/raster              the whole window rasterised at scale 2 (1300 x 1000 pixels).
+//   RealWindow/<tab>/raster              the whole window rasterised at scale 2 (1300 x 1000 pixels),
+//                                        as a first frame: the renderer keeps no composited group.
+//   RealWindow/<tab>/raster_cached_groups  the same, with the groups the renderer composited for
+//                                        the previous frame kept (shadowed layers, masked
+//                                        sections), as a window redrawing an unchanged page.
 //   RealWindow/General/raster_after_switch and RealWindow/<tab>/raster_after_hover
 //                                        what the window's presenter does with the frame after the
 //                                        "Launch at Login" switch is flipped, or after the pointer
 //                                        moves onto (or off) another tab's row of the sidebar: it
 //                                        rasterises and shows the frame in the real SDL window. Each
 //                                        iteration presents the next of the two settled frames (on,
-//                                        off), made once by real events through the application.
+//                                        off), made once by real events through the application; it
+//                                        draws only the region that changed. Without the suffix the
+//                                        renderer starts each frame without composited groups; with
+//                                        `_cached_groups` it keeps those of the frames before.
 //
 // The presenting measures need an X server with room for the window at scale 2:
 //   xvfb-run -a -s "-screen 0 2600x2000x24" build-release/bench/real_window --benchmark_filter=RealWindow
@@ -279,7 +286,11 @@ void buildWarm(benchmark::State& state, app::SettingsTab tab) {
     window->close();
 }
 
-void raster(benchmark::State& state, app::SettingsTab tab) {
+/// Whether the renderer keeps the groups it composited (shadowed layers, masked sections)
+/// from one frame to the next, as a window does; or starts each frame without them.
+enum class Groups { drawnAnew, kept };
+
+void raster(benchmark::State& state, app::SettingsTab tab, Groups groups) {
     home();
     useWindows(Windows::inMemory);
     auto scene = makeScene(tab);
@@ -287,7 +298,10 @@ void raster(benchmark::State& state, app::SettingsTab tab) {
     pump(50ms);
     const ui::DisplayList list = window->drawingWithOverlays();
     const ui::RGBA background = presentedBackground(*window);
+    backend::CairoRenderer::clearCaches();
     for (auto _ : state) {
+        if (groups == Groups::drawnAnew)
+            backend::CairoRenderer::clearCaches();
         backend::RasterImage image =
             backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
         benchmark::DoNotOptimize(image.data());
@@ -298,16 +312,22 @@ void raster(benchmark::State& state, app::SettingsTab tab) {
 
 /// Presents `a` and `b` in turn in the window's real presenter.
 void presentInTurn(benchmark::State& state, appkit::Window& window, const ui::DisplayList& a,
-                   const ui::DisplayList& b) {
+                   const ui::DisplayList& b, Groups groups) {
     appkit::WindowPresenter* presenter = window.presenter();
+    presenter->present(window, b);
     bool second = false;
     for (auto _ : state) {
+        if (groups == Groups::drawnAnew) {
+            state.PauseTiming();
+            backend::CairoRenderer::clearCaches();
+            state.ResumeTiming();
+        }
         presenter->present(window, second ? b : a);
         second = !second;
     }
 }
 
-void rasterAfterHover(benchmark::State& state, app::SettingsTab tab) {
+void rasterAfterHover(benchmark::State& state, app::SettingsTab tab, Groups groups) {
     home();
     if (!useWindows(Windows::onScreen)) {
         state.SkipWithError("no X display");
@@ -325,10 +345,10 @@ void rasterAfterHover(benchmark::State& state, app::SettingsTab tab) {
         state.SkipWithError("the hover changed nothing in the drawing");
         return;
     }
-    presentInTurn(state, open.window(), on, off);
+    presentInTurn(state, open.window(), on, off, groups);
 }
 
-void rasterAfterSwitch(benchmark::State& state) {
+void rasterAfterSwitch(benchmark::State& state, Groups groups) {
     home();
     if (!useWindows(Windows::onScreen)) {
         state.SkipWithError("no X display");
@@ -347,27 +367,30 @@ void rasterAfterSwitch(benchmark::State& state) {
         state.SkipWithError("the switch did not flip");
         return;
     }
-    presentInTurn(state, open.window(), on, off);
+    presentInTurn(state, open.window(), on, off, groups);
 }
 
 void registerAll() {
     setenv("TARNU_SCALE", "2", 1); // windows on screen draw at 2x whatever the X resources say
+    auto add = [](const std::string& name, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark(name.c_str(), function, arguments...)->Unit(benchmark::kMillisecond);
+    };
     // The measures of windows in memory first: the presenting ones then open the X display once.
     for (const app::SettingsTab tab : app::SettingsTab::allCases()) {
         const std::string prefix = "RealWindow/" + tab.rawValue() + "/";
-        benchmark::RegisterBenchmark((prefix + "build_cold").c_str(), buildCold, tab)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((prefix + "build_warm").c_str(), buildWarm, tab)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((prefix + "raster").c_str(), raster, tab)->Unit(benchmark::kMillisecond);
+        add(prefix + "build_cold", buildCold, tab);
+        add(prefix + "build_warm", buildWarm, tab);
+        add(prefix + "raster", raster, tab, Groups::drawnAnew);
+        add(prefix + "raster_cached_groups", raster, tab, Groups::kept);
     }
     for (const app::SettingsTab tab : app::SettingsTab::allCases()) {
         const std::string prefix = "RealWindow/" + tab.rawValue() + "/";
-        benchmark::RegisterBenchmark((prefix + "raster_after_hover").c_str(), rasterAfterHover, tab)
-            ->Unit(benchmark::kMillisecond);
-        if (tab == app::SettingsTab::general())
-            benchmark::RegisterBenchmark((prefix + "raster_after_switch").c_str(), rasterAfterSwitch)
-                ->Unit(benchmark::kMillisecond);
+        add(prefix + "raster_after_hover", rasterAfterHover, tab, Groups::drawnAnew);
+        add(prefix + "raster_after_hover_cached_groups", rasterAfterHover, tab, Groups::kept);
+        if (tab == app::SettingsTab::general()) {
+            add(prefix + "raster_after_switch", rasterAfterSwitch, Groups::drawnAnew);
+            add(prefix + "raster_after_switch_cached_groups", rasterAfterSwitch, Groups::kept);
+        }
     }
 }
 

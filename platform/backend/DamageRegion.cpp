@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace backend {
 namespace {
@@ -97,31 +99,65 @@ Placed placeCommands(const std::vector<Command>& commands) {
     return placed;
 }
 
-/// The commands of `commands[begin, end)` that changed, widened to the whole scope of each
-/// changed push command.
-std::vector<bool> changedCommands(const std::vector<Command>& commands, std::size_t begin, std::size_t end) {
-    std::vector<bool> changed(commands.size(), false);
-    const auto pops = matchingPops(commands);
-    std::size_t through = end;
-    for (std::size_t i = begin; i < end; ++i)
-        if (isPush(commands[i]))
-            through = std::max(through, std::min(commands.size(), pops[i] + 1));
-    std::fill(changed.begin() + static_cast<std::ptrdiff_t>(begin),
-              changed.begin() + static_cast<std::ptrdiff_t>(through), true);
-    return changed;
+/// Which commands of `a` and of `b` the shortest edit script from `a` to `b` removes and adds
+/// (Myers' algorithm); nothing when it takes more than `limit` edits.
+std::optional<std::pair<std::vector<bool>, std::vector<bool>>>
+edits(const std::vector<Command>& a, const std::vector<Command>& b, int limit) {
+    const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+    const int most = std::min(n + m, limit);
+    const int offset = most + 1;
+    std::vector<int> furthest(static_cast<std::size_t>(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    auto at = [&](std::vector<int>& v, int k) -> int& { return v[static_cast<std::size_t>(k + offset)]; };
+    for (int d = 0; d <= most; ++d) {
+        trace.push_back(furthest);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && at(furthest, k - 1) < at(furthest, k + 1)))
+                        ? at(furthest, k + 1)
+                        : at(furthest, k - 1) + 1;
+            int y = x - k;
+            while (x < n && y < m && sameCommand(a[std::size_t(x)], b[std::size_t(y)]))
+                ++x, ++y;
+            at(furthest, k) = x;
+            if (x < n || y < m)
+                continue;
+            // Walk back through the edits that led here.
+            std::vector<bool> removed(a.size(), false), added(b.size(), false);
+            for (int e = d; e > 0; --e) {
+                std::vector<int>& before = trace[std::size_t(e)];
+                const int kk = x - y;
+                const bool down = kk == -e || (kk != e && at(before, kk - 1) < at(before, kk + 1));
+                const int previousK = down ? kk + 1 : kk - 1;
+                const int previousX = at(before, previousK), previousY = previousX - previousK;
+                if (down)
+                    added[std::size_t(previousY)] = true;
+                else
+                    removed[std::size_t(previousX)] = true;
+                x = previousX, y = previousY;
+            }
+            return std::pair{std::move(removed), std::move(added)};
+        }
+    }
+    return std::nullopt;
 }
 
-/// Whether `commands[begin, end)` closes a scope opened before it: then everything after it is
-/// drawn in another scope than before.
-bool leavesItsScope(const std::vector<Command>& commands, std::size_t begin, std::size_t end) {
-    int depth = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (isPush(commands[i]))
-            ++depth;
-        else if (std::holds_alternative<Pop>(commands[i]) && --depth < 0)
-            return true;
+/// Widens the changed commands to the whole scope of each changed push command.
+void widenToScopes(const std::vector<Command>& commands, std::vector<bool>& changed) {
+    const auto pops = matchingPops(commands);
+    std::size_t through = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (changed[i] && isPush(commands[i]))
+            through = std::max(through, std::min(commands.size(), pops[i] + 1));
+        if (i < through)
+            changed[i] = true;
     }
-    return depth != 0;
+}
+
+bool changesAPop(const std::vector<Command>& commands, const std::vector<bool>& changed) {
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (changed[i] && std::holds_alternative<Pop>(commands[i]))
+            return true;
+    return false;
 }
 
 void addRect(std::vector<ui::Rect>& region, ui::Rect rect) {
@@ -223,6 +259,16 @@ bool sameCommand(const Command& a, const Command& b) {
             return mask->mask == other;
         return mask->mask == other || sameCommands(mask->mask->commands, other->commands);
     }
+    if (const auto* image = std::get_if<DrawImage>(&a)) {
+        // A picture decoded again is the same picture.
+        const auto& other = std::get<DrawImage>(b);
+        const bool sameBitmap =
+            image->bitmap == other.bitmap ||
+            (image->bitmap && other.bitmap && image->bitmap->width == other.bitmap->width &&
+             image->bitmap->height == other.bitmap->height && image->bitmap->pixels == other.bitmap->pixels);
+        return sameBitmap && image->rect == other.rect && image->opacity == other.opacity &&
+               image->interpolate == other.interpolate;
+    }
     return a == b;
 }
 
@@ -247,26 +293,31 @@ std::vector<std::size_t> matchingPops(const std::vector<Command>& commands) {
 }
 
 std::vector<ui::Rect> damagedRegion(const ui::DisplayList& before, const ui::DisplayList& after) {
+    constexpr int editLimit = 400;
     const auto& a = before.commands;
     const auto& b = after.commands;
-    // The commands both lists begin with and end with are drawn alike; what lies between changed.
-    std::size_t prefix = 0;
-    while (prefix < a.size() && prefix < b.size() && sameCommand(a[prefix], b[prefix]))
-        ++prefix;
-    if (prefix == a.size() && prefix == b.size())
+    std::vector<bool> removed(a.size(), true), added(b.size(), true);
+    if (auto found = edits(a, b, editLimit))
+        std::tie(removed, added) = std::move(*found);
+    if (std::find(removed.begin(), removed.end(), true) == removed.end() &&
+        std::find(added.begin(), added.end(), true) == added.end())
         return {};
-    std::size_t suffix = 0;
-    while (suffix < std::min(a.size(), b.size()) - prefix &&
-           sameCommand(a[a.size() - 1 - suffix], b[b.size() - 1 - suffix]))
-        ++suffix;
-    std::size_t endA = a.size() - suffix, endB = b.size() - suffix;
-    if (leavesItsScope(a, prefix, endA) || leavesItsScope(b, prefix, endB))
-        endA = a.size(), endB = b.size(); // the common end is drawn in other scopes now
+    if (changesAPop(a, removed) || changesAPop(b, added)) {
+        // Scopes open or close elsewhere: what follows is drawn in other scopes than before.
+        const auto firstRemoved = std::find(removed.begin(), removed.end(), true) - removed.begin();
+        const auto firstAdded = std::find(added.begin(), added.end(), true) - added.begin();
+        const auto first = std::min(firstRemoved, firstAdded);
+        std::fill(removed.begin() + std::min<std::ptrdiff_t>(first, std::ssize(removed)), removed.end(),
+                  true);
+        std::fill(added.begin() + std::min<std::ptrdiff_t>(first, std::ssize(added)), added.end(), true);
+    }
+    widenToScopes(a, removed);
+    widenToScopes(b, added);
 
     const Placed placedA = placeCommands(a), placedB = placeCommands(b);
     std::vector<ui::Rect> region;
-    addChanged(region, placedA, changedCommands(a, prefix, endA));
-    addChanged(region, placedB, changedCommands(b, prefix, endB));
+    addChanged(region, placedA, removed);
+    addChanged(region, placedB, added);
     addMaterialsOverDamage(region, b, placedB);
     addMaterialsOverDamage(region, a, placedA);
     return region;

@@ -24,7 +24,7 @@ double effectReach(const ui::dl::PushLayer& layer);
 double effectMargin(const ui::DisplayList& list);
 
 /// Whether two commands draw the same thing. Masks compare by the content of their lists
-/// (each drawing makes new ones), the other commands as `==` does.
+/// (each drawing makes new ones), images by their pixels, the other commands as `==` does.
 bool sameCommand(const ui::dl::Command& a, const ui::dl::Command& b);
 bool sameCommands(const std::vector<ui::dl::Command>& a, const std::vector<ui::dl::Command>& b);
 

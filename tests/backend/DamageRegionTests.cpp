@@ -41,6 +41,9 @@ TEST(DamageRegion, CoversTheBoundsOfWhatChangedAndNothingElse) {
     moved[3] = fill({150, 150, 100, 20}, red);
     auto added = rows();
     added.push_back(fill({200, 10, 30, 30}, blue));
+    auto firstAndLast = rows(); // the pointer left one row for another: the row between is kept
+    firstAndLast[1] = fill({10, 10, 100, 20}, blue);
+    firstAndLast[3] = fill({10, 70, 100, 20}, blue);
     auto removed = rows();
     removed.erase(removed.begin() + 1);
     const Case cases[] = {
@@ -48,6 +51,7 @@ TEST(DamageRegion, CoversTheBoundsOfWhatChangedAndNothingElse) {
         {"colour of one row", recoloured, {{10, 40, 100, 20}}},
         {"row moved", moved, {{10, 70, 100, 20}, {150, 150, 100, 20}}},
         {"row added", added, {{200, 10, 30, 30}}},
+        {"two rows apart", firstAndLast, {{10, 10, 100, 20}, {10, 70, 100, 20}}},
         {"row removed", removed, {{10, 10, 100, 20}}},
     };
     for (const Case& c : cases) {
@@ -81,6 +85,18 @@ TEST(DamageRegion, AChangedScopeDamagesAllItHolds) {
     const auto region = backend::damagedRegion(layer(0.5), layer(0.8));
     ASSERT_EQ(region.size(), 2u);
     EXPECT_EQ(region[0].unionWith(region[1]), (ui::Rect{10, 10, 60, 60}));
+}
+
+TEST(DamageRegion, ImagesCompareByTheirPixels) {
+    auto picture = [](uint32_t colour) {
+        auto bitmap = std::make_shared<ui::Bitmap>();
+        bitmap->width = bitmap->height = 4;
+        bitmap->pixels.assign(16, colour);
+        return list({dl::DrawImage{bitmap, {10, 10, 32, 32}}});
+    };
+    EXPECT_TRUE(backend::damagedRegion(picture(0xff0000ffu), picture(0xff0000ffu)).empty()); // decoded again
+    EXPECT_EQ(backend::damagedRegion(picture(0xff0000ffu), picture(0xffff0000u)),
+              (std::vector<ui::Rect>{{10, 10, 32, 32}}));
 }
 
 TEST(DamageRegion, MasksCompareByTheirContent) {
