@@ -432,16 +432,6 @@ GroupCache& groupCache() {
     return cache;
 }
 
-/// A new transparent image surface with the size and device offset of `like`.
-cairo_surface_t* surfaceLike(cairo_surface_t* like) {
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(like), cairo_image_surface_get_height(like));
-    double ox = 0, oy = 0;
-    cairo_surface_get_device_offset(like, &ox, &oy);
-    cairo_surface_set_device_offset(surface, ox, oy);
-    return surface;
-}
-
 // MARK: - Drawing
 
 class Rasteriser {
@@ -870,18 +860,16 @@ class Rasteriser {
         cairo_surface_t* shadow = shadowOf(surface, *layer.shadowColor);
         blurSurface(shadow, std::max(0.0, layer.shadowRadius) * scale);
         // The shadow beneath the content, as one picture, so the opacity and the blend mode
-        // apply to them together.
+        // apply to them together (and it is kept as one).
         double dx = layer.shadowOffset.x, dy = layer.shadowOffset.y;
         cairo_user_to_device_distance(cr_, &dx, &dy);
-        cairo_surface_t* combined = surfaceLike(surface);
-        cairo_t* cr = cairo_create(combined);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
         cairo_set_source_surface(cr, shadow, dx, dy);
-        cairo_paint(cr);
-        cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
         cairo_surface_destroy(shadow);
-        return combined;
+        return cairo_surface_reference(surface);
     }
 
     /// The group's content masked by the alpha of the mask's commands: a new reference.
@@ -893,15 +881,18 @@ class Rasteriser {
         cairo_push_group(cr_);
         Rasteriser(cr_, clips_).run(mask.mask->commands);
         cairo_pattern_t* alpha = cairo_pop_group(cr_);
-        cairo_surface_t* masked = surfaceLike(surface);
-        cairo_t* cr = cairo_create(masked);
-        cairo_set_source_surface(cr, surface, 0, 0);
+        // Masked in place: the content keeps what the mask's alpha lets through.
         cairo_surface_t* alphaSurface = nullptr;
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
         if (cairo_pattern_get_surface(alpha, &alphaSurface) == CAIRO_STATUS_SUCCESS)
-            cairo_mask_surface(cr, alphaSurface, 0, 0);
+            cairo_set_source_surface(cr, alphaSurface, 0, 0);
+        else
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
         cairo_destroy(cr);
         cairo_pattern_destroy(alpha);
-        return masked;
+        return cairo_surface_reference(surface);
     }
 
     /// Blurs what is already drawn under the current clip and paints it back there: the
