@@ -962,6 +962,35 @@ int pixelLength(double points, double scale) {
     return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, double(maxImageSide))) : 0;
 }
 
+/// Whether the first command of `list` fills all of `area` with an opaque colour: then a
+/// background beneath it would never show.
+bool opensWithOpaqueFill(const ui::DisplayList& list, const ui::Rect& area) {
+    const auto* fill =
+        list.commands.empty() ? nullptr : std::get_if<ui::dl::FillPath>(&list.commands.front());
+    const auto* colour = fill ? std::get_if<ui::RGBA>(&fill->paint) : nullptr;
+    if (!colour || colour->alpha < 1)
+        return false;
+    const auto& elements = fill->path.elements();
+    const ui::Rect box = fill->path.boundingRect();
+    // An axis-aligned rectangle: its corners are all on the bounding box's corners.
+    const bool rectangle =
+        elements.size() == 5 && std::all_of(elements.begin(), elements.end(), [&](const auto& e) {
+            return e.kind == ui::PathElement::Kind::close ||
+                   (e.kind != ui::PathElement::Kind::cubic &&
+                    (e.p0.x == box.minX() || e.p0.x == box.maxX()) &&
+                    (e.p0.y == box.minY() || e.p0.y == box.maxY()));
+        });
+    return rectangle && box.intersection(area) == area;
+}
+
+void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui::RGBA> background,
+                     const ui::Rect& area) {
+    if (!background || opensWithOpaqueFill(list, area))
+        return;
+    cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
+    cairo_paint(cr);
+}
+
 } // namespace
 
 // MARK: - RasterImage
@@ -1073,10 +1102,7 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
     if (image.isEmpty())
         return image;
     cairo_t* cr = cairo_create(image.cairoSurface());
-    if (background) {
-        cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
-        cairo_paint(cr);
-    }
+    paintBackground(cr, list, background, {0, 0, image.width() / scale, image.height() / scale});
     cairo_scale(cr, scale, scale);
     draw(cr, list);
     cairo_destroy(cr);
@@ -1099,10 +1125,8 @@ void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list
     RasterImage scratch(area.width, area.height);
     cairo_surface_set_device_offset(scratch.cairoSurface(), -area.x, -area.y);
     cairo_t* cr = cairo_create(scratch.cairoSurface());
-    if (background) {
-        cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
-        cairo_paint(cr);
-    }
+    paintBackground(cr, list, background,
+                    {area.x / scale, area.y / scale, area.width / scale, area.height / scale});
     cairo_scale(cr, scale, scale);
     draw(cr, list);
     cairo_destroy(cr);
