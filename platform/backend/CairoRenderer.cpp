@@ -1,5 +1,6 @@
 #include "platform/backend/CairoRenderer.h"
 
+#include "platform/backend/DamageRegion.h"
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -193,38 +194,6 @@ cairo_operator_t cairoOperator(ui::BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
-/// How far a layer's effects reach beyond its content, in the layer's points.
-double effectReach(const ui::dl::PushLayer& layer) {
-    double reach = 3 * std::max(0.0, layer.blurRadius);
-    if (layer.shadowColor)
-        reach += 3 * std::max(0.0, layer.shadowRadius) +
-                 std::max(std::abs(layer.shadowOffset.x), std::abs(layer.shadowOffset.y));
-    return std::isfinite(reach) ? reach : 0;
-}
-
-std::optional<ui::Rect> commandBounds(const ui::dl::Command& command) {
-    using namespace ui::dl;
-    if (const auto* fill = std::get_if<FillPath>(&command))
-        return fill->path.boundingRect();
-    if (const auto* stroke = std::get_if<StrokePath>(&command)) {
-        const double width = std::max(0.0, stroke->style.lineWidth);
-        const double joinReach =
-            stroke->style.lineJoin == ui::LineJoin::miter ? std::max(1.0, stroke->style.miterLimit) : 1.5;
-        return outset(stroke->path.boundingRect(), width * joinReach / 2 + 1);
-    }
-    if (const auto* text = std::get_if<DrawText>(&command)) {
-        if (!text->layout)
-            return std::nullopt;
-        // Ink may overhang the logical box (italics, accents): allow half the font size.
-        return outset({text->origin, text->layout->size}, text->layout->request.font.pointSize / 2);
-    }
-    if (const auto* image = std::get_if<DrawImage>(&command))
-        return image->rect;
-    if (const auto* symbol = std::get_if<DrawSymbol>(&command))
-        return outset(symbol->rect, symbol->pointSize);
-    return std::nullopt;
-}
-
 /// The bounds, in the coordinates in force at `begin`, of what commands [begin, end) draw.
 std::optional<ui::Rect> contentBounds(const std::vector<ui::dl::Command>& commands, std::size_t begin,
                                       std::size_t end) {
@@ -257,26 +226,6 @@ std::optional<ui::Rect> contentBounds(const std::vector<ui::dl::Command>& comman
 }
 
 /// For every push, the index of the Pop that closes it (commands.size() when none does).
-std::vector<std::size_t> matchingPops(const std::vector<ui::dl::Command>& commands) {
-    std::vector<std::size_t> match(commands.size(), commands.size());
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const auto& c = commands[i];
-        if (std::holds_alternative<ui::dl::Pop>(c)) {
-            if (!open.empty()) {
-                match[open.back()] = i;
-                open.pop_back();
-            }
-        } else if (std::holds_alternative<ui::dl::PushClip>(c) ||
-                   std::holds_alternative<ui::dl::PushTransform>(c) ||
-                   std::holds_alternative<ui::dl::PushLayer>(c) ||
-                   std::holds_alternative<ui::dl::PushMask>(c)) {
-            open.push_back(i);
-        }
-    }
-    return match;
-}
-
 // MARK: - Bitmaps
 
 /// A surface over a bitmap's own pixels. Cairo only reads a source surface, so the const
@@ -311,9 +260,11 @@ class DownscaledBitmaps {
         return cairo_surface_reference(scaled);
     }
 
-    ~DownscaledBitmaps() {
-        for (auto& entry : entries_)
-            cairo_surface_destroy(entry.surface);
+    ~DownscaledBitmaps() { clear(); }
+
+    void clear() {
+        while (!entries_.empty())
+            erase(entries_.begin());
     }
 
   private:
@@ -367,11 +318,126 @@ DownscaledBitmaps& downscaledBitmaps() {
     return cache;
 }
 
+// MARK: - Composited groups
+
+/// A clip in force while a group is drawn: its shape and the transform it was set under.
+struct ClipShape {
+    ui::Path path;
+    cairo_matrix_t matrix;
+};
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+bool sameClips(const std::vector<ClipShape>& a, const std::vector<ClipShape>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return sameMatrix(x.matrix, y.matrix) && x.path == y.path;
+           });
+}
+
+/// What decides the pixels of a composited group (a layer with effects or opacity, a masked
+/// group): its commands, the transform, the clips around it, and where it lands in the target.
+struct GroupKey {
+    std::vector<ui::dl::Command> commands; // from the push through its Pop
+    cairo_matrix_t matrix;
+    std::vector<ClipShape> clips;
+    std::array<double, 4> target; // device offset and size of the surface drawn into
+
+    bool matches(const std::vector<ui::dl::Command>& list, std::size_t push, std::size_t pop,
+                 const cairo_matrix_t& m, const std::vector<ClipShape>& c,
+                 const std::array<double, 4>& t) const {
+        if (commands.size() != pop - push + 1 || target != t || !sameMatrix(matrix, m) ||
+            !sameClips(clips, c))
+            return false;
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (!sameCommand(commands[i], list[push + i]))
+                return false;
+        return true;
+    }
+};
+
+/// Groups as they were composited, shadows and blurs done, kept while they are drawn again
+/// unchanged (a window redrawn after a hover keeps all its other groups). Bounded by bytes,
+/// least recently used out first.
+class GroupCache {
+  public:
+    ~GroupCache() { clear(); }
+
+    /// A new reference to the group's composited surface, or nullptr.
+    cairo_surface_t* find(const std::vector<ui::dl::Command>& list, std::size_t push, std::size_t pop,
+                          const cairo_matrix_t& m, const std::vector<ClipShape>& c,
+                          const std::array<double, 4>& t) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!it->key.matches(list, push, pop, m, c, t))
+                continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            ++statistics_.groupHits;
+            return cairo_surface_reference(entries_.front().surface);
+        }
+        ++statistics_.groupMisses;
+        return nullptr;
+    }
+
+    void store(GroupKey key, cairo_surface_t* surface) {
+        const std::size_t bytes = sizeOf(surface);
+        if (bytes > budget / 4)
+            return; // a group this large would push out everything else
+        entries_.push_front({std::move(key), cairo_surface_reference(surface), bytes});
+        bytes_ += bytes;
+        while (bytes_ > budget || entries_.size() > maxEntries)
+            erase(std::prev(entries_.end()));
+    }
+
+    void clear() {
+        while (!entries_.empty())
+            erase(entries_.begin());
+    }
+
+    RenderCacheStatistics statistics() const {
+        RenderCacheStatistics s = statistics_;
+        s.groupBytes = bytes_;
+        return s;
+    }
+
+  private:
+    static constexpr std::size_t budget = 48 * 1024 * 1024;
+    static constexpr std::size_t maxEntries = 256;
+    struct Entry {
+        GroupKey key;
+        cairo_surface_t* surface;
+        std::size_t bytes;
+    };
+
+    static std::size_t sizeOf(cairo_surface_t* surface) {
+        return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+               static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+    }
+
+    void erase(std::list<Entry>::iterator entry) {
+        bytes_ -= entry->bytes;
+        cairo_surface_destroy(entry->surface);
+        entries_.erase(entry);
+    }
+
+    std::list<Entry> entries_;
+    std::size_t bytes_ = 0;
+    RenderCacheStatistics statistics_;
+};
+
+/// One cache per thread, so a renderer on any thread needs no lock.
+GroupCache& groupCache() {
+    thread_local GroupCache cache;
+    return cache;
+}
+
 // MARK: - Drawing
 
 class Rasteriser {
   public:
-    explicit Rasteriser(cairo_t* cr) : cr_(cr) {}
+    /// `clips`: the clip shapes already in force on `cr`, which decide what groups draw.
+    explicit Rasteriser(cairo_t* cr, std::vector<ClipShape> clips = {}) : cr_(cr), clips_(std::move(clips)) {}
 
     void run(const std::vector<ui::dl::Command>& commands) {
         const auto pops = matchingPops(commands);
@@ -392,13 +458,40 @@ class Rasteriser {
         FrameKind kind;
         const ui::dl::PushLayer* layer = nullptr;
         const ui::dl::PushMask* mask = nullptr;
+        std::size_t clips = 0;       // clip shapes it added
+        std::optional<GroupKey> key; // a composited group, to keep once drawn
     };
+
+    /// Whether `bounds` (user space) lies wholly outside the clip: then drawing it shows nothing.
+    bool isClippedAway(const ui::Rect& bounds) const {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+        return bounds.maxX() <= x0 || bounds.minX() >= x1 || bounds.maxY() <= y0 || bounds.minY() >= y1;
+    }
+
+    void pushClipShape(const ui::Path& path) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        clips_.push_back({path, m});
+    }
+
+    /// The device offset and size of the surface drawn into now.
+    std::array<double, 4> targetArea() const {
+        cairo_surface_t* target = cairo_get_group_target(cr_);
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(target, &ox, &oy);
+        const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
+        return {ox, oy, image ? double(cairo_image_surface_get_width(target)) : -1,
+                image ? double(cairo_image_surface_get_height(target)) : -1};
+    }
 
     /// Draws one command; returns the index to continue after when its subtree is skipped.
     std::optional<std::size_t> visit(const std::vector<ui::dl::Command>& commands, std::size_t i,
                                      std::size_t pop) {
         using namespace ui::dl;
         const Command& command = commands[i];
+        if (const auto bounds = commandBounds(command); bounds && isClippedAway(*bounds))
+            return std::nullopt; // drawn wholly outside the clip
         if (const auto* fill = std::get_if<FillPath>(&command)) {
             drawFill(*fill);
         } else if (const auto* stroke = std::get_if<StrokePath>(&command)) {
@@ -411,10 +504,11 @@ class Rasteriser {
             drawSymbol(*symbol);
         } else if (const auto* clip = std::get_if<PushClip>(&command)) {
             cairo_save(cr_);
+            pushClipShape(clip->path);
             if (!appendPath(clip->path))
                 cairo_new_path(cr_); // an unusable clip shows nothing
             cairo_clip(cr_);
-            frames_.push_back({FrameKind::state});
+            frames_.push_back({FrameKind::state, nullptr, nullptr, 1});
         } else if (const auto* transform = std::get_if<PushTransform>(&command)) {
             if (!isInvertible(transform->transform))
                 return pop; // scaled to nothing: nothing shows
@@ -650,7 +744,7 @@ class Rasteriser {
     std::optional<std::size_t> pushLayer(const ui::dl::PushLayer& layer,
                                          const std::vector<ui::dl::Command>& commands, std::size_t i,
                                          std::size_t pop) {
-        const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
+        const double opacity = layerOpacity(layer);
         if (opacity <= 0)
             return pop;
         const bool hasEffects =
@@ -664,9 +758,8 @@ class Rasteriser {
         const auto bounds = contentBounds(commands, i + 1, pop);
         if (!bounds)
             return pop;
-        beginGroup(outset(*bounds, effectReach(layer) + 1));
-        frames_.push_back({FrameKind::layer, &layer});
-        return std::nullopt;
+        return beginGroup(outset(*bounds, effectReach(layer) + 1), commands, i, pop,
+                          {FrameKind::layer, &layer});
     }
 
     std::optional<std::size_t> pushMask(const ui::dl::PushMask& mask,
@@ -675,93 +768,131 @@ class Rasteriser {
         const auto bounds = contentBounds(commands, i + 1, pop);
         if (!bounds || !mask.mask)
             return pop;
-        beginGroup(outset(*bounds, 1));
-        frames_.push_back({FrameKind::mask, nullptr, &mask});
-        return std::nullopt;
+        return beginGroup(outset(*bounds, 1), commands, i, pop, {FrameKind::mask, nullptr, &mask});
+    }
+
+    static double layerOpacity(const ui::dl::PushLayer& layer) {
+        return std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
     }
 
     /// Starts a group no larger than `bounds` (and the clip), so layers cost what they cover.
-    void beginGroup(const ui::Rect& bounds) {
+    /// A group drawn before exactly so is painted from the cache instead, and skipped.
+    std::optional<std::size_t> beginGroup(const ui::Rect& bounds,
+                                          const std::vector<ui::dl::Command>& commands, std::size_t push,
+                                          std::size_t pop, Frame frame) {
+        if (isClippedAway(bounds))
+            return pop;
         cairo_save(cr_);
         cairo_rectangle(cr_, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
         cairo_clip(cr_);
+        pushClipShape(ui::Path::rect(bounds));
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr_, &matrix);
+        const auto target = targetArea();
+        if (pop < commands.size()) {
+            if (cairo_surface_t* kept = groupCache().find(commands, push, pop, matrix, clips_, target)) {
+                paintComposited(kept, frame);
+                cairo_surface_destroy(kept);
+                clips_.pop_back();
+                cairo_restore(cr_);
+                return pop;
+            }
+            frame.key = GroupKey{{commands.begin() + static_cast<std::ptrdiff_t>(push),
+                                  commands.begin() + static_cast<std::ptrdiff_t>(pop) + 1},
+                                 matrix,
+                                 clips_,
+                                 target};
+        }
+        frame.clips = 1;
         cairo_push_group(cr_);
+        frames_.push_back(std::move(frame));
+        return std::nullopt;
     }
 
     void finishFrame() {
-        const Frame frame = frames_.back();
+        Frame frame = std::move(frames_.back());
         frames_.pop_back();
         switch (frame.kind) {
         case FrameKind::state:
             cairo_restore(cr_);
             break;
         case FrameKind::layer:
-            finishLayer(*frame.layer);
+        case FrameKind::mask: {
+            cairo_pattern_t* content = cairo_pop_group(cr_);
+            cairo_surface_t* composited = frame.kind == FrameKind::layer
+                                              ? compositeLayer(*frame.layer, content)
+                                              : compositeMask(*frame.mask, content);
+            cairo_pattern_destroy(content);
+            if (composited) {
+                paintComposited(composited, frame);
+                if (frame.key)
+                    groupCache().store(std::move(*frame.key), composited);
+                cairo_surface_destroy(composited);
+            }
+            cairo_restore(cr_); // the clip of beginGroup
             break;
-        case FrameKind::mask:
-            finishMask(*frame.mask);
-            break;
         }
+        }
+        clips_.resize(clips_.size() - std::min(clips_.size(), frame.clips));
     }
 
-    void finishLayer(const ui::dl::PushLayer& layer) {
-        cairo_pattern_t* content = cairo_pop_group(cr_);
-        cairo_surface_t* surface = nullptr;
-        const bool isImage = cairo_pattern_get_surface(content, &surface) == CAIRO_STATUS_SUCCESS &&
-                             cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
-        const double scale = deviceScale();
-        if (isImage && layer.blurRadius > 0)
-            blurSurface(surface, layer.blurRadius * scale);
-        cairo_surface_t* shadow = nullptr;
-        if (isImage && layer.shadowColor && isFinite(layer.shadowOffset)) {
-            shadow = shadowOf(surface, *layer.shadowColor);
-            blurSurface(shadow, std::max(0.0, layer.shadowRadius) * scale);
-        }
-        const double opacity = std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
-        // With a shadow, the two are combined first so the opacity and the blend mode apply to
-        // them as one.
-        const bool combine = shadow && (opacity < 1 || layer.blendMode != ui::BlendMode::normal);
-        if (combine)
-            cairo_push_group(cr_);
-        if (shadow) {
-            double dx = layer.shadowOffset.x, dy = layer.shadowOffset.y;
-            cairo_user_to_device_distance(cr_, &dx, &dy);
-            paintInDeviceSpace(shadow, dx, dy, 1);
-            cairo_surface_destroy(shadow);
-        }
-        cairo_set_source(cr_, content);
-        if (!combine)
-            cairo_set_operator(cr_, cairoOperator(layer.blendMode));
-        cairo_paint_with_alpha(cr_, combine ? 1 : opacity);
-        if (combine) {
-            cairo_pop_group_to_source(cr_);
-            cairo_set_operator(cr_, cairoOperator(layer.blendMode));
-            cairo_paint_with_alpha(cr_, opacity);
-        }
-        cairo_pattern_destroy(content);
-        cairo_restore(cr_); // the clip of beginGroup
-    }
-
-    void finishMask(const ui::dl::PushMask& mask) {
-        cairo_pattern_t* content = cairo_pop_group(cr_);
-        cairo_push_group(cr_);
-        Rasteriser(cr_).run(mask.mask->commands);
-        cairo_pattern_t* alpha = cairo_pop_group(cr_);
-        cairo_set_source(cr_, content);
-        cairo_mask(cr_, alpha);
-        cairo_pattern_destroy(alpha);
-        cairo_pattern_destroy(content);
-        cairo_restore(cr_);
-    }
-
-    /// Paints `surface` (whose device offset places it in the target's device space) moved by
-    /// (dx, dy) device pixels, through the current clip.
-    void paintInDeviceSpace(cairo_surface_t* surface, double dx, double dy, double alpha) {
+    /// Paints a composited group where it was drawn, with the layer's opacity and blend mode.
+    void paintComposited(cairo_surface_t* composited, const Frame& frame) {
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
-        cairo_set_source_surface(cr_, surface, dx, dy);
-        cairo_paint_with_alpha(cr_, alpha);
+        cairo_set_source_surface(cr_, composited, 0, 0);
+        cairo_set_operator(cr_, frame.layer ? cairoOperator(frame.layer->blendMode) : CAIRO_OPERATOR_OVER);
+        cairo_paint_with_alpha(cr_, frame.layer ? layerOpacity(*frame.layer) : 1);
         cairo_restore(cr_);
+    }
+
+    /// The layer's content with its blur and shadow: a new reference, placed in device space.
+    cairo_surface_t* compositeLayer(const ui::dl::PushLayer& layer, cairo_pattern_t* content) {
+        cairo_surface_t* surface = nullptr;
+        if (cairo_pattern_get_surface(content, &surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+            return nullptr;
+        const double scale = deviceScale();
+        if (layer.blurRadius > 0)
+            blurSurface(surface, layer.blurRadius * scale);
+        if (!layer.shadowColor || !isFinite(layer.shadowOffset))
+            return cairo_surface_reference(surface);
+        cairo_surface_t* shadow = shadowOf(surface, *layer.shadowColor);
+        blurSurface(shadow, std::max(0.0, layer.shadowRadius) * scale);
+        // The shadow beneath the content, as one picture, so the opacity and the blend mode
+        // apply to them together (and it is kept as one).
+        double dx = layer.shadowOffset.x, dy = layer.shadowOffset.y;
+        cairo_user_to_device_distance(cr_, &dx, &dy);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+        cairo_set_source_surface(cr, shadow, dx, dy);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(shadow);
+        return cairo_surface_reference(surface);
+    }
+
+    /// The group's content masked by the alpha of the mask's commands: a new reference.
+    cairo_surface_t* compositeMask(const ui::dl::PushMask& mask, cairo_pattern_t* content) {
+        cairo_surface_t* surface = nullptr;
+        if (cairo_pattern_get_surface(content, &surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+            return nullptr;
+        cairo_push_group(cr_);
+        Rasteriser(cr_, clips_).run(mask.mask->commands);
+        cairo_pattern_t* alpha = cairo_pop_group(cr_);
+        // Masked in place: the content keeps what the mask's alpha lets through.
+        cairo_surface_t* alphaSurface = nullptr;
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        if (cairo_pattern_get_surface(alpha, &alphaSurface) == CAIRO_STATUS_SUCCESS)
+            cairo_set_source_surface(cr, alphaSurface, 0, 0);
+        else
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_pattern_destroy(alpha);
+        return cairo_surface_reference(surface);
     }
 
     /// Blurs what is already drawn under the current clip and paints it back there: the
@@ -822,12 +953,42 @@ class Rasteriser {
     }
 
     cairo_t* cr_;
+    std::vector<ClipShape> clips_;
     std::vector<Frame> frames_;
 };
 
 int pixelLength(double points, double scale) {
     const double pixels = std::ceil(points * scale - 1e-9);
     return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, double(maxImageSide))) : 0;
+}
+
+/// Whether the first command of `list` fills all of `area` with an opaque colour: then a
+/// background beneath it would never show.
+bool opensWithOpaqueFill(const ui::DisplayList& list, const ui::Rect& area) {
+    const auto* fill =
+        list.commands.empty() ? nullptr : std::get_if<ui::dl::FillPath>(&list.commands.front());
+    const auto* colour = fill ? std::get_if<ui::RGBA>(&fill->paint) : nullptr;
+    if (!colour || colour->alpha < 1)
+        return false;
+    const auto& elements = fill->path.elements();
+    const ui::Rect box = fill->path.boundingRect();
+    // An axis-aligned rectangle: its corners are all on the bounding box's corners.
+    const bool rectangle =
+        elements.size() == 5 && std::all_of(elements.begin(), elements.end(), [&](const auto& e) {
+            return e.kind == ui::PathElement::Kind::close ||
+                   (e.kind != ui::PathElement::Kind::cubic &&
+                    (e.p0.x == box.minX() || e.p0.x == box.maxX()) &&
+                    (e.p0.y == box.minY() || e.p0.y == box.maxY()));
+        });
+    return rectangle && box.intersection(area) == area;
+}
+
+void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui::RGBA> background,
+                     const ui::Rect& area) {
+    if (!background || opensWithOpaqueFill(list, area))
+        return;
+    cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
+    cairo_paint(cr);
 }
 
 } // namespace
@@ -941,15 +1102,69 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
     if (image.isEmpty())
         return image;
     cairo_t* cr = cairo_create(image.cairoSurface());
-    if (background) {
-        cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
-        cairo_paint(cr);
-    }
+    paintBackground(cr, list, background, {0, 0, image.width() / scale, image.height() / scale});
     cairo_scale(cr, scale, scale);
     draw(cr, list);
     cairo_destroy(cr);
     cairo_surface_flush(image.cairoSurface());
     return image;
+}
+
+void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
+                                 std::optional<ui::RGBA> background, PixelRect region, double margin) {
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    const PixelRect bounds{0, 0, image.width(), image.height()};
+    const auto target = region.intersection(bounds);
+    if (!target)
+        return;
+    // Drawn with a margin, so that blurs and shadows near the region's edges see what lies
+    // around it; only the region itself is kept.
+    const int extra = std::isfinite(margin) ? static_cast<int>(std::ceil(std::max(0.0, margin) * scale)) : 0;
+    const PixelRect area = *target->outset(extra).intersection(bounds);
+    RasterImage scratch(area.width, area.height);
+    cairo_surface_set_device_offset(scratch.cairoSurface(), -area.x, -area.y);
+    cairo_t* cr = cairo_create(scratch.cairoSurface());
+    paintBackground(cr, list, background,
+                    {area.x / scale, area.y / scale, area.width / scale, area.height / scale});
+    cairo_scale(cr, scale, scale);
+    draw(cr, list);
+    cairo_destroy(cr);
+    const uint8_t* from = scratch.data();
+    uint8_t* to = image.mutableData();
+    for (int y = target->y; y < target->y + target->height; ++y)
+        std::copy_n(from + static_cast<std::ptrdiff_t>(y - area.y) * scratch.stride() +
+                        (target->x - area.x) * 4,
+                    target->width * 4, to + static_cast<std::ptrdiff_t>(y) * image.stride() + target->x * 4);
+    image.markDirty();
+}
+
+RenderCacheStatistics CairoRenderer::cacheStatistics() {
+    return groupCache().statistics();
+}
+
+void CairoRenderer::clearCaches() {
+    groupCache().clear();
+    downscaledBitmaps().clear();
+}
+
+std::optional<PixelRect> PixelRect::intersection(const PixelRect& o) const {
+    const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const int x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect PixelRect::outset(int by) const {
+    return {x - by, y - by, width + 2 * by, height + 2 * by};
+}
+
+PixelRect PixelRect::covering(const ui::Rect& points, double scale) {
+    const double x0 = std::floor(points.minX() * scale), y0 = std::floor(points.minY() * scale);
+    const double x1 = std::ceil(points.maxX() * scale), y1 = std::ceil(points.maxY() * scale);
+    auto clamped = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    return {clamped(x0), clamped(y0), clamped(x1 - x0), clamped(y1 - y0)};
 }
 
 bool writePNG(const ui::DisplayList& list, ui::Size size, double scale, const std::filesystem::path& path) {

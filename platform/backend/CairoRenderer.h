@@ -49,6 +49,22 @@ class RasterImage {
     cairo_surface_t* surface_ = nullptr;
 };
 
+/// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::optional<PixelRect> intersection(const PixelRect& other) const;
+    PixelRect outset(int by) const;
+    /// The pixels that `points` touches at `scale` pixels per point.
+    static PixelRect covering(const ui::Rect& points, double scale);
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+/// What the renderer's caches of this thread did so far.
+struct RenderCacheStatistics {
+    std::uint64_t groupHits = 0, groupMisses = 0;
+    std::size_t groupBytes = 0;
+};
+
 class CairoRenderer {
   public:
     /// Draws `list` into `cr`, whose current transform maps logical points to device pixels.
@@ -61,6 +77,20 @@ class CairoRenderer {
     /// pixel size rounded up), over `background` when given, else over transparency.
     static RasterImage render(const ui::DisplayList& list, ui::Size size, double scale = 2,
                               std::optional<ui::RGBA> background = std::nullopt);
+
+    /// Draws `list` again into `region` of `image` (a whole raster of it at `scale`) and leaves
+    /// the rest as it is. The result there is what `render` gives, provided `margin` (points)
+    /// is at least how far the colour of a point depends on what lies around it (see
+    /// `effectMargin`).
+    static void renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
+                             std::optional<ui::RGBA> background, PixelRect region, double margin);
+
+    /// Composited groups (layers with effects or opacity, masked groups: their shadows and
+    /// blurs done) are kept while they are drawn again unchanged, keyed on their commands, the
+    /// transform (so the scale), the clips and where they land; this thread's counts.
+    static RenderCacheStatistics cacheStatistics();
+    /// Forgets this thread's kept groups and filtered bitmaps (to measure a first frame).
+    static void clearCaches();
 };
 
 /// Renders `list` and writes it as a PNG at `path`; false when the file cannot be written.

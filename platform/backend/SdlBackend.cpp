@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -717,6 +718,42 @@ bool NativeWindow::present(const RasterImage& image) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    if (const auto path = screenshotPath(serial_))
+        image.writePNG(*path);
+    return true;
+}
+
+bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects) {
+    // The software renderer draws into the window's surface (X shared memory); rectangles of
+    // it can be written directly and sent to the X server on their own.
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_Surface* surface = software ? SDL_GetWindowSurface(window_) : nullptr;
+    const bool sameLayout = surface && surface->w == image.width() && surface->h == image.height() &&
+                            (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                             surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (!sameLayout || image.isEmpty())
+        return present(image);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return present(image);
+    std::vector<SDL_Rect> shown;
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    for (const PixelRect& rect : rects) {
+        const auto inside = rect.intersection(whole);
+        if (!inside)
+            continue;
+        for (int y = inside->y; y < inside->y + inside->height; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * surface->pitch + inside->x * 4,
+                        image.data() + static_cast<std::ptrdiff_t>(y) * image.stride() + inside->x * 4,
+                        static_cast<std::size_t>(inside->width) * 4);
+        shown.push_back({inside->x, inside->y, inside->width, inside->height});
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (!shown.empty() &&
+        SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0)
+        return false;
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);
     return true;

@@ -215,6 +215,10 @@ class NativeWindow {
     /// (it should be the frame's size times `scale()`). The image is drawn opaque: render it
     /// over the window's background colour.
     bool present(const RasterImage& image);
+    /// Shows only `rects` (pixels) of `image`, which is the window's whole raster; the rest of
+    /// the window keeps what it shows. Falls back to `present` where the window's pixels
+    /// cannot be written in place.
+    bool presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects);
     /// What the window shows now, read back from the window system.
     RasterImage capture() const;
     /// The X11 window id behind it; nothing on another window system.

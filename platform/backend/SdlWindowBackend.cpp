@@ -299,9 +299,15 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     ui::RGBA background = window_.backgroundColor();
     background = background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
                                       : ui::RGBA{1, 1, 1, 1};
-    const RasterImage image = CairoRenderer::render(displayList, size, native_->scale(), background);
-    if (native_->present(image))
+    if (showDrawing(displayList, size, background))
         ++presents_;
+}
+
+bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background) {
+    const RetainedRaster::Changes changes = retained_.update(displayList, size, native_->scale(), background);
+    if (changes.whole)
+        return native_->present(retained_.image());
+    return changes.rects.empty() || native_->presentRegion(retained_.image(), changes.rects);
 }
 
 ui::Point SdlWindowPresenter::pressOnScreen(appkit::Point location) const {
@@ -585,6 +591,7 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         presenter.nativeFrameChanged(e.position, std::nullopt);
         break;
     case backend::EventType::windowExposed:
+        presenter.invalidateDrawing();
         window.viewsNeedDisplay();
         break;
     default:

@@ -17,6 +17,7 @@
 // leaves the headless backend in place and says so on standard error.
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/Event.h"
+#include "platform/backend/RetainedRaster.h"
 #include "platform/backend/SdlBackend.h"
 
 #include <map>
@@ -51,6 +52,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     NativeWindow* native() const { return native_.get(); }
     int presentCount() const { return presents_; }
 
+    /// What the window showed was lost (exposed): the next drawing is shown whole.
+    void invalidateDrawing() { retained_.invalidate(); }
+
     /// A move or resize that the window system reports: adopted by the model unless it is the
     /// echo of a frame this presenter asked for.
     void nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size);
@@ -63,12 +67,15 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyMiniaturization();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
+    /// Rasterises what changed since the last drawing and shows just that.
+    bool showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background);
 
     SdlWindowBackend& backend_;
     appkit::Window& window_;
     std::unique_ptr<NativeWindow> native_;
     bool createFailed_ = false;
     int presents_ = 0;
+    RetainedRaster retained_;
     // Frames asked of the window system whose notifications have not come back yet.
     std::vector<ui::Point> pendingPositions_;
     std::vector<ui::Size> pendingSizes_;

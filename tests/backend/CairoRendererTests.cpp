@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -381,4 +382,61 @@ TEST(CairoRenderer, WritesPNGFiles) {
     cairo_surface_destroy(read);
     EXPECT_FALSE(backend::writePNG({}, {10, 10}, 1, folder / "missing" / "x.png"));
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+ui::DisplayList shadowedCard(ui::RGBA colour, double x = 20) {
+    return list(
+        {fill({0, 0, 200, 120}, ui::RGBA{1, 1, 1, 1}),
+         dl::PushLayer{.shadowColor = ui::RGBA{0, 0, 0, 0.4}, .shadowRadius = 4, .shadowOffset = {0, 2}},
+         fill({x, 20, 80, 50}, colour), dl::Pop{}});
+}
+
+bool samePixels(const RasterImage& a, const RasterImage& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), std::size_t(a.width()) * 4) !=
+            0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(CairoRendererGroupCache, ReusesAnUnchangedShadowedLayerWithTheSamePixels) {
+    CairoRenderer::clearCaches();
+    const RasterImage first = CairoRenderer::render(shadowedCard(red), {200, 120}, 2);
+    const auto afterFirst = CairoRenderer::cacheStatistics();
+    EXPECT_EQ(afterFirst.groupHits, 0u);
+    EXPECT_GT(afterFirst.groupBytes, 0u);
+    const RasterImage second = CairoRenderer::render(shadowedCard(red), {200, 120}, 2);
+    EXPECT_EQ(CairoRenderer::cacheStatistics().groupHits, afterFirst.groupHits + 1);
+    EXPECT_TRUE(samePixels(first, second));
+}
+
+TEST(CairoRendererGroupCache, DrawsAgainWhenTheContentPlaceOrScaleChanged) {
+    struct Change {
+        const char* name;
+        ui::DisplayList drawing;
+        double scale;
+    };
+    const Change changes[] = {{"colour", shadowedCard(blue), 2},
+                              {"place", shadowedCard(red, 60), 2},
+                              {"scale", shadowedCard(red), 1}};
+    for (const Change& change : changes) {
+        CairoRenderer::clearCaches();
+        CairoRenderer::render(shadowedCard(red), {200, 120}, 2);
+        const auto before = CairoRenderer::cacheStatistics();
+        const RasterImage drawn = CairoRenderer::render(change.drawing, {200, 120}, change.scale);
+        EXPECT_EQ(CairoRenderer::cacheStatistics().groupHits, before.groupHits) << change.name;
+        const auto* card = std::get_if<dl::FillPath>(&change.drawing.commands[2]);
+        const ui::Rect r = card->path.boundingRect();
+        const int x = int(r.midX() * change.scale), y = int(r.midY() * change.scale);
+        EXPECT_TRUE(colourNear(drawn, x, y, std::get<ui::RGBA>(card->paint))) << change.name;
+        CairoRenderer::clearCaches();
+        EXPECT_TRUE(samePixels(drawn, CairoRenderer::render(change.drawing, {200, 120}, change.scale)))
+            << change.name;
+    }
 }

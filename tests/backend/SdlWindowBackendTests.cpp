@@ -1,5 +1,7 @@
 #include "platform/backend/SdlWindowBackend.h"
 
+#include "platform/backend/CairoRenderer.h"
+
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
@@ -131,6 +133,43 @@ TEST_F(SdlWindowBackendTest, WindowsShowTheirDrawingWhereTheModelPutsThem) {
     EXPECT_FALSE(native.isVisible());
     window->close();
     EXPECT_EQ(presenter->native(), nullptr);
+}
+
+TEST_F(SdlWindowBackendTest, AChangedDrawingShowsTheSamePixelsAsAWholeRasterOfIt) {
+    // A row of squares of which one changes colour: only its region is drawn and shown again.
+    auto squares = [](int changed, ui::Color colour) {
+        ui::ViewList row;
+        for (int i = 0; i < 5; ++i)
+            row.push_back(ui::Rectangle()
+                              .fill(i == changed ? colour : ui::Color(0.2, 0.6, 0.3))
+                              .frame(40, 40)
+                              .shadow({.radius = 3, .y = 2}));
+        return ui::HStack({.spacing = 12}, row);
+    };
+    auto window =
+        std::make_shared<Window>(appkit::Rect{20, 200, 300, 200}, appkit::WindowStyleMask::titled());
+    auto content = std::make_shared<appkit::HostingView>(squares(2, ui::Color(0.2, 0.6, 0.3)));
+    window->setContentView(content);
+    window->makeKeyAndOrderFront();
+    pump(150ms);
+    auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
+    ASSERT_TRUE(presenter && presenter->native());
+    for (const ui::Color& colour : {ui::Color(1, 0, 0), ui::Color(0, 0, 1), ui::Color(0.2, 0.6, 0.3)}) {
+        content->setRootView(squares(2, colour));
+        pump(100ms);
+        const backend::RasterImage shown = presenter->native()->capture();
+        ui::RGBA background = window->backgroundColor();
+        background.alpha = 1;
+        const backend::RasterImage whole = backend::CairoRenderer::render(
+            window->drawingWithOverlays(), window->frame().size, presenter->native()->scale(), background);
+        ASSERT_EQ(shown.width(), whole.width());
+        ASSERT_EQ(shown.height(), whole.height());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += (shown.pixel(x, y) | 0xff000000u) != (whole.pixel(x, y) | 0xff000000u);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(SdlWindowBackendTest, InputArrivesAsPlatformEventsWithTheOriginAtTheBottomLeft) {
