@@ -9,6 +9,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowOverlays.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/WindowOutline.h"
 #include "platform/backend/X11ColorSampler.h"
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -169,6 +170,8 @@ NativeWindow* SdlWindowPresenter::ensureNative() {
     options.alwaysOnTop = window_.level() >= appkit::WindowLevel::floating();
     options.resizable = window_.styleMask().contains(appkit::WindowStyleMask::resizable());
     options.utility = auxiliary;
+    options.transparent = !window_.isOpaque();
+    options.shadowMargin = DropShadow::margin;
     native_ = NativeWindow::create(options);
     if (!native_) {
         createFailed_ = true;
@@ -195,6 +198,7 @@ void SdlWindowPresenter::applyFrame() {
         return;
     remember(pendingPositions_, target.origin);
     remember(pendingSizes_, target.size);
+    screenBehind_ = {};
     native_->setFrame(target);
 }
 
@@ -204,7 +208,7 @@ void SdlWindowPresenter::applyStyle() {
     native_->setTitle(window_.title());
     native_->setResizable(window_.styleMask().contains(appkit::WindowStyleMask::resizable()));
     native_->setAlwaysOnTop(window_.level() >= appkit::WindowLevel::floating());
-    native_->setOpacity(window_.alphaValue());
+    native_->setOpacity(fadesByDrawing() ? 1 : window_.alphaValue());
     const ui::Size minimum = window_.minSize();
     if (minimum.width >= 1 && minimum.height >= 1)
         native_->setMinimumSize(minimum);
@@ -246,6 +250,7 @@ void SdlWindowPresenter::applyVisibility() {
     if (!ensureNative())
         return;
     applyFrame();
+    rememberScreenBehind();
     native_->show();
     native_->raise();
 }
@@ -267,9 +272,13 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         break;
     case WindowChange::level:
     case WindowChange::style:
-    case WindowChange::alpha:
     case WindowChange::sizeLimits:
         applyStyle();
+        break;
+    case WindowChange::alpha:
+        applyStyle();
+        if (fadesByDrawing())
+            window_.viewsNeedDisplay();
         break;
     case WindowChange::closed:
         if (native_) {
@@ -284,8 +293,10 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         applyMiniaturization();
         break;
     case WindowChange::shadow:
+        window_.viewsNeedDisplay(); // the shadow is drawn with the next frame, from its outline
+        break;
     case WindowChange::keyState:
-        break; // shadows are the system's; key state shows in the model's own drawing
+        break; // key state shows in the model's own drawing
     }
 }
 
@@ -295,13 +306,53 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     const ui::Size size = window_.frame().size;
     if (size.width < 1 || size.height < 1)
         return;
-    // X11 without a compositor shows no transparency: draw over the window's colour, made opaque.
-    ui::RGBA background = window_.backgroundColor();
-    background = background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
-                                      : ui::RGBA{1, 1, 1, 1};
-    const RasterImage image = CairoRenderer::render(displayList, size, native_->scale(), background);
+    RasterImage image = CairoRenderer::render(displayList, size, native_->scale(), drawingBackground());
+    prepareForScreen(image);
     if (native_->present(image))
         ++presents_;
+}
+
+std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {
+    if (!window_.isOpaque())
+        return std::nullopt;
+    const ui::RGBA background = window_.backgroundColor();
+    return background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
+                                : ui::RGBA{1, 1, 1, 1};
+}
+
+void SdlWindowPresenter::prepareForScreen(RasterImage& image) {
+    if (!native_ || image.isEmpty())
+        return;
+    if (native_->hasAlphaChannel()) {
+        // A compositor shows the frame's own alpha, and the shadow in the margin around it.
+        if (const double margin = native_->shadowMargin(); margin > 0)
+            image = withShadowMargin(image, static_cast<int>(std::lround(margin * native_->scale())),
+                                     native_->scale(),
+                                     window_.hasShadow() ? std::optional(DropShadow{}) : std::nullopt);
+        return;
+    }
+    const bool clear = !window_.isOpaque();
+    const OutlineMask outline =
+        clear ? OutlineMask::of(image) : OutlineMask::full(image.width(), image.height());
+    native_->setShape(outline);
+    if (clear)
+        flattenInside(image, outline, ui::RGBA{1, 1, 1, 1}); // what is translucent shows over white
+    if (window_.hasShadow())
+        drawEdgeShadow(image, outline, native_->scale());
+    if (window_.alphaValue() >= 1)
+        screenBehind_ = {}; // once faded in, what was behind is no longer known
+    else if (screenBehind_.width() == image.width() && screenBehind_.height() == image.height())
+        fadeOver(image, screenBehind_, outline, window_.alphaValue());
+}
+
+bool SdlWindowPresenter::fadesByDrawing() const {
+    return native_ && !native_->isComposited();
+}
+
+void SdlWindowPresenter::rememberScreenBehind() {
+    screenBehind_ = {};
+    if (fadesByDrawing() && window_.alphaValue() < 1 && !native_->isVisible())
+        screenBehind_ = native_->screenUnder();
 }
 
 ui::Point SdlWindowPresenter::pressOnScreen(appkit::Point location) const {
@@ -360,6 +411,7 @@ void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, st
         return;
     // The window system moved or resized the window (a window manager did): the model follows,
     // and the frame it sets is already the native one.
+    screenBehind_ = {};
     remember(pendingPositions_, adopted.origin);
     remember(pendingSizes_, adopted.size);
     window_.setFrame(SdlWindowBackend::fromNative(adopted), true);
