@@ -742,6 +742,13 @@ void NativeWindow::raise() {
     SDL_RaiseWindow(window_);
 }
 
+void NativeWindow::restack() {
+    if (const auto xWindow = x11WindowID()) {
+        XRaiseWindow(x11Display(), static_cast<::Window>(*xWindow));
+        XFlush(x11Display());
+    }
+}
+
 void NativeWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
 }

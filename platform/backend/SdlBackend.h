@@ -213,6 +213,8 @@ class NativeWindow {
     bool isVisible() const;
     /// Brings the window to the front and asks for keyboard focus.
     void raise();
+    /// Puts the window in front of the others without asking for focus.
+    void restack();
     void setAlwaysOnTop(bool onTop);
     void setBorderless(bool borderless);
     void setResizable(bool resizable);

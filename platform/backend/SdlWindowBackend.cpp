@@ -262,6 +262,7 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
     switch (change) {
     case WindowChange::frame:
         applyFrame();
+        restoreWindowsInFront();
         break;
     case WindowChange::visibility:
         applyVisibility();
@@ -274,9 +275,11 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
     case WindowChange::style:
     case WindowChange::sizeLimits:
         applyStyle();
+        restoreWindowsInFront();
         break;
     case WindowChange::alpha:
         applyStyle();
+        restoreWindowsInFront();
         if (fadesByDrawing())
             window_.viewsNeedDisplay();
         break;
@@ -310,6 +313,22 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     prepareForScreen(image);
     if (native_->present(image))
         ++presents_;
+}
+
+void SdlWindowPresenter::restoreWindowsInFront() {
+    if (!native_ || !window_.isVisible())
+        return;
+    const auto ordered = appkit::Application::shared().orderedWindows(); // front first
+    auto self =
+        std::find_if(ordered.begin(), ordered.end(), [&](const auto& w) { return w.get() == &window_; });
+    if (self == ordered.end())
+        return;
+    while (self != ordered.begin()) { // from the nearest in front to the frontmost
+        --self;
+        const SdlWindowPresenter* presenter = SdlWindowBackend::presenterOf(**self);
+        if (presenter && presenter->native() && presenter->native()->isVisible())
+            presenter->native()->restack();
+    }
 }
 
 std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {

@@ -71,6 +71,10 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
 
+    /// Puts back in front the windows the model has in front of this one. SDL raises a window
+    /// whenever it changes its size or size limits, which without a window manager would cover
+    /// its popovers, menus and panels.
+    void restoreWindowsInFront();
     /// What a frame is drawn over: nothing for a window that is not opaque, else the window's
     /// background colour made opaque.
     std::optional<ui::RGBA> drawingBackground() const;

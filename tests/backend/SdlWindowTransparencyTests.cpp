@@ -310,4 +310,34 @@ TEST_F(SdlWindowTransparencyTest, UnderACompositorAClearWindowGetsAnAlphaChannel
     EXPECT_EQ(*pressedAt, (appkit::Point{30, 100}));
 }
 
+TEST_F(SdlWindowTransparencyTest, AChildWindowStaysInFrontWhenItsParentChangesSize) {
+    // SDL raises a window whose size or size limits change; without a window manager that would
+    // cover the popovers, menus and panels the model has in front of it.
+    auto parent = roundedWindow({20, 200, 300, 200}, ui::Color(1, 0, 0), true);
+    parent->makeKeyAndOrderFront();
+    auto child = roundedWindow({60, 240, 100, 60}, ui::Color(0, 0, 1));
+    parent->addChildWindow(child, appkit::WindowOrderingMode::above);
+    pump(100ms);
+    parent->setMinSize({200, 150});
+    parent->setFrame({20, 200, 320, 220}, true);
+    pump(100ms);
+
+    Display* display = display_;
+    ::Window root = 0, above = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &above, &children, &count); // back to front
+    const auto position = [&](const appkit::Window& window) {
+        const auto id = appkit::currentBackend().nativeWindowIdentifier(window);
+        for (unsigned i = 0; id && i < count; ++i)
+            if (children[i] == static_cast<::Window>(*id))
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int parentPosition = position(*parent), childPosition = position(*child);
+    if (children)
+        XFree(children);
+    ASSERT_GE(parentPosition, 0);
+    EXPECT_GT(childPosition, parentPosition);
+}
+
 } // namespace

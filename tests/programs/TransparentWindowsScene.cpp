@@ -42,13 +42,13 @@ ui::View scene() {
                                    .alignment = ui::Alignment::topLeading()})});
 }
 
-void openMenu(appkit::HostingView& host) {
+std::shared_ptr<appkit::Menu> openMenu(appkit::HostingView& host) {
     ui::MenuRequest request;
     for (const char* title : {"Small", "Medium", "Large"})
         request.items.push_back({ui::View(ui::Text::verbatim(title))});
     request.checkedIndex = 1;
     request.anchor = {560, 300, 120, 22};
-    appkit::Menu::popUp(host, std::move(request));
+    return appkit::Menu::popUp(host, std::move(request));
 }
 
 } // namespace
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     window->setContentView(host);
     window->makeKeyAndOrderFront();
     dispatch::RunLoop::main().runFor(800ms);
-    openMenu(*host);
+    const auto menu = openMenu(*host); // open while it is kept
     dispatch::RunLoop::main().runFor(1200ms);
 
     const double scale = backend::displayScale();
