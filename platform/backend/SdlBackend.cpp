@@ -1,6 +1,7 @@
 #include "platform/backend/SdlBackend.h"
 
 #include "platform/backend/Screenshot.h"
+#include "platform/backend/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
 
 #include <SDL.h>
@@ -522,8 +523,10 @@ std::vector<Event> pollEvents(dispatch::Duration maxWait) {
     auto take = [&](const SDL_Event& e) {
         if (e.type == wakeEventType)
             return;
-        if (auto translated = translateEvent(e, scale))
+        if (auto translated = translateEvent(e, scale)) {
+            NativeWindow::toContentCoordinates(*translated);
             events.push_back(std::move(*translated));
+        }
         // The dropped path is SDL's to allocate and ours to free.
         if ((e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) && e.drop.file)
             SDL_free(e.drop.file);
@@ -565,11 +568,26 @@ struct HitTestBridge {
         const auto* window = static_cast<const NativeWindow*>(data);
         if (!window->hitTest_)
             return SDL_HITTEST_NORMAL;
-        const ui::Point point{area->x / window->scale_, area->y / window->scale_};
+        const ui::Point point{area->x / window->scale_ - window->margin_,
+                              area->y / window->scale_ - window->margin_};
         return window->hitTest_(point) == HitTestResult::draggable ? SDL_HITTEST_DRAGGABLE
                                                                    : SDL_HITTEST_NORMAL;
     }
 };
+
+namespace {
+
+/// The name under which each SDL window keeps its NativeWindow.
+constexpr const char* nativeWindowKey = "backend.NativeWindow";
+
+/// Makes the next window SDL creates use a visual with an alpha channel; false when the display
+/// has none.
+bool requestAlphaVisual() {
+    const auto visual = alphaVisualID();
+    return visual && SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
+}
+
+} // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options) {
     if (!videoAvailable())
@@ -577,7 +595,6 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
     static int created = 0;
     std::unique_ptr<NativeWindow> window(new NativeWindow);
     window->scale_ = displayScale();
-    const double s = window->scale_;
     uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.borderless)
         flags |= SDL_WINDOW_BORDERLESS;
@@ -587,12 +604,23 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
         flags |= SDL_WINDOW_RESIZABLE;
     if (options.utility)
         flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-    const auto& f = options.frame;
-    window->window_ =
-        SDL_CreateWindow(options.title.c_str(), pixels(f.minX(), s), pixels(f.minY(), s),
-                         std::max(1, pixels(f.width(), s)), std::max(1, pixels(f.height(), s)), flags);
+    window->composited_ = compositorRunning();
+    const bool askedForAlpha = options.transparent && window->composited_ && requestAlphaVisual();
+    window->margin_ = askedForAlpha ? std::max(0.0, options.shadowMargin) : 0;
+    const SDL_Rect r = window->nativeRect(options.frame);
+    window->window_ = SDL_CreateWindow(options.title.c_str(), r.x, r.y, r.w, r.h, flags);
+    if (askedForAlpha)
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     if (!window->window_)
         return nullptr;
+    SDL_SetWindowData(window->window_, nativeWindowKey, window.get());
+    if (const auto xWindow = window->x11WindowID())
+        window->alphaChannel_ = windowDepth(window->x11Display(), *xWindow) == 32;
+    if (!window->alphaChannel_ && window->margin_ > 0) {
+        window->margin_ = 0; // no alpha channel after all: no room for a shadow either
+        window->setFrame(options.frame);
+    }
+    window->markContentWithinMargin();
     // The software renderer draws into the window's own surface, which reads back reliably.
     window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!window->renderer_)
@@ -613,8 +641,39 @@ NativeWindow::~NativeWindow() {
         SDL_DestroyWindow(window_);
 }
 
+SDL_Rect NativeWindow::nativeRect(const ui::Rect& content) const {
+    const int margin = pixels(margin_, scale_);
+    return {pixels(content.minX(), scale_) - margin, pixels(content.minY(), scale_) - margin,
+            std::max(1, pixels(content.width(), scale_)) + 2 * margin,
+            std::max(1, pixels(content.height(), scale_)) + 2 * margin};
+}
+
+void NativeWindow::markContentWithinMargin() {
+    const auto xWindow = x11WindowID();
+    if (margin_ <= 0 || !xWindow)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    setContentWithinMargin(x11Display(), *xWindow, pixels(margin_, scale_), width, height);
+}
+
+void NativeWindow::toContentCoordinates(Event& event) {
+    SDL_Window* sdlWindow = event.windowID ? SDL_GetWindowFromID(event.windowID) : nullptr;
+    const auto* window =
+        sdlWindow ? static_cast<const NativeWindow*>(SDL_GetWindowData(sdlWindow, nativeWindowKey)) : nullptr;
+    if (!window || window->margin_ <= 0)
+        return;
+    const double m = window->margin_;
+    event.location = {event.location.x - m, event.location.y - m};
+    if (event.type == EventType::windowMoved)
+        event.position = {event.position.x + m, event.position.y + m};
+    if (event.type == EventType::windowResized)
+        event.size = {std::max(0.0, event.size.width - 2 * m), std::max(0.0, event.size.height - 2 * m)};
+}
+
 void NativeWindow::setFrame(const ui::Rect& frame) {
-    const int width = std::max(1, pixels(frame.width(), scale_)), height = std::max(1, pixels(frame.height(), scale_));
+    const SDL_Rect r = nativeRect(frame);
+    const int width = r.w, height = r.h;
     int currentWidth = 0, currentHeight = 0;
     SDL_GetWindowSize(window_, &currentWidth, &currentHeight);
     // A window manager keeps windows on screen one request at a time: a large window moved
@@ -622,16 +681,20 @@ void NativeWindow::setFrame(const ui::Rect& frame) {
     const bool shrinking = width < currentWidth || height < currentHeight;
     if (shrinking)
         SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowPosition(window_, pixels(frame.minX(), scale_), pixels(frame.minY(), scale_));
+    SDL_SetWindowPosition(window_, r.x, r.y);
     if (!shrinking)
         SDL_SetWindowSize(window_, width, height);
+    if (width != currentWidth || height != currentHeight)
+        markContentWithinMargin();
 }
 
 ui::Rect NativeWindow::frame() const {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
     SDL_GetWindowSize(window_, &w, &h);
-    return {x / scale_, y / scale_, w / scale_, h / scale_};
+    const double m = margin_;
+    return {x / scale_ + m, y / scale_ + m, std::max(0.0, w / scale_ - 2 * m),
+            std::max(0.0, h / scale_ - 2 * m)};
 }
 
 void NativeWindow::setTitle(const std::string& title) {
@@ -639,15 +702,17 @@ void NativeWindow::setTitle(const std::string& title) {
 }
 
 void NativeWindow::setMinimumSize(ui::Size size) {
-    SDL_SetWindowMinimumSize(window_, std::max(1, pixels(size.width, scale_)),
-                             std::max(1, pixels(size.height, scale_)));
+    const int margin = 2 * pixels(margin_, scale_);
+    SDL_SetWindowMinimumSize(window_, std::max(1, pixels(size.width, scale_)) + margin,
+                             std::max(1, pixels(size.height, scale_)) + margin);
 }
 
 void NativeWindow::setMaximumSize(ui::Size size) {
     constexpr int unlimited = 32767; // X11's largest window; SDL takes no "none"
     auto limit = [&](double points) {
-        return std::isfinite(points) && points * scale_ < unlimited ? std::max(1, pixels(points, scale_))
-                                                                    : unlimited;
+        return std::isfinite(points) && points * scale_ < unlimited
+                   ? std::max(1, pixels(points, scale_)) + 2 * pixels(margin_, scale_)
+                   : unlimited;
     };
     SDL_SetWindowMaximumSize(window_, limit(size.width), limit(size.height));
 }
@@ -676,6 +741,13 @@ bool NativeWindow::isVisible() const {
 
 void NativeWindow::raise() {
     SDL_RaiseWindow(window_);
+}
+
+void NativeWindow::restack() {
+    if (const auto xWindow = x11WindowID()) {
+        XRaiseWindow(x11Display(), static_cast<::Window>(*xWindow));
+        XFlush(x11Display());
+    }
 }
 
 void NativeWindow::setAlwaysOnTop(bool onTop) {
@@ -715,6 +787,7 @@ bool NativeWindow::present(const RasterImage& image) {
     }
     if (SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride()) != 0)
         return false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alphaChannel_ ? 0 : 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
@@ -765,6 +838,29 @@ std::optional<std::uint64_t> NativeWindow::x11WindowID() const {
     if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
         return std::nullopt;
     return static_cast<std::uint64_t>(info.info.x11.window);
+}
+
+_XDisplay* NativeWindow::x11Display() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+void NativeWindow::setShape(const OutlineMask& mask) {
+    if (mask == shape_ || (mask.isFull() && shape_.isFull()))
+        return;
+    const auto xWindow = x11WindowID();
+    if (xWindow && setWindowShape(x11Display(), *xWindow, mask))
+        shape_ = mask;
+}
+
+RasterImage NativeWindow::screenUnder() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    return screenPixels(x, y, width, height);
 }
 
 RasterImage NativeWindow::capture() const {

@@ -9,6 +9,7 @@
 // (and the screen is half its size in points). TARNU_SCREENSHOT=<path> writes each
 // presented frame of the first window to <path> (others to <stem>-2<ext>, <stem>-3<ext>, ...).
 #include "platform/backend/CairoRenderer.h"
+#include "platform/backend/WindowOutline.h"
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/views/core/Geometry.h"
 
@@ -20,9 +21,11 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct _XDisplay;
 
 namespace backend {
 
@@ -171,6 +174,11 @@ struct WindowOptions {
     bool alwaysOnTop = false;
     bool resizable = false;
     bool utility = false; // kept off the task bar (panels, pop-ups)
+    /// A window with a clear background: it gets an alpha channel where a compositor shows it.
+    bool transparent = false;
+    /// Room for a drawn shadow, in points on every side of the content, which a transparent
+    /// window with an alpha channel gets around its content (see `shadowMargin`).
+    double shadowMargin = 0;
 };
 
 /// Where a window's own drawing lets the pointer move the window (title bars, backgrounds
@@ -205,6 +213,8 @@ class NativeWindow {
     bool isVisible() const;
     /// Brings the window to the front and asks for keyboard focus.
     void raise();
+    /// Puts the window in front of the others without asking for focus.
+    void restack();
     void setAlwaysOnTop(bool onTop);
     void setBorderless(bool borderless);
     void setResizable(bool resizable);
@@ -212,21 +222,49 @@ class NativeWindow {
     void setHitTest(std::function<HitTestResult(ui::Point)> hitTest);
 
     /// Shows `image` as the window's content, stretched to the window if its size differs
-    /// (it should be the frame's size times `scale()`). The image is drawn opaque: render it
-    /// over the window's background colour.
+    /// (it should be the frame's size times `scale()`). With an alpha channel the image's alpha
+    /// shows; without one it is drawn opaque: render it over the window's background colour, or
+    /// cut the window to the pixels it covers (`setShape`).
     bool present(const RasterImage& image);
     /// Shows only `rects` (pixels) of `image`, which is the window's whole raster; the rest of
     /// the window keeps what it shows. Falls back to `present` where the window's pixels
     /// cannot be written in place.
     bool presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects);
+
+    /// Whether a compositing manager ran when the window was made: it shows alpha channels and
+    /// window opacity.
+    bool isComposited() const { return composited_; }
+    /// Whether the window's pixels have an alpha channel the screen shows (a 32-bit visual).
+    bool hasAlphaChannel() const { return alphaChannel_; }
+    /// The transparent border around the content where the shadow is drawn, in points on every
+    /// side; 0 unless the window has an alpha channel. The native window is larger by it, the
+    /// pointer passes through it (only the content takes input), and the window manager is told
+    /// of it (`_GTK_FRAME_EXTENTS`). Frames, sizes and event locations are the content's;
+    /// `present` takes an image of the whole window, margin included.
+    double shadowMargin() const { return margin_; }
+    /// Moves an event of the window with SDL id `event.windowID` from the native window's
+    /// coordinates into its content's (less the shadow margin); other events stay as they are.
+    static void toContentCoordinates(Event& event);
+    /// Cuts the window to `mask` (in pixels), for drawing and input; the window system is told
+    /// only when the shape changes. A full mask keeps the whole rectangle.
+    void setShape(const OutlineMask& mask);
+    /// What the screen shows now where the window is, in pixels (the window itself included
+    /// while it is on screen).
+    RasterImage screenUnder() const;
     /// What the window shows now, read back from the window system.
     RasterImage capture() const;
     /// The X11 window id behind it; nothing on another window system.
     std::optional<std::uint64_t> x11WindowID() const;
+    /// The connection SDL talks to the X server through; null on another window system.
+    _XDisplay* x11Display() const;
 
   private:
     NativeWindow() = default;
     friend struct HitTestBridge;
+    /// The native window's rectangle for a content rectangle, in pixels (with the margin).
+    SDL_Rect nativeRect(const ui::Rect& content) const;
+    /// Lets only the content take the pointer, and tells the window manager where it is.
+    void markContentWithinMargin();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -235,6 +273,10 @@ class NativeWindow {
     uint32_t id_ = 0;
     double scale_ = 1;
     int serial_ = 0; // creation order, for screenshot names
+    bool composited_ = false;
+    bool alphaChannel_ = false;
+    double margin_ = 0;
+    OutlineMask shape_; // full until the window is cut
     std::function<HitTestResult(ui::Point)> hitTest_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowOverlays.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/WindowOutline.h"
 #include "platform/backend/X11ColorSampler.h"
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -169,6 +170,8 @@ NativeWindow* SdlWindowPresenter::ensureNative() {
     options.alwaysOnTop = window_.level() >= appkit::WindowLevel::floating();
     options.resizable = window_.styleMask().contains(appkit::WindowStyleMask::resizable());
     options.utility = auxiliary;
+    options.transparent = !window_.isOpaque();
+    options.shadowMargin = DropShadow::margin;
     native_ = NativeWindow::create(options);
     if (!native_) {
         createFailed_ = true;
@@ -195,6 +198,7 @@ void SdlWindowPresenter::applyFrame() {
         return;
     remember(pendingPositions_, target.origin);
     remember(pendingSizes_, target.size);
+    screenBehind_ = {};
     native_->setFrame(target);
 }
 
@@ -204,7 +208,7 @@ void SdlWindowPresenter::applyStyle() {
     native_->setTitle(window_.title());
     native_->setResizable(window_.styleMask().contains(appkit::WindowStyleMask::resizable()));
     native_->setAlwaysOnTop(window_.level() >= appkit::WindowLevel::floating());
-    native_->setOpacity(window_.alphaValue());
+    native_->setOpacity(fadesByDrawing() ? 1 : window_.alphaValue());
     const ui::Size minimum = window_.minSize();
     if (minimum.width >= 1 && minimum.height >= 1)
         native_->setMinimumSize(minimum);
@@ -246,6 +250,7 @@ void SdlWindowPresenter::applyVisibility() {
     if (!ensureNative())
         return;
     applyFrame();
+    rememberScreenBehind();
     native_->show();
     native_->raise();
 }
@@ -257,6 +262,7 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
     switch (change) {
     case WindowChange::frame:
         applyFrame();
+        restoreWindowsInFront();
         break;
     case WindowChange::visibility:
         applyVisibility();
@@ -267,9 +273,15 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         break;
     case WindowChange::level:
     case WindowChange::style:
-    case WindowChange::alpha:
     case WindowChange::sizeLimits:
         applyStyle();
+        restoreWindowsInFront();
+        break;
+    case WindowChange::alpha:
+        applyStyle();
+        restoreWindowsInFront();
+        if (fadesByDrawing())
+            window_.viewsNeedDisplay();
         break;
     case WindowChange::closed:
         if (native_) {
@@ -284,8 +296,10 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         applyMiniaturization();
         break;
     case WindowChange::shadow:
+        window_.viewsNeedDisplay(); // the shadow is drawn with the next frame, from its outline
+        break;
     case WindowChange::keyState:
-        break; // shadows are the system's; key state shows in the model's own drawing
+        break; // key state shows in the model's own drawing
     }
 }
 
@@ -295,19 +309,111 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     const ui::Size size = window_.frame().size;
     if (size.width < 1 || size.height < 1)
         return;
-    // X11 without a compositor shows no transparency: draw over the window's colour, made opaque.
-    ui::RGBA background = window_.backgroundColor();
-    background = background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
-                                      : ui::RGBA{1, 1, 1, 1};
-    if (showDrawing(displayList, size, background))
+    if (drawsOverTheScreen()) {
+        // Clear, fading or composited windows are prepared whole for the screen each time.
+        retained_.invalidate();
+        RasterImage image = CairoRenderer::render(displayList, size, native_->scale(), drawingBackground());
+        prepareForScreen(image);
+        if (native_->present(image))
+            ++presents_;
+        return;
+    }
+    if (showDrawing(displayList, size, *drawingBackground()))
         ++presents_;
 }
 
+bool SdlWindowPresenter::drawsOverTheScreen() const {
+    return native_->hasAlphaChannel() || !window_.isOpaque() || window_.alphaValue() < 1 ||
+           !screenBehind_.isEmpty();
+}
+
 bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background) {
+    // The edge shadow is drawn into a copy of the retained raster, so that the raster itself
+    // stays what the display list draws and a partial redraw can be shaded again in place.
+    const bool shaded = window_.hasShadow();
+    if (shaded != shownShaded_)
+        retained_.invalidate();
     const RetainedRaster::Changes changes = retained_.update(displayList, size, native_->scale(), background);
-    if (changes.whole)
-        return native_->present(retained_.image());
-    return changes.rects.empty() || native_->presentRegion(retained_.image(), changes.rects);
+    const RasterImage& drawn = retained_.image();
+    if (changes.whole) {
+        shownShaded_ = shaded;
+        native_->setShape(OutlineMask::full(drawn.width(), drawn.height()));
+        screenBehind_ = {};
+        if (!shaded)
+            return native_->present(drawn);
+        shown_ = RasterImage(drawn.width(), drawn.height());
+        copyPixels(drawn, shown_, {0, 0, drawn.width(), drawn.height()});
+        drawEdgeShadow(shown_, OutlineMask::full(drawn.width(), drawn.height()), native_->scale());
+        return native_->present(shown_);
+    }
+    if (changes.rects.empty())
+        return true;
+    if (!shaded)
+        return native_->presentRegion(drawn, changes.rects);
+    for (const PixelRect& rect : changes.rects) {
+        copyPixels(drawn, shown_, rect);
+        drawRectangleEdgeShadow(shown_, native_->scale(), rect);
+    }
+    return native_->presentRegion(shown_, changes.rects);
+}
+
+void SdlWindowPresenter::restoreWindowsInFront() {
+    if (!native_ || !window_.isVisible())
+        return;
+    const auto ordered = appkit::Application::shared().orderedWindows(); // front first
+    auto self =
+        std::find_if(ordered.begin(), ordered.end(), [&](const auto& w) { return w.get() == &window_; });
+    if (self == ordered.end())
+        return;
+    while (self != ordered.begin()) { // from the nearest in front to the frontmost
+        --self;
+        const SdlWindowPresenter* presenter = SdlWindowBackend::presenterOf(**self);
+        if (presenter && presenter->native() && presenter->native()->isVisible())
+            presenter->native()->restack();
+    }
+}
+
+std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {
+    if (!window_.isOpaque())
+        return std::nullopt;
+    const ui::RGBA background = window_.backgroundColor();
+    return background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
+                                : ui::RGBA{1, 1, 1, 1};
+}
+
+void SdlWindowPresenter::prepareForScreen(RasterImage& image) {
+    if (!native_ || image.isEmpty())
+        return;
+    if (native_->hasAlphaChannel()) {
+        // A compositor shows the frame's own alpha, and the shadow in the margin around it.
+        if (const double margin = native_->shadowMargin(); margin > 0)
+            image = withShadowMargin(image, static_cast<int>(std::lround(margin * native_->scale())),
+                                     native_->scale(),
+                                     window_.hasShadow() ? std::optional(DropShadow{}) : std::nullopt);
+        return;
+    }
+    const bool clear = !window_.isOpaque();
+    const OutlineMask outline =
+        clear ? OutlineMask::of(image) : OutlineMask::full(image.width(), image.height());
+    native_->setShape(outline);
+    if (clear)
+        flattenInside(image, outline, ui::RGBA{1, 1, 1, 1}); // what is translucent shows over white
+    if (window_.hasShadow())
+        drawEdgeShadow(image, outline, native_->scale());
+    if (window_.alphaValue() >= 1)
+        screenBehind_ = {}; // once faded in, what was behind is no longer known
+    else if (screenBehind_.width() == image.width() && screenBehind_.height() == image.height())
+        fadeOver(image, screenBehind_, outline, window_.alphaValue());
+}
+
+bool SdlWindowPresenter::fadesByDrawing() const {
+    return native_ && !native_->isComposited();
+}
+
+void SdlWindowPresenter::rememberScreenBehind() {
+    screenBehind_ = {};
+    if (fadesByDrawing() && window_.alphaValue() < 1 && !native_->isVisible())
+        screenBehind_ = native_->screenUnder();
 }
 
 ui::Point SdlWindowPresenter::pressOnScreen(appkit::Point location) const {
@@ -366,6 +472,7 @@ void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, st
         return;
     // The window system moved or resized the window (a window manager did): the model follows,
     // and the frame it sets is already the native one.
+    screenBehind_ = {};
     remember(pendingPositions_, adopted.origin);
     remember(pendingSizes_, adopted.size);
     window_.setFrame(SdlWindowBackend::fromNative(adopted), true);

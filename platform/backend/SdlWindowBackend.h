@@ -6,8 +6,15 @@
 // Native windows are always undecorated: the model draws its own title bars and traffic-light
 // buttons, and a press on a title bar moves the window through `beginWindowDrag`. A window at
 // the floating level or above stays on top; panels and child windows keep off the task bar. An
-// attached sheet gets no native window: its parent draws it as a layer (see Window.h). Alpha is
-// passed on (it shows where a compositor runs); shadows are left to the system.
+// attached sheet gets no native window: its parent draws it as a layer (see Window.h).
+//
+// Transparency: a window that is not opaque is drawn over nothing. Where a compositor runs it
+// gets an alpha channel, its alpha value is passed on, and its shadow is drawn in a transparent
+// margin around its content (see `NativeWindow::shadowMargin`). Without one, the window is cut to the
+// outline its drawing covers, a window with a shadow gets a darker edge and a soft shade inside
+// that outline, and a window shown at an alpha below one is blended over what the screen showed
+// behind it when it appeared (a window that fades out, or moves while faded, shows at full alpha:
+// never invisible).
 //
 // Coordinates: the model's frames have their origin at the bottom left of the first screen with
 // y upwards; X11 has it at the top left with y downwards. `toNative` and `fromNative` convert
@@ -67,8 +74,28 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyMiniaturization();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
-    /// Rasterises what changed since the last drawing and shows just that.
+    /// Rasterises what changed since the last drawing and shows just that, with the edge
+    /// shadow of a window that has one. For opaque windows without a compositor.
     bool showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background);
+    /// Whether each frame must be prepared whole: the window is clear, fading, or has an alpha
+    /// channel with a shadow margin.
+    bool drawsOverTheScreen() const;
+
+    /// Puts back in front the windows the model has in front of this one. SDL raises a window
+    /// whenever it changes its size or size limits, which without a window manager would cover
+    /// its popovers, menus and panels.
+    void restoreWindowsInFront();
+    /// What a frame is drawn over: nothing for a window that is not opaque, else the window's
+    /// background colour made opaque.
+    std::optional<ui::RGBA> drawingBackground() const;
+    /// Makes a rendered frame what the screen can show: under a compositor, surrounded by its
+    /// shadow; without one, cut to its outline, opaque inside, with the edge shadow and the fade
+    /// drawn in.
+    void prepareForScreen(RasterImage& image);
+    /// Whether the window's alpha value is drawn into its pixels rather than applied by a compositor.
+    bool fadesByDrawing() const;
+    /// Reads what is on the screen where the window is about to appear, for a fade drawn over it.
+    void rememberScreenBehind();
 
     SdlWindowBackend& backend_;
     appkit::Window& window_;
@@ -76,9 +103,14 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     bool createFailed_ = false;
     int presents_ = 0;
     RetainedRaster retained_;
+    // The retained raster with the edge shadow drawn in, as shown; and whether it has the shadow.
+    RasterImage shown_;
+    bool shownShaded_ = false;
     // Frames asked of the window system whose notifications have not come back yet.
     std::vector<ui::Point> pendingPositions_;
     std::vector<ui::Size> pendingSizes_;
+    // What the screen showed behind the window when it appeared; empty once it is stale.
+    RasterImage screenBehind_;
 };
 
 class SdlWindowBackend final : public appkit::Backend {
