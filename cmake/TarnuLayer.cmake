@@ -1,14 +1,19 @@
 # tarnu_layer(<target> <folder> DEPS <libs...> [EXCLUDE <files...>])
 # Builds every .cpp under <folder> (its subfolders included) into one static library named after the layer. A folder
-# with no sources yet becomes an interface target, so the layers above it still link.
+# with no sources yet becomes an interface target, so the layers above it still link. A fuzzing
+# build compiles a library only when a fuzz program needs it.
 function(tarnu_layer target folder)
   cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
+  set(only_when_needed "")
+  if(TARNU_FUZZ)
+    set(only_when_needed EXCLUDE_FROM_ALL)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   foreach(excluded IN LISTS L_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} STATIC ${only_when_needed} ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${L_DEPS})
   else()

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test (the window tests run under virtual X servers); then builds the release
 # configuration with the benchmarks, so that neither a warning nor a benchmark that no longer
-# compiles goes unnoticed. Both builds treat warnings as errors.
+# compiles goes unnoticed. Both builds treat warnings as errors. Last, the fuzz targets are built
+# with clang and each runs for 20 seconds (scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -31,3 +32,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 release="$root/build-release"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNU_TESTS=OFF -DTARNU_BENCHMARKS=ON -DTARNU_WERROR=ON
 cmake --build "$release" -j "$jobs"
+fuzz="$root/build-fuzz"
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNU_FUZZ=ON -DTARNU_WERROR=ON
+cmake --build "$fuzz" -j "$jobs"
+(cd "$fuzz" && ctest --output-on-failure -L fuzz -j "$(( jobs < 4 ? jobs : 4 ))")

@@ -77,37 +77,54 @@ bool looksBinary(const std::string& contents) {
     return contents.compare(0, 6, "bplist") == 0;
 }
 
-// Parses the contents of a suite file: a property list in either form with a dictionary at its
-// root, or corrupt.
-LoadedSuite parse(const std::string& contents) {
+// The root dictionary of a suite file's contents: a property list in either form with a
+// dictionary at its root; null when the contents are corrupt.
+Plist parsedDictionary(const std::string& contents) {
     if (contents.empty() || contents.size() > UINT32_MAX)
-        return {FileState::corrupt, nullptr};
+        return nullptr;
     if (looksBinary(contents) && !hasSoundBinaryPlistTrailer(contents))
-        return {FileState::corrupt, nullptr};
+        return nullptr;
     plist_t root = nullptr;
     plist_from_memory(contents.data(), static_cast<uint32_t>(contents.size()), &root);
     Plist owned(root);
     if (!root || plist_get_node_type(root) != PLIST_DICT)
-        return {FileState::corrupt, nullptr};
-    return {FileState::valid, std::move(owned)};
+        return nullptr;
+    return owned;
 }
 
-// Reads the suite's file. A missing, unreadable or corrupt file reads as empty.
-LoadedSuite load(const std::string& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) {
-        if (errno == ENOENT)
-            return {FileState::missing, nullptr};
-        return {FileState::unreadable, nullptr, errno};
-    }
+enum class ReadOutcome { missing, read, unreadable };
+
+struct SuiteFile {
+    ReadOutcome outcome = ReadOutcome::missing;
     std::string contents;
-    if (!readWholeFile(file.fd, contents))
-        return {FileState::unreadable, nullptr, errno};
-    return parse(contents);
+    int readError = 0; // errno, when unreadable
+};
+
+SuiteFile readSuiteFile(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
+        return {errno == ENOENT ? ReadOutcome::missing : ReadOutcome::unreadable, {}, errno};
+    SuiteFile read{ReadOutcome::read, {}, 0};
+    if (!readWholeFile(file.fd, read.contents))
+        return {ReadOutcome::unreadable, {}, errno};
+    return read;
 }
 
-plist_t valueFor(const LoadedSuite& suite, const std::string& key) {
-    return suite.dictionary ? plist_dict_get_item(suite.dictionary.get(), key.c_str()) : nullptr;
+// Reads and parses the suite's file for a write.
+LoadedSuite load(const std::string& path) {
+    SuiteFile file = readSuiteFile(path);
+    if (file.outcome == ReadOutcome::missing)
+        return {FileState::missing, nullptr};
+    if (file.outcome == ReadOutcome::unreadable)
+        return {FileState::unreadable, nullptr, file.readError};
+    Plist dictionary = parsedDictionary(file.contents);
+    if (!dictionary)
+        return {FileState::corrupt, nullptr};
+    return {FileState::valid, std::move(dictionary)};
+}
+
+plist_t valueFor(const std::shared_ptr<void>& dictionary, const std::string& key) {
+    return plist_dict_get_item(static_cast<plist_t>(dictionary.get()), key.c_str());
 }
 
 std::optional<std::string> stringValue(plist_t node) {
@@ -238,7 +255,8 @@ class SuiteWriter {
         FileDescriptor file(mkostemp(pattern.data(), O_CLOEXEC));
         if (file.fd < 0 || !data)
             return {};
-        if (!writeAll(file.fd, data, length) || !flushToDisk(file.fd) || close(std::exchange(file.fd, -1)) != 0) {
+        if (!writeAll(file.fd, data, length) || !flushToDisk(file.fd) ||
+            close(std::exchange(file.fd, -1)) != 0) {
             int failure = errno;
             unlink(pattern.c_str());
             errno = failure;
@@ -269,9 +287,15 @@ std::optional<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
                             .appendingPathComponent(suiteName + ".plist"));
 }
 
-bool UserDefaults::boolForKey(const std::string& key) const {
-    LoadedSuite suite = load(fileURL_.path());
-    plist_t node = valueFor(suite, key);
+std::optional<UserDefaults::Contents> UserDefaults::Contents::parse(const std::string& bytes) {
+    Plist dictionary = parsedDictionary(bytes);
+    if (!dictionary)
+        return std::nullopt;
+    return Contents(std::shared_ptr<void>(dictionary.release(), PlistDeleter{}));
+}
+
+bool UserDefaults::Contents::boolForKey(const std::string& key) const {
+    plist_t node = valueFor(dictionary_, key);
     if (!node)
         return false;
     switch (plist_get_node_type(node)) {
@@ -300,14 +324,12 @@ bool UserDefaults::boolForKey(const std::string& key) const {
     }
 }
 
-std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
-    LoadedSuite suite = load(fileURL_.path());
-    return stringValue(valueFor(suite, key));
+std::optional<std::string> UserDefaults::Contents::stringForKey(const std::string& key) const {
+    return stringValue(valueFor(dictionary_, key));
 }
 
-std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::string& key) const {
-    LoadedSuite suite = load(fileURL_.path());
-    plist_t node = valueFor(suite, key);
+std::optional<std::vector<std::string>> UserDefaults::Contents::stringArray(const std::string& key) const {
+    plist_t node = valueFor(dictionary_, key);
     if (!node || plist_get_node_type(node) != PLIST_ARRAY)
         return std::nullopt;
     std::vector<std::string> strings;
@@ -328,9 +350,35 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::str
     }
 }
 
+bool UserDefaults::Contents::hasValue(const std::string& key) const {
+    return valueFor(dictionary_, key) != nullptr;
+}
+
+std::optional<UserDefaults::Contents> UserDefaults::contents() const {
+    SuiteFile file = readSuiteFile(fileURL_.path());
+    if (file.outcome != ReadOutcome::read)
+        return std::nullopt;
+    return Contents::parse(file.contents);
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    auto current = contents();
+    return current && current->boolForKey(key);
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    auto current = contents();
+    return current ? current->stringForKey(key) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::string& key) const {
+    auto current = contents();
+    return current ? current->stringArray(key) : std::nullopt;
+}
+
 bool UserDefaults::hasValue(const std::string& key) const {
-    LoadedSuite suite = load(fileURL_.path());
-    return valueFor(suite, key) != nullptr;
+    auto current = contents();
+    return current && current->hasValue(key);
 }
 
 void UserDefaults::set(bool value, const std::string& key) const {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/URL.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,24 @@ namespace foundation {
 // beside the new one as "<suite>.plist.corrupt" (or "… 2", "… 3" and so on).
 class UserDefaults {
   public:
+    // The settings held in the bytes of a suite file, parsed as every read of a suite parses
+    // them (and every write parses the file it replaces).
+    class Contents {
+      public:
+        // Absent when the bytes are corrupt: empty, not a property list (binary or XML), a
+        // binary list whose trailer points outside it, or a list without a dictionary at its root.
+        static std::optional<Contents> parse(const std::string& bytes);
+
+        bool boolForKey(const std::string& key) const;
+        std::optional<std::string> stringForKey(const std::string& key) const;
+        std::optional<std::vector<std::string>> stringArray(const std::string& key) const;
+        bool hasValue(const std::string& key) const;
+
+      private:
+        explicit Contents(std::shared_ptr<void> dictionary) : dictionary_(std::move(dictionary)) {}
+        std::shared_ptr<void> dictionary_; // the property list's root dictionary
+    };
+
     // Opens a suite; absent when its container cannot be had or the name is unusable.
     static std::optional<UserDefaults> suite(const std::string& suiteName);
 
@@ -46,6 +65,9 @@ class UserDefaults {
     void removeObject(const std::string& key) const;
 
   private:
+    // What the file holds now; absent when it is missing, unreadable or corrupt.
+    std::optional<Contents> contents() const;
+
     explicit UserDefaults(URL fileURL) : fileURL_(std::move(fileURL)) {}
 
     URL fileURL_;

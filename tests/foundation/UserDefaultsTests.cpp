@@ -108,6 +108,29 @@ TEST_F(UserDefaultsTest, everyReadSeesTheFileAsItIsNow) {
     EXPECT_TRUE(defaults.boolForKey("tarnu_onboarding_completed"));
 }
 
+// The bytes of a suite file parse on their own exactly as the suite reads them.
+TEST_F(UserDefaultsTest, contentsParsedFromTheFileBytesHoldTheSuiteValues) {
+    UserDefaults defaults = open();
+    defaults.set(std::vector<std::string>{"b", "a"}, "tarnu_icon_order");
+    defaults.set(true, "tarnu_onboarding_completed");
+    const std::string bytes = readFile(file());
+
+    auto contents = UserDefaults::Contents::parse(bytes);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->stringArray("tarnu_icon_order"), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(contents->boolForKey("tarnu_onboarding_completed"));
+    EXPECT_TRUE(contents->hasValue("tarnu_icon_order"));
+    EXPECT_FALSE(contents->hasValue("absent"));
+    EXPECT_FALSE(contents->stringForKey("tarnu_icon_order"));
+
+    // A trailer whose offset table lies past the end is corrupt, before the library sees it.
+    std::string badTrailer = bytes;
+    badTrailer[badTrailer.size() - 1] = '\x7f';
+    EXPECT_FALSE(UserDefaults::Contents::parse(badTrailer));
+    EXPECT_FALSE(UserDefaults::Contents::parse(""));
+    EXPECT_FALSE(UserDefaults::Contents::parse("<plist><array/></plist>"));
+}
+
 TEST_F(UserDefaultsTest, readsValuesOfOtherTypesTheWayThePlatformDoes) {
     writeFile(file(), R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>

@@ -95,10 +95,10 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
     }
     const ui::AnyHashable lastId = segments.empty() ? ui::AnyHashable() : segments.back().second.id();
     ui::ViewList items;
-    for (const auto& [position, child] : segments) {
+    for (const auto& [segmentPosition, child] : segments) {
         const ui::AnyHashable value = child.id();
         // Each segment and its divider are children of the stack, identified by the child's position.
-        const auto itemId = [position](std::int64_t part) {
+        const auto itemId = [position = segmentPosition](std::int64_t part) {
             return ui::AnyHashable(std::int64_t{position} * 2 + part);
         };
         items.push_back(ui::View(SegmentedKnob(child, space, isHovering_, selection_, value))

@@ -171,8 +171,8 @@ Element* TestHost::findIdentifier(const std::string& identifier) const {
 
 std::vector<Element*> TestHost::findAllOfType(const std::type_info& type) const {
     return findAll([&](const Element& e) {
-        return e.node().viewType() == std::type_index(type) ||
-               std::type_index(typeid(e.node())) == std::type_index(type);
+        const ViewNode& node = e.node();
+        return node.viewType() == std::type_index(type) || std::type_index(typeid(node)) == std::type_index(type);
     });
 }
 

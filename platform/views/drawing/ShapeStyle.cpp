@@ -10,6 +10,8 @@ double clampUnit(double v) {
 }
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // The style a hierarchy level stands for. With no foreground set, the levels are the label
 // colours. With a palette, level n is its n-th entry; levels past its end fade the last entry by

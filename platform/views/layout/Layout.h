@@ -56,7 +56,10 @@ class LayoutNode : public ViewNode {
     LayoutNode(std::shared_ptr<const Layout> layout, View content)
         : layout_(std::move(layout)), children_{std::move(content)} {}
 
-    std::type_index viewType() const override { return typeid(*layout_); }
+    std::type_index viewType() const override {
+        const Layout& layout = *layout_;
+        return typeid(layout);
+    }
     std::string debugName() const override { return layout_->name(); }
     void build(Element& element) const override;
     bool isEquivalent(const ViewNode& previous) const override;

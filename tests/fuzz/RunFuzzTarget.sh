@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a bounded time:
+#
+#     RunFuzzTarget.sh <target program> <seconds> <run folder> <corpus folder>...
+#
+# The run folder is emptied, then gets a working corpus (a copy of the given corpus folders: the
+# generated seeds and the inputs that once failed, which the target replays first), the log and
+# any crash, leak, timeout or out-of-memory input libFuzzer writes. Exits non-zero when the target
+# found one.
+set -uo pipefail
+program=$1 seconds=$2 run=$3
+shift 3
+rm -rf "$run"
+mkdir -p "$run/corpus" "$run/artifacts"
+for folder in "$@"; do
+    [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' ! -name written -exec cp {} "$run/corpus/" \;
+done
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Standard error of the code under test is closed (the colour parser logs each bad text);
+# libFuzzer and the sanitizers still report on a copy of it.
+"$program" -max_total_time="$seconds" -timeout=10 -close_fd_mask=2 -print_final_stats=1 \
+    -artifact_prefix="$run/artifacts/" "$run/corpus" 2>&1 | tee "$run/log" | grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)'
+status=${PIPESTATUS[0]}
+for artifact in "$run"/artifacts/*; do
+    [ -e "$artifact" ] && echo "finding: $artifact"
+done
+exit "$status"
