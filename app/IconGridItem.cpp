@@ -1,6 +1,6 @@
 #include "app/IconGridItem.h"
 
-#include "platform/appkit/Image.h"
+#include "platform/appkit/IconImageCache.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"
@@ -10,32 +10,37 @@
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Stack.h"
 
+#include <cmath>
+
 namespace app {
 
 namespace {
 
 constexpr ui::CGFloat imageSide = 56;
 
-// The file's image (an icon, a PNG or a JPEG, told by its content) as a bitmap for drawing at
-// the image's size on a double-density screen; null when the file holds no readable image.
-ui::BitmapRef loadIconBitmap(const foundation::URL& url) {
-    auto image = appkit::Image::contentsOfFile(url.path());
-    return image ? image->bitmap(static_cast<int>(imageSide * 2)) : nullptr;
+// The cell's picture: the file's image (an icon, a PNG or a JPEG, told by its content) once it
+// is decoded, a faint tile while it is not, and a question mark when the file holds no image.
+ui::View iconImage(const std::shared_ptr<appkit::IconImageCache::Icon>& icon) {
+    using Phase = appkit::IconImageCache::Phase;
+    const Phase phase = icon->phase();
+    if (phase == Phase::failed)
+        return ui::Image::system("questionmark.square")
+            .font(ui::Font::system(40))
+            .foregroundStyle(ui::AnyShapeStyle::secondary());
+    ui::View image = ui::Image(icon, {imageSide, imageSide});
+    if (phase == Phase::ready)
+        return image;
+    return image.background(ui::RoundedRectangle(12, ui::CornerStyle::continuous)
+                                .fill(ui::AnyShapeStyle(ui::Color::secondary().opacity(0.08))));
 }
 
 } // namespace
 
 ui::View IconGridItem::body(ui::Context& cx) const {
-    const auto url = icon_.url;
-    auto bitmap = cx.lazyState<ui::BitmapRef>("image", [&] { return loadIconBitmap(url); });
-
-    ui::View image = bitmap.get() ? ui::View(ui::Image(bitmap.get())
-                                                 .resizable()
-                                                 .aspectRatio(std::nullopt, ui::ContentMode::fit)
-                                                 .frame(imageSide, imageSide))
-                                  : ui::View(ui::Image::system("questionmark.square")
-                                                 .font(ui::Font::system(40))
-                                                 .foregroundStyle(ui::AnyShapeStyle::secondary()));
+    // Decoded for the pixels the image covers on this window's screen, and kept by the cache.
+    const auto pixelSide = static_cast<int>(std::lround(imageSide * cx.environment(ui::env::displayScale)));
+    const auto icon = cx.observe(appkit::IconImageCache::shared().image(icon_.url.path(), pixelSide));
+    ui::View image = iconImage(icon);
     ui::ViewList layers{image};
     if (isHovered_)
         layers.push_back(ui::Button(ui::Image::system("xmark.circle.fill")

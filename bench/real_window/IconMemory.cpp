@@ -72,8 +72,10 @@ class IconLibraryHome {
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         // An empty resource folder: the library holds exactly the files written below.
         fs::create_directories(root_ / "Resources");
-        foundation::Bundle::setMainResourceURL(foundation::URL::fileURLWithPath((root_ / "Resources").string()));
-        const fs::path folder = root_ / "data/group-containers" / app::IconManager::appGroupIdentifier / "Icons";
+        foundation::Bundle::setMainResourceURL(
+            foundation::URL::fileURLWithPath((root_ / "Resources").string()));
+        const fs::path folder =
+            root_ / "data/group-containers" / app::IconManager::appGroupIdentifier / "Icons";
         fs::create_directories(folder);
         const std::vector<fs::path> sources = shippedIcons();
         if (sources.empty())
