@@ -1,7 +1,6 @@
 #include "app/IconGridItem.h"
 
-#include "platform/appkit/Image.h"
-#include "platform/foundation/Log.h"
+#include "platform/appkit/IconImageCache.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"
@@ -11,8 +10,7 @@
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Stack.h"
 
-#include <mutex>
-#include <set>
+#include <cmath>
 
 namespace app {
 
@@ -20,41 +18,29 @@ namespace {
 
 constexpr ui::CGFloat imageSide = 56;
 
-// A file that shows the placeholder is named in the log once, with the reason, however often
-// its cell is built again.
-void logUnreadableIconOnce(const std::filesystem::path& path, appkit::ImageDecodeFailure failure) {
-    static std::mutex mutex;
-    static std::set<std::filesystem::path> logged;
-    const std::lock_guard lock(mutex);
-    if (logged.insert(path).second)
-        foundation::NSLog("Could not show icon “" + path.filename().string() + "”: " + appkit::describe(failure));
-}
-
-// The file's image (an icon, a PNG or a JPEG, told by its content) as a bitmap for drawing at
-// the image's size on a double-density screen; null when the file holds no readable image.
-ui::BitmapRef loadIconBitmap(const foundation::URL& url) {
-    const int pixelSize = static_cast<int>(imageSide * 2);
-    const auto load = appkit::Image::loadFile(url.path(), pixelSize);
-    if (!load.image) {
-        logUnreadableIconOnce(url.path(), *load.failure);
-        return nullptr;
-    }
-    return load.image->bitmap(pixelSize);
+// The cell's picture: the file's image (an icon, a PNG or a JPEG, told by its content) once it
+// is decoded, a faint tile while it is not, and a question mark when the file holds no image.
+ui::View iconImage(const std::shared_ptr<appkit::IconImageCache::Icon>& icon) {
+    using Phase = appkit::IconImageCache::Phase;
+    const Phase phase = icon->phase();
+    if (phase == Phase::failed)
+        return ui::Image::system("questionmark.square")
+            .font(ui::Font::system(40))
+            .foregroundStyle(ui::AnyShapeStyle::secondary());
+    ui::View image = ui::Image(icon, {imageSide, imageSide});
+    if (phase == Phase::ready)
+        return image;
+    return image.background(ui::RoundedRectangle(12, ui::CornerStyle::continuous)
+                                .fill(ui::AnyShapeStyle(ui::Color::secondary().opacity(0.08))));
 }
 
 } // namespace
 
 ui::View IconGridItem::body(ui::Context& cx) const {
-    const auto url = icon_.url;
-    auto bitmap = cx.lazyState<ui::BitmapRef>("image", [&] { return loadIconBitmap(url); });
-
-    ui::View image = bitmap.get() ? ui::View(ui::Image(bitmap.get())
-                                                 .resizable()
-                                                 .aspectRatio(std::nullopt, ui::ContentMode::fit)
-                                                 .frame(imageSide, imageSide))
-                                  : ui::View(ui::Image::system("questionmark.square")
-                                                 .font(ui::Font::system(40))
-                                                 .foregroundStyle(ui::AnyShapeStyle::secondary()));
+    // Decoded for the pixels the image covers on this window's screen, and kept by the cache.
+    const auto pixelSide = static_cast<int>(std::lround(imageSide * cx.environment(ui::env::displayScale)));
+    const auto icon = cx.observe(appkit::IconImageCache::shared().image(icon_.url.path(), pixelSide));
+    ui::View image = iconImage(icon);
     ui::ViewList layers{image};
     if (isHovered_)
         layers.push_back(ui::Button(ui::Image::system("xmark.circle.fill")

@@ -7,8 +7,9 @@
 
 namespace app {
 
-// One cell of the icon grid: the icon's image (a question mark where the file does not load as
-// an image) over its name, with a delete button and a faint background while hovered.
+// One cell of the icon grid: the icon's image (a faint tile while it decodes in the background,
+// a question mark where the file does not load as an image) over its name, with a delete button
+// and a faint background while hovered.
 class IconGridItem final : public ui::Component<IconGridItem> {
   public:
     IconGridItem(IconItem icon, bool isHovered, std::function<void()> onDelete)

@@ -109,6 +109,7 @@ TEST_F(RenderedPageTest, theIconsPageDrawsIconPngAndJpegFilesInTheirCells) {
     testsupport::writeFile(iconsFolder() / "Text.icns", "not an image");
     ui::TestHost t(app::IconsSettingsView(), {400, 400});
     t.flush();
+    finishImageDecodes(t);
     const backend::RasterImage image = render(t, {400, 400}, "icons-images");
     auto cells = t.findAllOfType(typeid(app::IconGridItem));
     ASSERT_EQ(cells.size(), 4u);
@@ -144,6 +145,7 @@ TEST_F(RenderedPageTest, aHoveredCellShowsItsDeleteButtonOverTheIconsCorner) {
         testsupport::writeFile(iconsFolder() / (std::string(name) + ".icns"), "not an image");
     ui::TestHost t(app::IconsSettingsView(), {400, 300});
     t.flush();
+    finishImageDecodes(t);
     auto cells = t.findAllOfType(typeid(app::IconGridItem));
     ASSERT_EQ(cells.size(), 2u);
     t.hover(cells[0]);

@@ -6,6 +6,7 @@
 #include "app/SystemStatus.h"
 #include "platform/appkit/OpenPanel.h"
 #include "platform/appkit/Workspace.h"
+#include "platform/dispatch/WorkerPool.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/FinderSyncController.h"
@@ -13,6 +14,7 @@
 #include "platform/views/presentation/Sheet.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -119,6 +121,14 @@ inline std::vector<std::string> textsIn(const ui::TestHost& t, const ui::Element
 
 inline bool hasText(const ui::TestHost& t, const std::string& text) {
     return t.findText(text) != nullptr;
+}
+
+// Draws, which starts the background decodes of the icon images shown, waits for them, and
+// brings their results in from the main queue.
+inline void finishImageDecodes(ui::TestHost& t) {
+    t.displayList();
+    ASSERT_TRUE(dispatch::WorkerPool::shared().waitUntilIdle(std::chrono::seconds(10)));
+    t.flush();
 }
 
 } // namespace apptest

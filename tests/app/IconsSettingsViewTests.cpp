@@ -15,6 +15,7 @@
 #include "platform/views/presentation/Alert.h"
 
 #include "tests/support/EncodedImages.h"
+#include <algorithm>
 #include <typeindex>
 
 using namespace apptest;
@@ -35,7 +36,12 @@ class IconsScreenTest : public AppFixture {
     RecordingPresenter presenter;
     std::unique_ptr<ui::TestHost> t;
 
+    // Shows the screen, with the images of the cells drawn and decoded.
     void show(std::vector<std::string> iconNames) {
+        showUndecoded(std::move(iconNames));
+        finishDecodes();
+    }
+    void showUndecoded(std::vector<std::string> iconNames) {
         std::filesystem::create_directories(iconsFolder());
         for (const std::string& name : iconNames)
             testsupport::writeFile(iconsFolder() / (name + ".icns"), "not really an icon");
@@ -44,6 +50,7 @@ class IconsScreenTest : public AppFixture {
         t->setRoot(app::IconsSettingsView());
         t->flush();
     }
+    void finishDecodes() { finishImageDecodes(*t); }
     std::vector<ui::Element*> cells() const { return t->findAllOfType(typeid(app::IconGridItem)); }
     std::vector<std::string> shownNames() const {
         std::vector<std::string> result;
@@ -127,7 +134,7 @@ TEST_F(IconsScreenTest, aCellShowsTheImageInItsFileWhateverTheFileIsNamed) {
     write("Icon.icns", testsupport::icnsWithPNG(testsupport::solidPNG(128, {0, 0, 255})));
     write("Picture.icns", testsupport::solidPNG(64, {0, 255, 0}));
     write("Photo.icns", testsupport::encodeJPEG(48, 32, 3, [](int, int) { return RGB8{255, 0, 0}; }));
-    show({"Text"}); // and one that holds no image at all
+    showUndecoded({"Text"}); // and one that holds no image at all
     auto imagesIn = [&](ui::Element* cell) {
         std::vector<ui::BitmapRef> bitmaps;
         for (const ui::dl::Command& command : t->commandsOf(cell))
@@ -135,18 +142,31 @@ TEST_F(IconsScreenTest, aCellShowsTheImageInItsFileWhateverTheFileIsNamed) {
                 bitmaps.push_back(image->bitmap);
         return bitmaps;
     };
+    auto questionMarks = [&] {
+        return t
+            ->findAll([&](const ui::Element& e) { return e.node().symbolName() == "questionmark.square"; })
+            .size();
+    };
     ASSERT_EQ(shownNames(), (std::vector<std::string>{"Icon", "Photo", "Picture", "Text"}));
+    // The first drawing starts the decodes in the background: it shows placeholder tiles only,
+    // no image and no question mark yet.
+    const std::vector<ui::dl::Command> firstDrawing = t->displayList().commands;
+    EXPECT_EQ(
+        std::count_if(firstDrawing.begin(), firstDrawing.end(),
+                      [](const ui::dl::Command& c) { return std::holds_alternative<ui::dl::DrawImage>(c); }),
+        0);
+    EXPECT_EQ(questionMarks(), 0u);
+
+    finishDecodes();
     const auto all = cells();
     for (std::size_t i = 0; i < 3; ++i)
         ASSERT_EQ(imagesIn(all[i]).size(), 1u) << shownNames()[i];
-    EXPECT_EQ(t->findAll([&](const ui::Element& e) {
-                   return e.node().symbolName() == "questionmark.square";
-               }).size(),
-              1u);
-    EXPECT_EQ(imagesIn(all[0]).front()->width, 128); // the icon
-    EXPECT_EQ(imagesIn(all[1]).front()->width, 48);  // the JPEG
-    EXPECT_EQ(imagesIn(all[2]).front()->width, 64);  // the PNG
-    EXPECT_TRUE(imagesIn(all[3]).empty());           // the placeholder instead
+    EXPECT_EQ(questionMarks(), 1u);
+    // Each decoded for the 56 points it is drawn at, and no larger.
+    EXPECT_EQ(imagesIn(all[0]).front()->width, 56); // the 128-pixel icon
+    EXPECT_EQ(imagesIn(all[1]).front()->width, 48); // the JPEG, smaller already
+    EXPECT_EQ(imagesIn(all[2]).front()->width, 56); // the 64-pixel PNG
+    EXPECT_TRUE(imagesIn(all[3]).empty());          // the question mark instead
 }
 
 TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
@@ -156,10 +176,12 @@ TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
     testsupport::writeFile(iconsFolder() / "Cut.icns", std::string(cut.begin(), cut.end()));
     ::testing::internal::CaptureStderr();
     show({"Text"});
+    finishImageDecodes(*t);
     t->hover(cells()[0]); // builds the cells again
     t->flush();
     t->hover(cells()[1]);
     t->flush();
+    finishImageDecodes(*t);
     const std::string log = ::testing::internal::GetCapturedStderr();
     auto count = [&](const std::string& line) {
         std::size_t n = 0;
@@ -167,8 +189,10 @@ TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("Could not show icon “Cut.icns”: truncated entry\n"), 1u) << log;
-    EXPECT_EQ(count("Could not show icon “Text.icns”: not an image file\n"), 1u) << log;
+    EXPECT_EQ(count("Cannot show the icon " + (iconsFolder() / "Cut.icns").string() + ": truncated entry\n"), 1u)
+        << log;
+    EXPECT_EQ(count("Cannot show the icon " + (iconsFolder() / "Text.icns").string() + ": not an image file\n"), 1u)
+        << log;
 }
 
 TEST_F(IconsScreenTest, theDeleteButtonFadesInAndOutWithTheBackground) {

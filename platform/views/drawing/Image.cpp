@@ -3,6 +3,8 @@
 #include "platform/views/drawing/StyleModifiers.h"
 #include "platform/views/drawing/SymbolImages.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -42,6 +44,11 @@ Image::Image(BitmapRef bitmap, std::optional<Size> pointSize) : ViewModifiers(&m
     content_.naturalSize =
         pointSize.value_or(empty ? Size{} : Size{CGFloat(bitmap->width), CGFloat(bitmap->height)});
     content_.bitmap = empty ? nullptr : std::move(bitmap);
+}
+
+Image::Image(std::shared_ptr<const BitmapSource> source, Size pointSize) : ViewModifiers(&make) {
+    content_.naturalSize = pointSize;
+    content_.source = std::move(source);
 }
 
 Image Image::resizable() const {
@@ -85,6 +92,19 @@ void ImageNode::draw(DrawContext& dc, Rect frame) const {
     }
     if (content_.bitmap)
         dc.add(dl::DrawImage{content_.bitmap, frame, 1.0, content_.interpolate});
+    else if (content_.source)
+        drawFromSource(dc, frame);
+}
+
+void ImageNode::drawFromSource(DrawContext& dc, Rect frame) const {
+    const BitmapRef bitmap = content_.source->bitmapToDraw();
+    if (!bitmap || bitmap->isEmpty() || frame.width() <= 0 || frame.height() <= 0)
+        return;
+    // Fitted: a source's picture need not have the proportions of the size it was given.
+    const CGFloat scale = std::min(frame.width() / bitmap->width, frame.height() / bitmap->height);
+    const Size size{bitmap->width * scale, bitmap->height * scale};
+    const Rect fitted{frame.midX() - size.width / 2, frame.midY() - size.height / 2, size.width, size.height};
+    dc.add(dl::DrawImage{bitmap, fitted, 1.0, content_.interpolate});
 }
 
 void ImageNode::drawSymbol(DrawContext& dc, Rect frame) const {
@@ -118,6 +138,8 @@ std::optional<std::string> ImageNode::symbolName() const {
 }
 
 std::string ImageNode::debugName() const {
+    if (content_.source)
+        return "Image(source)";
     return content_.symbolName.empty() ? "Image(bitmap)" : "Image(" + content_.symbolName + ")";
 }
 

@@ -9,6 +9,7 @@
 #include "platform/views/core/Primitive.h"
 #include "platform/views/drawing/DisplayList.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,21 @@ inline const EnvironmentKey<std::optional<SymbolRenderingMode>> symbolRenderingM
     "symbolRenderingMode", std::optional<SymbolRenderingMode>{}};
 } // namespace env
 
+/// Where an image's bitmap comes from when it is known only when drawn: a cache that decodes in
+/// the background, keeps what is drawn and lets go of what is not. Asked on every draw of an
+/// image made from it, on the main thread.
+class BitmapSource {
+  public:
+    virtual ~BitmapSource() = default;
+    /// The bitmap to draw now; null while there is none (the image then draws nothing).
+    virtual BitmapRef bitmapToDraw() const = 0;
+};
+
 struct ImageContent {
     std::string symbolName; // empty for a bitmap
     BitmapRef bitmap;
-    Size naturalSize; // a bitmap's size in points
+    std::shared_ptr<const BitmapSource> source; // asked for the bitmap at each draw when set
+    Size naturalSize;                           // a bitmap's size in points
     bool resizable = false;
     bool interpolate = true;
     friend bool operator==(const ImageContent&, const ImageContent&) = default;
@@ -43,6 +55,9 @@ class Image : public ViewModifiers {
     static Image system(std::string name);
     /// A bitmap shown at `pointSize` (its pixel size when absent).
     explicit Image(BitmapRef bitmap, std::optional<Size> pointSize = std::nullopt);
+    /// The bitmap `source` has when drawn, fitted into `pointSize` (keeping its proportions).
+    /// The view holds no bitmap itself, so a view that is built but not drawn keeps none alive.
+    Image(std::shared_ptr<const BitmapSource> source, Size pointSize);
 
     Image(const Image& other) : ViewModifiers(&make), content_(other.content_) {}
     Image& operator=(const Image& other) {
@@ -77,6 +92,7 @@ class ImageNode final : public Primitive {
   private:
     Size naturalSize(const EnvironmentValues& environment) const;
     void drawSymbol(DrawContext& dc, Rect frame) const;
+    void drawFromSource(DrawContext& dc, Rect frame) const;
     ImageContent content_;
 };
 

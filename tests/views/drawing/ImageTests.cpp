@@ -144,4 +144,30 @@ TEST(ImageTest, MissingBitmapDrawsNothing) {
     EXPECT_TRUE(empty.displayList().commands.empty());
 }
 
+// A source whose bitmap a test sets, counting how often a draw asks for it.
+struct SettableSource final : BitmapSource {
+    BitmapRef bitmap;
+    mutable int asked = 0;
+    BitmapRef bitmapToDraw() const override {
+        ++asked;
+        return bitmap;
+    }
+};
+
+TEST(ImageTest, ASourcedImageAsksItsSourceAtEachDrawAndFitsWhatItGives) {
+    auto source = std::make_shared<SettableSource>();
+    TestHost t(Image(source, Size{56, 56}), {100, 100});
+    EXPECT_EQ(t.frame(t.root()), (Rect{22, 22, 56, 56})); // sized by its point size alone
+    EXPECT_TRUE(t.displayList().commands.empty());        // nothing to draw yet
+    EXPECT_EQ(source->asked, 1);
+
+    source->bitmap = bitmap(40, 20);
+    t.host().setNeedsDisplay();
+    ASSERT_EQ(t.displayList().commands.size(), 1u);
+    const auto& drawn = std::get<dl::DrawImage>(t.displayList().commands.front());
+    EXPECT_EQ(drawn.bitmap, source->bitmap);
+    EXPECT_EQ(drawn.rect, (Rect{22, 36, 56, 28})); // proportions kept, centred
+    EXPECT_EQ(source->asked, 2);
+}
+
 } // namespace
