@@ -511,7 +511,7 @@ void SdlWindowBackend::deliverPointer(const Event& e, appkit::Window& window) {
         mouse.clickCount = 0;
         break;
     case backend::EventType::wheel:
-        appkit::Application::shared().sendEvent(appkit::Event::scrollEvent({
+        wheelPhases_.send(appkit::Event::scrollEvent({
             .scrollingDeltaX = e.deltaX,
             .scrollingDeltaY = e.deltaY,
             .hasPreciseScrollingDeltas = e.hasPreciseDeltas,

@@ -15,8 +15,10 @@
 //
 // Start-up: call `installSdlBackend()` before the first window is shown. Without a display it
 // leaves the headless backend in place and says so on standard error.
+#include "platform/appkit/Application.h"
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/Event.h"
+#include "platform/appkit/ScrollWheelPhases.h"
 #include "platform/backend/SdlBackend.h"
 
 #include <map>
@@ -118,6 +120,9 @@ class SdlWindowBackend final : public appkit::Backend {
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;
     std::vector<std::string> droppedPaths_;
+    // The wheel's steps come without phases: they are given those of a gesture.
+    appkit::ScrollWheelPhases wheelPhases_{
+        [](const appkit::Event& e) { appkit::Application::shared().sendEvent(e); }};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     struct Drag {
