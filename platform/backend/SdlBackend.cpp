@@ -677,6 +677,17 @@ void NativeWindow::raise() {
     SDL_RaiseWindow(window_);
 }
 
+void NativeWindow::lower() {
+    // SDL can raise a window but not lower one: ask the X server directly. A window manager that
+    // reparented the window gets this as a stacking request for the window's frame.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XLowerWindow(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+}
+
 void NativeWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
 }

@@ -205,6 +205,9 @@ class NativeWindow {
     bool isVisible() const;
     /// Brings the window to the front and asks for keyboard focus.
     void raise();
+    /// Sends the window behind every other window (without a window manager, to the bottom of
+    /// the screen's stack; with one, it restacks the window's frame). Keyboard focus stays where it is.
+    void lower();
     void setAlwaysOnTop(bool onTop);
     void setBorderless(bool borderless);
     void setResizable(bool resizable);

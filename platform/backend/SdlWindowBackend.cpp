@@ -247,7 +247,23 @@ void SdlWindowPresenter::applyVisibility() {
         return;
     applyFrame();
     native_->show();
-    native_->raise();
+    applyStacking();
+}
+
+void SdlWindowPresenter::applyStacking() {
+    if (!native_ || !window_.isVisible())
+        return;
+    const auto ordered = appkit::Application::shared().orderedWindows(); // front to back
+    const auto self =
+        std::find_if(ordered.begin(), ordered.end(), [&](const auto& w) { return w.get() == &window_; });
+    if (self == ordered.end())
+        return;
+    const bool frontOfLevel =
+        std::all_of(ordered.begin(), self, [&](const auto& w) { return w->level() > window_.level(); });
+    if (frontOfLevel)
+        native_->raise();
+    else if (self + 1 == ordered.end())
+        native_->lower();
 }
 
 void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowChange change) {
@@ -262,8 +278,7 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         applyVisibility();
         break;
     case WindowChange::order:
-        if (native_ && window_.isVisible())
-            native_->raise();
+        applyStacking();
         break;
     case WindowChange::level:
     case WindowChange::style:

@@ -62,6 +62,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyFrame();
     void applyStyle();
     void applyVisibility();
+    /// Puts the native window where the model ordered it: raised when it is the front window of
+    /// its level, lowered when it is behind all the others.
+    void applyStacking();
     void applyMiniaturization();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
