@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace backend {
@@ -244,16 +247,114 @@ std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale
 std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
     const EventType type = d.type == SDL_DROPBEGIN  ? EventType::dropBegin
                            : d.type == SDL_DROPFILE ? EventType::dropFile
+                           : d.type == SDL_DROPTEXT ? EventType::dropText
                                                     : EventType::dropComplete;
     Event e = baseEvent(type, d.windowID, d.timestamp);
     if (d.file && type == EventType::dropFile)
         e.path = d.file;
+    if (d.file && type == EventType::dropText)
+        e.characters = d.file;
     // SDL's drop events have no position: take the pointer's, relative to the window.
     if (SDL_Window* window = d.windowID ? SDL_GetWindowFromID(d.windowID) : nullptr) {
         int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
         SDL_GetGlobalMouseState(&globalX, &globalY);
         SDL_GetWindowPosition(window, &windowX, &windowY);
         e.location = {(globalX - windowX) / scale, (globalY - windowY) / scale};
+    }
+    return e;
+}
+
+// MARK: Drags from other applications
+
+/// The SDL window id of each of our X11 windows, for the window system's messages about them.
+std::map<unsigned long, uint32_t>& x11Windows() {
+    static std::map<unsigned long, uint32_t> windows;
+    return windows;
+}
+
+/// The XDND messages a drag sends to the window under the pointer.
+struct XdndAtoms {
+    Atom enter, position, leave, typeList;
+    explicit XdndAtoms(Display* display)
+        : enter(XInternAtom(display, "XdndEnter", False)),
+          position(XInternAtom(display, "XdndPosition", False)),
+          leave(XInternAtom(display, "XdndLeave", False)),
+          typeList(XInternAtom(display, "XdndTypeList", False)) {}
+};
+
+const XdndAtoms& xdndAtoms(Display* display) {
+    static const XdndAtoms atoms(display); // SDL keeps one connection for the process
+    return atoms;
+}
+
+/// The types a drag offers: the three in the message, or its source's full list.
+std::vector<Atom> offeredTypes(Display* display, const XClientMessageEvent& enter) {
+    std::vector<Atom> types;
+    if (!(enter.data.l[1] & 1)) {
+        for (int i = 2; i <= 4; ++i)
+            if (enter.data.l[i])
+                types.push_back(static_cast<Atom>(enter.data.l[i]));
+        return types;
+    }
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, static_cast<::Window>(enter.data.l[0]), xdndAtoms(display).typeList, 0,
+                           1024, False, XA_ATOM, &actualType, &format, &count, &remaining,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        types.assign(atoms, atoms + count);
+    }
+    if (data)
+        XFree(data);
+    return types;
+}
+
+/// What SDL will drop for `enter`: it takes the first of the offered types that is a URI list
+/// (files) or plain text.
+void readOffer(Display* display, const XClientMessageEvent& enter, Event& e) {
+    for (Atom type : offeredTypes(display, enter)) {
+        char* name = XGetAtomName(display, type);
+        const std::string text = name ? name : "";
+        if (name)
+            XFree(name);
+        if (text == "text/uri-list" || text == "text/plain") {
+            e.dragOffersFiles = text == "text/uri-list";
+            e.dragOffersText = !e.dragOffersFiles;
+            return;
+        }
+    }
+}
+
+/// Enter, position and leave messages of a drag over one of our windows. SDL answers them
+/// itself (and turns the drop into drop events) but reports no positions, so they are read here.
+std::optional<Event> translateWindowSystemMessage(const SDL_SysWMmsg& msg, double scale) {
+    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != ClientMessage)
+        return std::nullopt;
+    const XClientMessageEvent& m = msg.msg.x11.event.xclient;
+    const auto window = x11Windows().find(m.window);
+    if (window == x11Windows().end())
+        return std::nullopt;
+    const XdndAtoms& atoms = xdndAtoms(m.display);
+    Event e = baseEvent(EventType::dropMoved, window->second, SDL_GetTicks());
+    if (m.message_type == atoms.enter) {
+        e.type = EventType::dropEntered;
+        readOffer(m.display, m, e);
+    } else if (m.message_type == atoms.position) {
+        // The pointer on the root window, as the source sends it.
+        const int rootX = static_cast<int>((m.data.l[2] >> 16) & 0xffff),
+                  rootY = static_cast<int>(m.data.l[2] & 0xffff);
+        int x = 0, y = 0;
+        ::Window child = None;
+        XTranslateCoordinates(m.display, DefaultRootWindow(m.display), m.window, rootX, rootY, &x, &y,
+                              &child);
+        e.location = {x / scale, y / scale};
+    } else if (m.message_type == atoms.leave) {
+        e.type = EventType::dropExited;
+    } else {
+        return std::nullopt;
     }
     return e;
 }
@@ -357,8 +458,11 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
     }
     case SDL_DROPBEGIN:
     case SDL_DROPFILE:
+    case SDL_DROPTEXT:
     case SDL_DROPCOMPLETE:
         return translateDropEvent(event.drop, scale);
+    case SDL_SYSWMEVENT:
+        return event.syswm.msg ? translateWindowSystemMessage(*event.syswm.msg, scale) : std::nullopt;
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window, scale);
     case SDL_QUIT:
@@ -376,6 +480,16 @@ bool isDisplayDriver(const char* driverName) {
     const std::string name = driverName;
     return name != "offscreen" && name != "dummy";
 }
+
+namespace {
+
+/// Lets the X11 messages of drags from other applications through as window-system events,
+/// for the positions SDL does not report.
+void watchDragPositions() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+} // namespace
 
 bool videoAvailable() {
     static const bool available = [] {
@@ -397,6 +511,7 @@ bool videoAvailable() {
             return false;
         }
         wakeEventType = SDL_RegisterEvents(1);
+        watchDragPositions();
         videoStarted = true;
         return true;
     }();
@@ -600,10 +715,13 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
         return nullptr;
     window->id_ = SDL_GetWindowID(window->window_);
     window->serial_ = ++created;
+    if (const auto x11 = window->x11WindowID())
+        x11Windows()[static_cast<unsigned long>(*x11)] = window->id_;
     return window;
 }
 
 NativeWindow::~NativeWindow() {
+    std::erase_if(x11Windows(), [&](const auto& entry) { return entry.second == id_; });
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)

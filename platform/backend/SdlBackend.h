@@ -60,7 +60,13 @@ enum class EventType {
     // Files dragged in from another application: a begin, one dropFile per file, a complete.
     dropBegin,
     dropFile,
+    dropText, // dropped text instead of files (between a begin and a complete)
     dropComplete,
+    // While another application drags over a window (XDND): it entered, the pointer moved, it
+    // left without dropping.
+    dropEntered,
+    dropMoved,
+    dropExited,
     quit,
 };
 
@@ -93,8 +99,12 @@ struct Event {
     ui::Point position; // windowMoved: the new top-left corner on the screen, in points
 
     /// dropFile: the dropped file's path. Drop events carry the pointer's place in the window
-    /// in `location` (SDL reports none; it is read from the pointer when the event arrives).
+    /// in `location` (SDL reports none; it is read from the pointer when the event arrives);
+    /// dropMoved the place the dragging application reports. dropText: the text in `characters`.
     std::string path;
+    /// dropEntered: what the drag will drop, as the dragging application offers it: files, or
+    /// else text (the kinds the window system takes, in the order the drag prefers).
+    bool dragOffersFiles = false, dragOffersText = false;
 };
 
 inline constexpr uint16_t unknownKeyCode = 0xffff;

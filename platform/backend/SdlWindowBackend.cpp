@@ -86,7 +86,12 @@ PlatformEventType moveType(PointerButton held) {
 
 bool isDrop(backend::EventType type) {
     return type == backend::EventType::dropBegin || type == backend::EventType::dropFile ||
-           type == backend::EventType::dropComplete;
+           type == backend::EventType::dropText || type == backend::EventType::dropComplete;
+}
+
+bool isDragOver(backend::EventType type) {
+    return type == backend::EventType::dropEntered || type == backend::EventType::dropMoved ||
+           type == backend::EventType::dropExited;
 }
 
 bool isPointer(backend::EventType type) {
@@ -486,6 +491,8 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
                     deliverPointer(e, *keep);
                 else if (isDrop(e.type))
                     deliverDrop(e, *keep);
+                else if (isDragOver(e.type))
+                    deliverDragOver(e, *keep);
                 else
                     deliverWindowEvent(e, *presenter);
             }
@@ -611,18 +618,52 @@ void SdlWindowBackend::deliverDrop(const Event& e, appkit::Window& window) {
     switch (e.type) {
     case backend::EventType::dropBegin:
         droppedPaths_.clear();
+        droppedText_.reset();
         break;
     case backend::EventType::dropFile:
         droppedPaths_.push_back(e.path);
         break;
+    case backend::EventType::dropText:
+        droppedText_ = droppedText_ ? *droppedText_ + "\n" + e.characters : e.characters;
+        break;
     case backend::EventType::dropComplete: {
-        // Locations are flipped within the window, as for the pointer.
-        const appkit::Point location{e.location.x, window.frame().height() - e.location.y};
-        auto paths = std::move(droppedPaths_);
+        std::vector<ui::DropItem> items;
+        for (const std::string& path : droppedPaths_)
+            if (!path.empty())
+                items.push_back(ui::DropItem::file(foundation::URL::fileURLWithPath(path)));
+        if (droppedText_)
+            items.push_back(ui::DropItem::plainText(*droppedText_));
         droppedPaths_.clear();
-        appkit::deliverFileDrop(window, paths, location);
+        droppedText_.reset();
+        // Where the dragging application last said the pointer was; else where it is now.
+        // Locations are flipped within the window, as for the pointer.
+        const appkit::Point pointer{e.location.x, window.frame().height() - e.location.y};
+        auto drag = std::move(externalDrag_);
+        const appkit::Point location = drag && drag->lastLocation() ? *drag->lastLocation() : pointer;
+        if (drag)
+            drag->drop(items, location);
+        else
+            appkit::deliverDrop(window, items, location);
         break;
     }
+    default:
+        break;
+    }
+}
+
+void SdlWindowBackend::deliverDragOver(const Event& e, appkit::Window& window) {
+    switch (e.type) {
+    case backend::EventType::dropEntered:
+        externalDrag_ = std::make_unique<appkit::ExternalDrag>(
+            window, appkit::ExternalDrag::Offer{.files = e.dragOffersFiles, .text = e.dragOffersText});
+        break;
+    case backend::EventType::dropMoved:
+        if (externalDrag_)
+            externalDrag_->moveTo({e.location.x, window.frame().height() - e.location.y});
+        break;
+    case backend::EventType::dropExited:
+        externalDrag_.reset(); // tells the target under it that it left
+        break;
     default:
         break;
     }

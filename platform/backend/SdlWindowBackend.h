@@ -18,6 +18,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/Event.h"
+#include "platform/appkit/FileDrop.h"
 #include "platform/appkit/ScrollWheelPhases.h"
 #include "platform/backend/SdlBackend.h"
 
@@ -114,6 +115,8 @@ class SdlWindowBackend final : public appkit::Backend {
     void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
     /// Collects the files of one drop and hands them to the window when it completes.
     void deliverDrop(const Event& e, appkit::Window& window);
+    /// Follows a drag from another application over `window` (XDND positions).
+    void deliverDragOver(const Event& e, appkit::Window& window);
     void noticeFocusLost();
     void noticeFocusGained(appkit::Window& window);
 
@@ -123,6 +126,8 @@ class SdlWindowBackend final : public appkit::Backend {
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;
     std::vector<std::string> droppedPaths_;
+    std::optional<std::string> droppedText_;
+    std::unique_ptr<appkit::ExternalDrag> externalDrag_; // while another application drags over us
     // The wheel's steps come without phases: they are given those of a gesture.
     appkit::ScrollWheelPhases wheelPhases_{
         [](const appkit::Event& e) { appkit::Application::shared().sendEvent(e); }};
