@@ -264,7 +264,7 @@ std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
     return e;
 }
 
-// MARK: Drags from other applications
+// MARK: Drags from other applications and screens
 
 /// The SDL window id of each of our X11 windows, for the window system's messages about them.
 std::map<unsigned long, uint32_t>& x11Windows() {
@@ -357,6 +357,17 @@ std::optional<Event> translateWindowSystemMessage(const SDL_SysWMmsg& msg, doubl
         return std::nullopt;
     }
     return e;
+}
+
+std::optional<Event> translateDisplayEvent(const SDL_DisplayEvent& d) {
+    switch (d.event) {
+    case SDL_DISPLAYEVENT_CONNECTED:
+    case SDL_DISPLAYEVENT_DISCONNECTED:
+    case SDL_DISPLAYEVENT_ORIENTATION:
+        return baseEvent(EventType::displaysChanged, 0, d.timestamp);
+    default:
+        return std::nullopt;
+    }
 }
 
 int pixels(double points, double scale) {
@@ -463,6 +474,8 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         return translateDropEvent(event.drop, scale);
     case SDL_SYSWMEVENT:
         return event.syswm.msg ? translateWindowSystemMessage(*event.syswm.msg, scale) : std::nullopt;
+    case SDL_DISPLAYEVENT:
+        return translateDisplayEvent(event.display);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window, scale);
     case SDL_QUIT:

@@ -67,6 +67,7 @@ enum class EventType {
     dropEntered,
     dropMoved,
     dropExited,
+    displaysChanged, // a screen was connected, disconnected or changed
     quit,
 };
 

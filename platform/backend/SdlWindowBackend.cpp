@@ -4,6 +4,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/FileDrop.h"
+#include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Panel.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
@@ -482,6 +483,9 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
         case backend::EventType::quit:
             appkit::Application::shared().terminate();
             break;
+        case backend::EventType::displaysChanged:
+            noticeDisplaysChanged();
+            break;
         default:
             if (SdlWindowPresenter* presenter = presenterFor(e.windowID)) {
                 auto keep = presenter->window().sharedWindow();
@@ -592,10 +596,10 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         noticeFocusGained(window);
         break;
     case backend::EventType::windowMinimized:
-        window.miniaturize();
+        window.windowSystemDidMiniaturize(true);
         break;
     case backend::EventType::windowRestored:
-        window.deminiaturize();
+        window.windowSystemDidMiniaturize(false);
         break;
     case backend::EventType::windowFocusLost:
         noticeFocusLost();
@@ -667,6 +671,12 @@ void SdlWindowBackend::deliverDragOver(const Event& e, appkit::Window& window) {
     default:
         break;
     }
+}
+
+void SdlWindowBackend::noticeDisplaysChanged() {
+    appkit::Screen::setScreens(screens());
+    appkit::NotificationCenter::defaultCenter().post(
+        appkit::Application::didChangeScreenParametersNotification, &appkit::Application::shared());
 }
 
 void SdlWindowBackend::noticeFocusLost() {

@@ -117,6 +117,8 @@ class SdlWindowBackend final : public appkit::Backend {
     void deliverDrop(const Event& e, appkit::Window& window);
     /// Follows a drag from another application over `window` (XDND positions).
     void deliverDragOver(const Event& e, appkit::Window& window);
+    /// Screens were connected, disconnected or changed: the model gets the new list.
+    void noticeDisplaysChanged();
     void noticeFocusLost();
     void noticeFocusGained(appkit::Window& window);
 

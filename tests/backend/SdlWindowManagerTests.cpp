@@ -1,5 +1,5 @@
-// The window system's side of the window model: stacking order, read back from the X server over
-// a connection of the test's own.
+// The window system's side of the window model: stacking order, and what a window manager does
+// to the windows on its own, read back from the X server over a connection of the test's own.
 #include "platform/backend/SdlWindowBackend.h"
 
 #include "platform/appkit/Application.h"
@@ -165,4 +165,70 @@ TEST_F(SdlWindowManagerTest, OrderingBackLowersTheNativeWindowBelowTheOthers) {
     front->orderFront(); // and forward again is a raise
     pump(100ms);
     EXPECT_GT(stackIndex(*frontID), stackIndex(*backID));
+}
+
+TEST_F(SdlWindowManagerTest, AMinimizeByTheWindowManagerReachesTheModelAndTheWindowComesBack) {
+    if (!startWindowManager())
+        GTEST_SKIP() << "openbox is not available";
+    auto window = titledWindow({40, 300, 300, 200});
+    window->makeKeyAndOrderFront();
+    pump(300ms);
+    const auto id = sdl().nativeWindowIdentifier(*window);
+    ASSERT_TRUE(id);
+    const auto& notes =
+        record({appkit::Window::willMiniaturizeNotification, appkit::Window::didMiniaturizeNotification,
+                appkit::Window::didDeminiaturizeNotification},
+               window.get());
+
+    ASSERT_TRUE(xdotool("windowminimize " + std::to_string(*id)));
+    ASSERT_TRUE(until([&] { return window->isMiniaturized(); })) << "the window manager iconified it";
+    EXPECT_FALSE(window->isKeyWindow());
+    EXPECT_EQ(notes, (std::vector<std::string>{appkit::Window::willMiniaturizeNotification,
+                                               appkit::Window::didMiniaturizeNotification}));
+
+    ASSERT_TRUE(xdotool("windowactivate " + std::to_string(*id)));
+    ASSERT_TRUE(until([&] { return !window->isMiniaturized(); })) << "the window manager brought it back";
+    EXPECT_EQ(notes.back(), appkit::Window::didDeminiaturizeNotification);
+    EXPECT_TRUE(until([&] { return window->isKeyWindow(); }));
+}
+
+TEST_F(SdlWindowManagerTest, FocusMovingBetweenOurWindowsMovesTheKeyWindow) {
+    if (!startWindowManager())
+        GTEST_SKIP() << "openbox is not available";
+    auto first = titledWindow({40, 300, 300, 200});
+    auto second = titledWindow({400, 300, 300, 200});
+    first->orderFront();
+    second->makeKeyAndOrderFront();
+    pump(300ms);
+    const auto firstID = sdl().nativeWindowIdentifier(*first),
+               secondID = sdl().nativeWindowIdentifier(*second);
+    ASSERT_TRUE(firstID && secondID);
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(*secondID)));
+    ASSERT_TRUE(until([&] { return second->isKeyWindow(); }));
+    const auto& firstNotes = record(
+        {appkit::Window::didBecomeKeyNotification, appkit::Window::didResignKeyNotification}, first.get());
+    const auto& secondNotes = record(
+        {appkit::Window::didBecomeKeyNotification, appkit::Window::didResignKeyNotification}, second.get());
+
+    // The user clicks the other window's frame: the window manager gives it the focus.
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(*firstID)));
+    ASSERT_TRUE(until([&] { return first->isKeyWindow(); }));
+    EXPECT_EQ(firstNotes, std::vector<std::string>{appkit::Window::didBecomeKeyNotification});
+    EXPECT_EQ(secondNotes, std::vector<std::string>{appkit::Window::didResignKeyNotification});
+    EXPECT_TRUE(appkit::Application::shared().isActive());
+}
+
+TEST_F(SdlWindowManagerTest, AScreenAddedOrRemovedRefreshesTheScreensAndTellsTheApplication) {
+    const std::vector<appkit::Screen> real = appkit::Screen::screens();
+    appkit::Screen::setScreens({appkit::Screen{{0, 0, 800, 600}, {0, 0, 800, 600}, 1, "Gone"}});
+    const auto& notes =
+        record({appkit::Application::didChangeScreenParametersNotification}, &appkit::Application::shared());
+    SDL_Event event{};
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = SDL_DISPLAYEVENT_DISCONNECTED;
+    event.display.display = 1;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(until([&] { return !notes.empty(); }));
+    EXPECT_EQ(notes, std::vector<std::string>{appkit::Application::didChangeScreenParametersNotification});
+    EXPECT_EQ(appkit::Screen::screens(), real) << "the screens the window system has now";
 }
