@@ -21,6 +21,9 @@ class Application : public Responder {
     inline static const std::string didBecomeActiveNotification = "NSApplicationDidBecomeActiveNotification";
     inline static const std::string didResignActiveNotification = "NSApplicationDidResignActiveNotification";
     inline static const std::string willTerminateNotification = "NSApplicationWillTerminateNotification";
+    /// Posted when screens are added, removed or changed (after `Screen::screens()` has the new ones).
+    inline static const std::string didChangeScreenParametersNotification =
+        "NSApplicationDidChangeScreenParametersNotification";
 
     static Application& shared();
 

@@ -4,6 +4,8 @@
 #include "platform/appkit/HeadlessBackend.h"
 #include "platform/appkit/Window.h"
 
+#include <utility>
+
 namespace appkit {
 
 namespace {
@@ -16,7 +18,8 @@ std::shared_ptr<Backend>& installed() {
 void setBackend(std::shared_ptr<Backend> backend) {
     if (!backend)
         backend = std::make_shared<HeadlessBackend>();
-    installed() = std::move(backend);
+    // The presenters of the windows still alive belong to the old backend: it stays until they go.
+    const std::shared_ptr<Backend> previous = std::exchange(installed(), std::move(backend));
     Screen::setScreens(installed()->screens());
     for (const auto& window : Application::shared().windows())
         window->resetPresenter();

@@ -9,6 +9,7 @@
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/views/controls/Button.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,7 +294,7 @@ bool HostingView::sendPointer(const Event& event, ui::PointerEvent::Kind kind, u
     return host_->sendPointerEvent(pointer);
 }
 
-bool HostingView::sendKey(const Event& event, ui::KeyEvent::Kind kind) {
+ui::KeyEvent HostingView::keyEvent(const Event& event, ui::KeyEvent::Kind kind) {
     ui::KeyEvent key;
     key.kind = kind;
     key.keyCode = event.keyCode();
@@ -302,8 +303,21 @@ bool HostingView::sendKey(const Event& event, ui::KeyEvent::Kind kind) {
     key.modifiers = modifiers(event);
     key.isRepeat = event.isARepeat();
     key.timestamp = event.timestamp();
+    return key;
+}
+
+bool HostingView::sendKey(const Event& event, ui::KeyEvent::Kind kind) {
     auto keep = sharedAs<HostingView>();
-    return host_->sendKeyEvent(key);
+    return host_->sendKeyEvent(keyEvent(event, kind));
+}
+
+bool HostingView::performKeyboardShortcut(const Event& event) {
+    if (event.type() != EventType::keyDown)
+        return false;
+    auto keep = sharedAs<HostingView>();
+    updateIfNeeded(); // the buttons as they are now, not as last drawn
+    ui::Element* root = host_->rootElement();
+    return root && ui::performKeyboardShortcut(*root, keyEvent(event, ui::KeyEvent::Kind::down));
 }
 
 void HostingView::mouseDown(const Event& event) {

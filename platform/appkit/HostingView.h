@@ -81,6 +81,10 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     void keyDown(const Event& event) override;
     void keyUp(const Event& event) override;
     void flagsChanged(const Event& event) override;
+    /// Presses the hosted button whose keyboard shortcut matches the key-down `event` (Return
+    /// for the default action, Escape for cancel); true when one ran. The window asks each of its
+    /// hosting views when no focused view handled a key.
+    bool performKeyboardShortcut(const Event& event);
 
     /// Shows a sheet of the hosted views attached to this view's window (HostedSheet.h).
     std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;
@@ -98,6 +102,7 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
 
     bool sendPointer(const Event& event, ui::PointerEvent::Kind kind, ui::PointerButton button);
     bool sendKey(const Event& event, ui::KeyEvent::Kind kind);
+    static ui::KeyEvent keyEvent(const Event& event, ui::KeyEvent::Kind kind);
     void requestUpdate();
     void scheduleOffscreenLayout();
     void configureHost();

@@ -73,10 +73,6 @@ void ScrollView::scrollWheel(const Event& event) {
     const CGFloat dx = -event.scrollingDeltaX() * factor;
     const CGFloat dyDown = -event.scrollingDeltaY() * factor; // positive: towards the document's end
     const CGFloat dy = clipView_->isFlipped() ? dyDown : -dyDown;
-    if (!precise) {
-        scrollBy(dx, dy);
-        return;
-    }
     auto& center = NotificationCenter::defaultCenter();
     if (event.phase().contains(EventPhase::began()) && !liveScrolling_) {
         liveScrolling_ = true;
@@ -84,10 +80,13 @@ void ScrollView::scrollWheel(const Event& event) {
     }
     if (!liveScrolling_ && event.momentumPhase() == EventPhase::none() &&
         event.phase() == EventPhase::none()) {
-        // Precise deltas without phases (synthetic input): scroll without a live gesture.
+        // A step without phases (a wheel nobody gave a gesture, synthetic input): scroll
+        // without a live gesture.
         scrollBy(dx, dy);
         return;
     }
+    // A gesture: from a trackpad in points, or a wheel's steps in lines (ScrollWheelPhases.h).
+
     const Point before = clipView_->bounds().origin;
     scrollBy(dx, dy);
     if (liveScrolling_ && clipView_->bounds().origin != before)

@@ -1,7 +1,8 @@
 #pragma once
 // A scroll view: a clip view over a document view, scrolled by the wheel and the trackpad,
-// posting the platform's live-scroll notifications around trackpad gestures. Lists and
-// scroll views of the declarative tree are backed by one, so the kit can adjust it.
+// posting the platform's live-scroll notifications around gestures: a trackpad's, and a wheel's
+// whose steps were given phases (ScrollWheelPhases.h). Lists and scroll views of the declarative
+// tree are backed by one, so the kit can adjust it.
 #include "platform/appkit/ClipView.h"
 #include "platform/appkit/PlatformView.h"
 #include "platform/views/drawing/Color.h"

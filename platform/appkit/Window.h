@@ -176,6 +176,9 @@ class Window : public Responder {
     inline static const std::string willCloseNotification = "NSWindowWillCloseNotification";
     inline static const std::string didResizeNotification = "NSWindowDidResizeNotification";
     inline static const std::string didMoveNotification = "NSWindowDidMoveNotification";
+    inline static const std::string willMiniaturizeNotification = "NSWindowWillMiniaturizeNotification";
+    inline static const std::string didMiniaturizeNotification = "NSWindowDidMiniaturizeNotification";
+    inline static const std::string didDeminiaturizeNotification = "NSWindowDidDeminiaturizeNotification";
 
     /// Height of a title bar without a toolbar.
     static constexpr CGFloat standardTitlebarHeight = 28;
@@ -311,6 +314,10 @@ class Window : public Responder {
     void miniaturize();
     void deminiaturize();
     bool isMiniaturized() const { return miniaturized_; }
+    /// The window system iconified the window, or brought it back, on its own (the user did so
+    /// through the window manager): the model follows whatever the window's style, with the
+    /// same notifications.
+    void windowSystemDidMiniaturize(bool miniaturized);
     /// Whether the window is drawn as the active one: the application is active (one of its
     /// windows has the window system's focus) and the window is key or main, or its sheet is.
     bool appearsActive() const;

@@ -5,6 +5,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/GestureRecognizer.h"
+#include "platform/appkit/HostingView.h"
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Toolbar.h"
 #include "platform/appkit/ViewController.h"
@@ -51,6 +52,20 @@ void offerToRecognizers(PlatformView* target, const Event& event) {
     for (const auto& r : recognizers)
         if (r->isEnabled())
             r->handleEvent(event);
+}
+
+/// Offers a key-down to the keyboard shortcuts of the hosted buttons in `view` and below it,
+/// in view order; true when one took it.
+bool performKeyboardShortcut(PlatformView& view, const Event& event) {
+    if (view.isHidden())
+        return false;
+    if (auto* hosting = dynamic_cast<HostingView*>(&view); hosting && hosting->performKeyboardShortcut(event))
+        return true;
+    const auto subviews = view.subviews(); // a pressed button may change the tree
+    for (const auto& subview : subviews)
+        if (performKeyboardShortcut(*subview, event))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -205,7 +220,12 @@ void Window::mouseDown(const Event& event) {
         performWindowDrag(event);
 }
 
-void Window::keyDown(const Event&) {}
+void Window::keyDown(const Event& event) {
+    // The end of the responder chain: no focused view took the key. Return and Escape (and the
+    // other shortcuts of the window's buttons) press the button that has them.
+    if (contentView_ && !attachedSheet_)
+        performKeyboardShortcut(*contentView_, event);
+}
 
 Responder* Window::nextResponder() const {
     return Responder::nextResponder();

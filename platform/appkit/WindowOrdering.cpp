@@ -114,23 +114,35 @@ void Window::performClose() {
 }
 
 void Window::miniaturize() {
-    if (!styleMask_.contains(WindowStyleMask::miniaturizable()) || miniaturized_ || !visible_)
+    if (!styleMask_.contains(WindowStyleMask::miniaturizable()))
         return;
-    // The window stays on the application's list, and the window system keeps it as an icon
-    // (a task-bar entry) from which the user brings it back.
-    auto keep = sharedWindow();
-    miniaturized_ = true;
-    notify(WindowChange::miniaturization);
-    if (isKeyWindow())
-        Application::shared().setKeyWindow(nullptr);
+    windowSystemDidMiniaturize(true);
 }
 
 void Window::deminiaturize() {
-    if (!miniaturized_)
+    windowSystemDidMiniaturize(false);
+}
+
+void Window::windowSystemDidMiniaturize(bool miniaturized) {
+    if (miniaturized == miniaturized_ || (miniaturized && !visible_))
         return;
+    auto keep = sharedWindow();
+    auto& center = NotificationCenter::defaultCenter();
+    if (miniaturized) {
+        // The window stays on the application's list, and the window system keeps it as an
+        // icon (a task-bar entry) from which the user brings it back.
+        center.post(willMiniaturizeNotification, this);
+        miniaturized_ = true;
+        notify(WindowChange::miniaturization);
+        if (isKeyWindow())
+            Application::shared().setKeyWindow(nullptr);
+        center.post(didMiniaturizeNotification, this);
+        return;
+    }
     miniaturized_ = false;
     notify(WindowChange::miniaturization);
     makeKeyAndOrderFront();
+    center.post(didDeminiaturizeNotification, this);
 }
 
 bool Window::appearsActive() const {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace backend {
@@ -246,10 +249,13 @@ std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale
 std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
     const EventType type = d.type == SDL_DROPBEGIN  ? EventType::dropBegin
                            : d.type == SDL_DROPFILE ? EventType::dropFile
+                           : d.type == SDL_DROPTEXT ? EventType::dropText
                                                     : EventType::dropComplete;
     Event e = baseEvent(type, d.windowID, d.timestamp);
     if (d.file && type == EventType::dropFile)
         e.path = d.file;
+    if (d.file && type == EventType::dropText)
+        e.characters = d.file;
     // SDL's drop events have no position: take the pointer's, relative to the window.
     if (SDL_Window* window = d.windowID ? SDL_GetWindowFromID(d.windowID) : nullptr) {
         int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
@@ -258,6 +264,112 @@ std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
         e.location = {(globalX - windowX) / scale, (globalY - windowY) / scale};
     }
     return e;
+}
+
+// MARK: Drags from other applications and screens
+
+/// The SDL window id of each of our X11 windows, for the window system's messages about them.
+std::map<unsigned long, uint32_t>& x11Windows() {
+    static std::map<unsigned long, uint32_t> windows;
+    return windows;
+}
+
+/// The XDND messages a drag sends to the window under the pointer.
+struct XdndAtoms {
+    Atom enter, position, leave, typeList;
+    explicit XdndAtoms(Display* display)
+        : enter(XInternAtom(display, "XdndEnter", False)),
+          position(XInternAtom(display, "XdndPosition", False)),
+          leave(XInternAtom(display, "XdndLeave", False)),
+          typeList(XInternAtom(display, "XdndTypeList", False)) {}
+};
+
+const XdndAtoms& xdndAtoms(Display* display) {
+    static const XdndAtoms atoms(display); // SDL keeps one connection for the process
+    return atoms;
+}
+
+/// The types a drag offers: the three in the message, or its source's full list.
+std::vector<Atom> offeredTypes(Display* display, const XClientMessageEvent& enter) {
+    std::vector<Atom> types;
+    if (!(enter.data.l[1] & 1)) {
+        for (int i = 2; i <= 4; ++i)
+            if (enter.data.l[i])
+                types.push_back(static_cast<Atom>(enter.data.l[i]));
+        return types;
+    }
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, static_cast<::Window>(enter.data.l[0]), xdndAtoms(display).typeList, 0,
+                           1024, False, XA_ATOM, &actualType, &format, &count, &remaining,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        types.assign(atoms, atoms + count);
+    }
+    if (data)
+        XFree(data);
+    return types;
+}
+
+/// What SDL will drop for `enter`: it takes the first of the offered types that is a URI list
+/// (files) or plain text.
+void readOffer(Display* display, const XClientMessageEvent& enter, Event& e) {
+    for (Atom type : offeredTypes(display, enter)) {
+        char* name = XGetAtomName(display, type);
+        const std::string text = name ? name : "";
+        if (name)
+            XFree(name);
+        if (text == "text/uri-list" || text == "text/plain") {
+            e.dragOffersFiles = text == "text/uri-list";
+            e.dragOffersText = !e.dragOffersFiles;
+            return;
+        }
+    }
+}
+
+/// Enter, position and leave messages of a drag over one of our windows. SDL answers them
+/// itself (and turns the drop into drop events) but reports no positions, so they are read here.
+std::optional<Event> translateWindowSystemMessage(const SDL_SysWMmsg& msg, double scale) {
+    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != ClientMessage)
+        return std::nullopt;
+    const XClientMessageEvent& m = msg.msg.x11.event.xclient;
+    const auto window = x11Windows().find(m.window);
+    if (window == x11Windows().end())
+        return std::nullopt;
+    const XdndAtoms& atoms = xdndAtoms(m.display);
+    Event e = baseEvent(EventType::dropMoved, window->second, SDL_GetTicks());
+    if (m.message_type == atoms.enter) {
+        e.type = EventType::dropEntered;
+        readOffer(m.display, m, e);
+    } else if (m.message_type == atoms.position) {
+        // The pointer on the root window, as the source sends it.
+        const int rootX = static_cast<int>((m.data.l[2] >> 16) & 0xffff),
+                  rootY = static_cast<int>(m.data.l[2] & 0xffff);
+        int x = 0, y = 0;
+        ::Window child = None;
+        XTranslateCoordinates(m.display, DefaultRootWindow(m.display), m.window, rootX, rootY, &x, &y,
+                              &child);
+        e.location = {x / scale, y / scale};
+    } else if (m.message_type == atoms.leave) {
+        e.type = EventType::dropExited;
+    } else {
+        return std::nullopt;
+    }
+    return e;
+}
+
+std::optional<Event> translateDisplayEvent(const SDL_DisplayEvent& d) {
+    switch (d.event) {
+    case SDL_DISPLAYEVENT_CONNECTED:
+    case SDL_DISPLAYEVENT_DISCONNECTED:
+    case SDL_DISPLAYEVENT_ORIENTATION:
+        return baseEvent(EventType::displaysChanged, 0, d.timestamp);
+    default:
+        return std::nullopt;
+    }
 }
 
 int pixels(double points, double scale) {
@@ -359,8 +471,13 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
     }
     case SDL_DROPBEGIN:
     case SDL_DROPFILE:
+    case SDL_DROPTEXT:
     case SDL_DROPCOMPLETE:
         return translateDropEvent(event.drop, scale);
+    case SDL_SYSWMEVENT:
+        return event.syswm.msg ? translateWindowSystemMessage(*event.syswm.msg, scale) : std::nullopt;
+    case SDL_DISPLAYEVENT:
+        return translateDisplayEvent(event.display);
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window, scale);
     case SDL_QUIT:
@@ -378,6 +495,16 @@ bool isDisplayDriver(const char* driverName) {
     const std::string name = driverName;
     return name != "offscreen" && name != "dummy";
 }
+
+namespace {
+
+/// Lets the X11 messages of drags from other applications through as window-system events,
+/// for the positions SDL does not report.
+void watchDragPositions() {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+} // namespace
 
 bool videoAvailable() {
     static const bool available = [] {
@@ -399,6 +526,7 @@ bool videoAvailable() {
             return false;
         }
         wakeEventType = SDL_RegisterEvents(1);
+        watchDragPositions();
         videoStarted = true;
         return true;
     }();
@@ -629,10 +757,13 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
         return nullptr;
     window->id_ = SDL_GetWindowID(window->window_);
     window->serial_ = ++created;
+    if (const auto x11 = window->x11WindowID())
+        x11Windows()[static_cast<unsigned long>(*x11)] = window->id_;
     return window;
 }
 
 NativeWindow::~NativeWindow() {
+    std::erase_if(x11Windows(), [&](const auto& entry) { return entry.second == id_; });
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -748,6 +879,17 @@ void NativeWindow::restack() {
         XRaiseWindow(x11Display(), static_cast<::Window>(*xWindow));
         XFlush(x11Display());
     }
+}
+
+void NativeWindow::lower() {
+    // SDL can raise a window but not lower one: ask the X server directly. A window manager that
+    // reparented the window gets this as a stacking request for the window's frame.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XLowerWindow(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
 }
 
 void NativeWindow::setAlwaysOnTop(bool onTop) {

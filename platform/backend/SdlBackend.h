@@ -63,7 +63,14 @@ enum class EventType {
     // Files dragged in from another application: a begin, one dropFile per file, a complete.
     dropBegin,
     dropFile,
+    dropText, // dropped text instead of files (between a begin and a complete)
     dropComplete,
+    // While another application drags over a window (XDND): it entered, the pointer moved, it
+    // left without dropping.
+    dropEntered,
+    dropMoved,
+    dropExited,
+    displaysChanged, // a screen was connected, disconnected or changed
     quit,
 };
 
@@ -96,8 +103,12 @@ struct Event {
     ui::Point position; // windowMoved: the new top-left corner on the screen, in points
 
     /// dropFile: the dropped file's path. Drop events carry the pointer's place in the window
-    /// in `location` (SDL reports none; it is read from the pointer when the event arrives).
+    /// in `location` (SDL reports none; it is read from the pointer when the event arrives);
+    /// dropMoved the place the dragging application reports. dropText: the text in `characters`.
     std::string path;
+    /// dropEntered: what the drag will drop, as the dragging application offers it: files, or
+    /// else text (the kinds the window system takes, in the order the drag prefers).
+    bool dragOffersFiles = false, dragOffersText = false;
 };
 
 inline constexpr uint16_t unknownKeyCode = 0xffff;
@@ -215,6 +226,9 @@ class NativeWindow {
     void raise();
     /// Puts the window in front of the others without asking for focus.
     void restack();
+    /// Sends the window behind every other window (without a window manager, to the bottom of
+    /// the screen's stack; with one, it restacks the window's frame). Keyboard focus stays where it is.
+    void lower();
     void setAlwaysOnTop(bool onTop);
     void setBorderless(bool borderless);
     void setResizable(bool resizable);

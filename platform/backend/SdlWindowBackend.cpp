@@ -4,6 +4,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/FileDrop.h"
+#include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Panel.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
@@ -87,7 +88,12 @@ PlatformEventType moveType(PointerButton held) {
 
 bool isDrop(backend::EventType type) {
     return type == backend::EventType::dropBegin || type == backend::EventType::dropFile ||
-           type == backend::EventType::dropComplete;
+           type == backend::EventType::dropText || type == backend::EventType::dropComplete;
+}
+
+bool isDragOver(backend::EventType type) {
+    return type == backend::EventType::dropEntered || type == backend::EventType::dropMoved ||
+           type == backend::EventType::dropExited;
 }
 
 bool isPointer(backend::EventType type) {
@@ -252,7 +258,23 @@ void SdlWindowPresenter::applyVisibility() {
     applyFrame();
     rememberScreenBehind();
     native_->show();
-    native_->raise();
+    applyStacking();
+}
+
+void SdlWindowPresenter::applyStacking() {
+    if (!native_ || !window_.isVisible())
+        return;
+    const auto ordered = appkit::Application::shared().orderedWindows(); // front to back
+    const auto self =
+        std::find_if(ordered.begin(), ordered.end(), [&](const auto& w) { return w.get() == &window_; });
+    if (self == ordered.end())
+        return;
+    const bool frontOfLevel =
+        std::all_of(ordered.begin(), self, [&](const auto& w) { return w->level() > window_.level(); });
+    if (frontOfLevel)
+        native_->raise();
+    else if (self + 1 == ordered.end())
+        native_->lower();
 }
 
 void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowChange change) {
@@ -268,8 +290,7 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
         applyVisibility();
         break;
     case WindowChange::order:
-        if (native_ && window_.isVisible())
-            native_->raise();
+        applyStacking();
         break;
     case WindowChange::level:
     case WindowChange::style:
@@ -575,6 +596,9 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
         case backend::EventType::quit:
             appkit::Application::shared().terminate();
             break;
+        case backend::EventType::displaysChanged:
+            noticeDisplaysChanged();
+            break;
         default:
             if (SdlWindowPresenter* presenter = presenterFor(e.windowID)) {
                 auto keep = presenter->window().sharedWindow();
@@ -584,6 +608,8 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
                     deliverPointer(e, *keep);
                 else if (isDrop(e.type))
                     deliverDrop(e, *keep);
+                else if (isDragOver(e.type))
+                    deliverDragOver(e, *keep);
                 else
                     deliverWindowEvent(e, *presenter);
             }
@@ -624,7 +650,7 @@ void SdlWindowBackend::deliverPointer(const Event& e, appkit::Window& window) {
         mouse.clickCount = 0;
         break;
     case backend::EventType::wheel:
-        appkit::Application::shared().sendEvent(appkit::Event::scrollEvent({
+        wheelPhases_.send(appkit::Event::scrollEvent({
             .scrollingDeltaX = e.deltaX,
             .scrollingDeltaY = e.deltaY,
             .hasPreciseScrollingDeltas = e.hasPreciseDeltas,
@@ -683,10 +709,10 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         noticeFocusGained(window);
         break;
     case backend::EventType::windowMinimized:
-        window.miniaturize();
+        window.windowSystemDidMiniaturize(true);
         break;
     case backend::EventType::windowRestored:
-        window.deminiaturize();
+        window.windowSystemDidMiniaturize(false);
         break;
     case backend::EventType::windowFocusLost:
         noticeFocusLost();
@@ -710,21 +736,61 @@ void SdlWindowBackend::deliverDrop(const Event& e, appkit::Window& window) {
     switch (e.type) {
     case backend::EventType::dropBegin:
         droppedPaths_.clear();
+        droppedText_.reset();
         break;
     case backend::EventType::dropFile:
         droppedPaths_.push_back(e.path);
         break;
+    case backend::EventType::dropText:
+        droppedText_ = droppedText_ ? *droppedText_ + "\n" + e.characters : e.characters;
+        break;
     case backend::EventType::dropComplete: {
-        // Locations are flipped within the window, as for the pointer.
-        const appkit::Point location{e.location.x, window.frame().height() - e.location.y};
-        auto paths = std::move(droppedPaths_);
+        std::vector<ui::DropItem> items;
+        for (const std::string& path : droppedPaths_)
+            if (!path.empty())
+                items.push_back(ui::DropItem::file(foundation::URL::fileURLWithPath(path)));
+        if (droppedText_)
+            items.push_back(ui::DropItem::plainText(*droppedText_));
         droppedPaths_.clear();
-        appkit::deliverFileDrop(window, paths, location);
+        droppedText_.reset();
+        // Where the dragging application last said the pointer was; else where it is now.
+        // Locations are flipped within the window, as for the pointer.
+        const appkit::Point pointer{e.location.x, window.frame().height() - e.location.y};
+        auto drag = std::move(externalDrag_);
+        const appkit::Point location = drag && drag->lastLocation() ? *drag->lastLocation() : pointer;
+        if (drag)
+            drag->drop(items, location);
+        else
+            appkit::deliverDrop(window, items, location);
         break;
     }
     default:
         break;
     }
+}
+
+void SdlWindowBackend::deliverDragOver(const Event& e, appkit::Window& window) {
+    switch (e.type) {
+    case backend::EventType::dropEntered:
+        externalDrag_ = std::make_unique<appkit::ExternalDrag>(
+            window, appkit::ExternalDrag::Offer{.files = e.dragOffersFiles, .text = e.dragOffersText});
+        break;
+    case backend::EventType::dropMoved:
+        if (externalDrag_)
+            externalDrag_->moveTo({e.location.x, window.frame().height() - e.location.y});
+        break;
+    case backend::EventType::dropExited:
+        externalDrag_.reset(); // tells the target under it that it left
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlWindowBackend::noticeDisplaysChanged() {
+    appkit::Screen::setScreens(screens());
+    appkit::NotificationCenter::defaultCenter().post(
+        appkit::Application::didChangeScreenParametersNotification, &appkit::Application::shared());
 }
 
 void SdlWindowBackend::noticeFocusLost() {

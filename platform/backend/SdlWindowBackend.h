@@ -22,9 +22,12 @@
 //
 // Start-up: call `installSdlBackend()` before the first window is shown. Without a display it
 // leaves the headless backend in place and says so on standard error.
+#include "platform/appkit/Application.h"
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/Event.h"
 #include "platform/backend/RetainedRaster.h"
+#include "platform/appkit/FileDrop.h"
+#include "platform/appkit/ScrollWheelPhases.h"
 #include "platform/backend/SdlBackend.h"
 
 #include <map>
@@ -71,6 +74,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyFrame();
     void applyStyle();
     void applyVisibility();
+    /// Puts the native window where the model ordered it: raised when it is the front window of
+    /// its level, lowered when it is behind all the others.
+    void applyStacking();
     void applyMiniaturization();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
@@ -148,6 +154,10 @@ class SdlWindowBackend final : public appkit::Backend {
     void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
     /// Collects the files of one drop and hands them to the window when it completes.
     void deliverDrop(const Event& e, appkit::Window& window);
+    /// Follows a drag from another application over `window` (XDND positions).
+    void deliverDragOver(const Event& e, appkit::Window& window);
+    /// Screens were connected, disconnected or changed: the model gets the new list.
+    void noticeDisplaysChanged();
     void noticeFocusLost();
     void noticeFocusGained(appkit::Window& window);
 
@@ -157,6 +167,11 @@ class SdlWindowBackend final : public appkit::Backend {
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;
     std::vector<std::string> droppedPaths_;
+    std::optional<std::string> droppedText_;
+    std::unique_ptr<appkit::ExternalDrag> externalDrag_; // while another application drags over us
+    // The wheel's steps come without phases: they are given those of a gesture.
+    appkit::ScrollWheelPhases wheelPhases_{
+        [](const appkit::Event& e) { appkit::Application::shared().sendEvent(e); }};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     struct Drag {

@@ -10,6 +10,7 @@
 #include "platform/appkit/TableView.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowScene.h"
+#include "platform/views/controls/Button.h"
 #include "platform/views/controls/List.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/ControlActiveState.h"
@@ -310,6 +311,51 @@ TEST_F(HostingTest, UnhandledPressesGoOnToTheWindow) {
     press({150, 50}); // nothing there takes it: the window is dragged by its background
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(presenter->dragCount(), 1);
+    window->close();
+}
+
+TEST_F(HostingTest, KeysNoFocusedViewTakesPressTheWindowsShortcutButtons) {
+    int confirmed = 0, cancelled = 0, disabled = 0;
+    // The buttons sit in a hosting view of their own, beside a focusable view that takes no keys.
+    auto buttons = std::make_shared<HostingView>(ui::HStack({
+        ui::Button::verbatim("Cancel", [&] { ++cancelled; })
+            .keyboardShortcut(ui::KeyboardShortcut::cancelAction()),
+        ui::Button::verbatim("OK", [&] { ++confirmed; })
+            .keyboardShortcut(ui::KeyboardShortcut::defaultAction()),
+        ui::Button::verbatim("Off", [&] { ++disabled; })
+            .keyboardShortcut(ui::KeyboardShortcut{"d", ui::ModifierFlags::command()})
+            .disabled(true),
+    }));
+    buttons->setFrame({0, 0, 300, 50});
+    struct Focusable : PlatformView {
+        using PlatformView::PlatformView;
+        bool acceptsFirstResponder() const override { return true; }
+    };
+    auto field = std::make_shared<Focusable>(Rect{0, 50, 300, 50});
+    auto window = std::make_shared<Window>(Rect{0, 0, 300, 100}, WindowStyleMask::titled());
+    window->contentView()->addSubview(buttons);
+    window->contentView()->addSubview(field);
+    window->makeKeyAndOrderFront();
+    drain();
+    auto press = [&](EventType type, std::uint16_t code, std::string characters,
+                     EventModifierFlags modifiers = {}) {
+        Application::shared().sendEvent(Event::keyEvent({.type = type,
+                                                         .keyCode = code,
+                                                         .characters = characters,
+                                                         .charactersIgnoringModifiers = characters,
+                                                         .modifierFlags = modifiers,
+                                                         .window = window}));
+    };
+    press(EventType::keyDown, KeyCode::returnKey, "\r"); // nothing is focused
+    EXPECT_EQ(confirmed, 1);
+    ASSERT_TRUE(window->makeFirstResponder(field.get())); // focused, but it passes keys on
+    press(EventType::keyDown, KeyCode::escape, "\x1b", EventModifierFlags::capsLock());
+    EXPECT_EQ(cancelled, 1);
+    press(EventType::keyDown, KeyCode::returnKey, "\r", EventModifierFlags::shift()); // not the shortcut
+    press(EventType::keyUp, KeyCode::returnKey, "\r");
+    press(EventType::keyDown, KeyCode::d, "d", EventModifierFlags::command()); // the disabled button
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(disabled, 0);
     window->close();
 }
 

@@ -86,6 +86,31 @@ DropTargetHandler& targetOf(Element& element) {
     return static_cast<DropTargetHandler&>(*element.handler());
 }
 
+/// The target of a drag still in the tree, if any.
+std::shared_ptr<Element> liveTarget(const std::weak_ptr<Element>& target) {
+    auto element = target.lock();
+    return element && element->isMounted() && element->handler() ? element : nullptr;
+}
+
+/// Follows a drag of `items` to `location` (window coordinates of `host`): tells the target it
+/// leaves that it exited, the one it reaches that it entered, and the one under it that it moved.
+void moveDrag(std::weak_ptr<Element>& target, ViewHost& host, const std::vector<DropItem>& items,
+              Point location) {
+    Element* now = targetAt(host, items, location);
+    auto previous = target.lock();
+    if (previous.get() != now) {
+        if (auto live = liveTarget(previous))
+            targetOf(*live).delegate->dropExited(targetOf(*live).info(items, location, *live));
+        target.reset();
+        if (now) {
+            target = now->weak_from_this();
+            targetOf(*now).delegate->dropEntered(targetOf(*now).info(items, location, *now));
+        }
+    }
+    if (now)
+        targetOf(*now).delegate->dropUpdated(targetOf(*now).info(items, location, *now));
+}
+
 // ---- action-based targets ----
 
 class ActionDropDelegate final : public DropDelegate {
@@ -191,20 +216,7 @@ class DragSourceHandler final : public InputHandler {
 
     void moveTo(ViewHost& host, Point location) {
         last_ = location;
-        Element* now = targetAt(host, items_, location);
-        auto previous = target_.lock();
-        if (previous.get() != now) {
-            if (previous && previous->isMounted() && previous->handler())
-                targetOf(*previous).delegate->dropExited(
-                    targetOf(*previous).info(items_, location, *previous));
-            target_.reset();
-            if (now) {
-                target_ = now->weak_from_this();
-                targetOf(*now).delegate->dropEntered(targetOf(*now).info(items_, location, *now));
-            }
-        }
-        if (now)
-            targetOf(*now).delegate->dropUpdated(targetOf(*now).info(items_, location, *now));
+        moveDrag(target_, host, items_, location);
     }
 
     Point start_, last_;
@@ -255,6 +267,44 @@ bool performFileDrop(ViewHost& host, const std::vector<std::string>& paths, Poin
     for (const std::string& path : paths)
         if (!path.empty())
             items.push_back(DropItem::file(foundation::URL::fileURLWithPath(path)));
+    return performExternalDrop(host, items, location);
+}
+
+void ExternalDrop::moveTo(ViewHost& host, Point location) {
+    last_ = location;
+    host.updateIfNeeded();
+    moveDrag(target_, host, items_, location);
+}
+
+void ExternalDrop::exit() {
+    if (auto target = liveTarget(target_)) {
+        auto delegate = targetOf(*target).delegate;
+        delegate->dropExited(targetOf(*target).info(items_, last_, *target));
+    }
+    target_.reset();
+}
+
+bool ExternalDrop::drop(ViewHost& host, const std::vector<DropItem>& items, Point location) {
+    // The drop goes where the pointer is now; a target the drag had entered and no longer takes
+    // the real items is left.
+    host.updateIfNeeded();
+    Element* now = items.empty() ? nullptr : targetAt(host, items, location);
+    if (auto previous = liveTarget(target_); previous && previous.get() != now)
+        targetOf(*previous).delegate->dropExited(targetOf(*previous).info(items_, location, *previous));
+    const bool entered = now && target_.lock().get() == now;
+    target_.reset();
+    if (!now)
+        return false;
+    auto keep = now->shared_from_this();
+    auto delegate = targetOf(*now).delegate; // the delegate may rebuild the view; keep it alive
+    const DropInfo info = targetOf(*now).info(items, location, *now);
+    if (!entered)
+        delegate->dropEntered(info);
+    delegate->dropUpdated(info);
+    return delegate->performDrop(info);
+}
+
+bool performExternalDrop(ViewHost& host, const std::vector<DropItem>& items, Point location) {
     if (items.empty())
         return false;
     host.updateIfNeeded();

@@ -13,9 +13,9 @@
 // While an in-application drag moves, the target is the innermost view under the pointer whose
 // drop types match the dragged item and whose delegate validates the drop (frames count, as for
 // hover, not only drawn parts). Leaving it tells it `dropExited`; releasing over it calls
-// `performDrop`; releasing elsewhere drops nothing. The window system reports no positions while
-// a file from another application is dragged over the window, so such a drop is seen only when
-// it lands: it enters, updates and drops at once.
+// `performDrop`; releasing elsewhere drops nothing. A drag from another application (files or
+// text) goes the same way through an `ExternalDrop` as the window system reports its positions;
+// a drop seen only when it lands enters, updates and drops at once (`performExternalDrop`).
 #include "platform/foundation/URL.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/View.h"
@@ -30,6 +30,7 @@
 namespace ui {
 
 class ViewHost;
+class Element;
 
 /// The kinds of content a drop target takes (the platform's plain-text and file-URL types).
 enum class DropContentType { text, fileURL };
@@ -104,5 +105,32 @@ inline constexpr CGFloat dragStartDistance = 3;
 /// Delivers files dropped from another application at `location` (window coordinates of the
 /// host) to the innermost drop target there that takes file URLs; true when one performed it.
 bool performFileDrop(ViewHost& host, const std::vector<std::string>& paths, Point location);
+/// Delivers `items` dropped from another application at `location` to the innermost drop target
+/// there that takes them: it enters, updates and performs the drop at once; true when it took them.
+bool performExternalDrop(ViewHost& host, const std::vector<DropItem>& items, Point location);
+
+/// A drag from another application over one host, followed as the window system reports the
+/// pointer: the drop target under it is told as the drag enters, moves over and leaves it, and the
+/// one where it drops performs the drop. Until the drop the items carry only their types (the
+/// dragging application hands over their contents when it drops).
+class ExternalDrop {
+  public:
+    explicit ExternalDrop(std::vector<DropItem> items) : items_(std::move(items)) {}
+    ExternalDrop(const ExternalDrop&) = delete;
+    ExternalDrop& operator=(const ExternalDrop&) = delete;
+    ~ExternalDrop() { exit(); }
+
+    /// The pointer is at `location` (window coordinates of `host`).
+    void moveTo(ViewHost& host, Point location);
+    /// The drag left the host, or ended there without a drop.
+    void exit();
+    /// `items` were dropped at `location`: the target there performs the drop; true when it took them.
+    bool drop(ViewHost& host, const std::vector<DropItem>& items, Point location);
+
+  private:
+    std::vector<DropItem> items_;
+    std::weak_ptr<Element> target_;
+    Point last_;
+};
 
 } // namespace ui

@@ -7,6 +7,8 @@
 
 #include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/ScrollWheelPhases.h"
 #include "platform/appkit/Window.h"
 #include "trellis/foundation/EventMonitorManager.h"
 
@@ -353,4 +355,39 @@ TEST_F(InfiniteScrollViewTest, TheDragMonitorGoesWithItsView) {
     drain();
     EXPECT_EQ(EventMonitorManager::shared().monitors.size(), registered);
     EXPECT_EQ(appkit::EventMonitors::count(), installed);
+}
+
+TEST_F(InfiniteScrollViewTest, AMouseWheelsStepsScrollAsOneGestureThatEndsWhenTheWheelRests) {
+    show({.direction = Direction::vertical, .snapping = true});
+    std::vector<std::string> notes;
+    std::vector<appkit::ObserverToken> tokens;
+    for (const auto& name :
+         {appkit::ScrollView::willStartLiveScrollNotification, appkit::ScrollView::didLiveScrollNotification,
+          appkit::ScrollView::didEndLiveScrollNotification})
+        tokens.push_back(appkit::NotificationCenter::defaultCenter().addObserver(
+            name, scrollView.get(),
+            [&](const appkit::Notification& n) { notes.push_back(n.name.substr(12)); }));
+    // What the Linux backend has of a wheel: steps in lines, without phases or precise deltas.
+    appkit::ScrollWheelPhases phases([&](const Event& e) { scrollView->scrollWheel(e); });
+    auto step = [&](CGFloat lines) { phases.send(Event::scrollEvent({.scrollingDeltaY = lines})); };
+    for (int i = 0; i < 12; ++i) { // 120 points down, 0.1 s apart
+        step(-1);
+        advance(0.1);
+    }
+    EXPECT_TRUE(scrollView->isLiveScrolling());
+    EXPECT_EQ(strip->page, 1) << "a page turned";
+    EXPECT_EQ(strip->offset, 20);
+    EXPECT_EQ(position(), 120);
+    advance(0.06); // the wheel rests: the gesture ends and snaps to the page
+    drain();
+    EXPECT_FALSE(scrollView->isLiveScrolling());
+    advance(0.5);
+    drain();
+    EXPECT_EQ(position(), 100);
+    EXPECT_EQ(strip->offset, 0);
+    EXPECT_EQ(strip->page, 1);
+    ASSERT_EQ(notes.size(), 14u);
+    EXPECT_EQ(notes.front(), "WillStartLiveScrollNotification");
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "DidLiveScrollNotification"), 12);
+    EXPECT_EQ(notes.back(), "DidEndLiveScrollNotification");
 }

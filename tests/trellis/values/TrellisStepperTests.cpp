@@ -7,15 +7,25 @@
 
 #include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
+#include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/ScrollView.h"
+#include "platform/appkit/ScrollWheelPhases.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/SdlWindowBackend.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/DisplayList.h"
 #include "trellis/foundation/ViewExtensions.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -184,6 +194,24 @@ TEST_F(TrellisStepperTest, ScrollingAPageStepsTheValueTheWayTheDirectionGrows) {
     }
 }
 
+TEST_F(TrellisStepperTest, MouseWheelStepsMoveTheScaleAndRestOnAStep) {
+    show(Source::infinite(), Direction::vertical);
+    const auto scroll = scrollView();
+    ASSERT_NE(scroll, nullptr);
+    // The steps of a wheel as the Linux backend has them: lines, no phases, no precise deltas.
+    appkit::ScrollWheelPhases phases([&](const Event& e) { scroll->scrollWheel(e); });
+    for (int i = 0; i < 3; ++i) {
+        phases.send(Event::scrollEvent({.scrollingDeltaY = -1}));
+        settle();
+    }
+    EXPECT_DOUBLE_EQ(caller->value, -1.5) << "a step and a half, still turning";
+    advance(0.2); // the wheel rests
+    settle();
+    advance(0.5);
+    settle();
+    EXPECT_DOUBLE_EQ(caller->value, -2);
+}
+
 TEST_F(TrellisStepperTest, AContinuousScaleStaysWhereItIsLeft) {
     show(Source::infiniteContinuous(1));
     gesture({20, 10});
@@ -314,3 +342,72 @@ TEST_F(TrellisStepperTest, MarksFadeWithHierarchyAndProminentValuesAreTinted) {
 }
 
 } // namespace
+
+namespace {
+
+/// The stepper in a real window (an X server: Xvfb under the tests), on the virtual clock.
+class TrellisStepperOnScreenTest : public TrellisStepperTest {
+  protected:
+    void SetUp() override {
+        TrellisStepperTest::SetUp();
+        if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
+            GTEST_SKIP() << "no X display";
+    }
+    void TearDown() override {
+        appkit::Application::shared().closeAllWindows();
+        settle();
+        appkit::setBackend(nullptr);
+        dispatch::RunLoop::main().clearIdleHandler();
+        ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>()); // the SDL backend installed Pango
+        TrellisStepperTest::TearDown();
+    }
+    /// Pushes wheel steps into the SDL window at `at` (points from its top left) and lets the
+    /// backend deliver them.
+    void wheel(Point at, float lines, int steps) {
+        auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
+        ASSERT_TRUE(presenter && presenter->native());
+        const double scale = presenter->native()->scale();
+        for (int i = 0; i < steps; ++i) {
+            SDL_Event event{};
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.windowID = presenter->native()->id();
+            event.wheel.y = static_cast<Sint32>(lines);
+            event.wheel.preciseY = lines;
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            event.wheel.mouseX = static_cast<Sint32>(at.x * scale);
+            event.wheel.mouseY = static_cast<Sint32>(at.y * scale);
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        appkit::currentBackend().processEvents(std::chrono::milliseconds(0));
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(TrellisStepperOnScreenTest, TheMouseWheelTurnsTheScaleThroughTheRealBackend) {
+    show(Source::infinite(), Direction::vertical);
+    const auto scroll = scrollView();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(backend::SdlWindowBackend::presenterOf(*window), nullptr);
+    std::vector<std::string> notes;
+    const auto token = appkit::NotificationCenter::defaultCenter().addObserver(
+        "", scroll.get(), [&](const appkit::Notification& n) {
+            if (n.name.find("LiveScroll") != std::string::npos)
+                notes.push_back(n.name.substr(12));
+        });
+    // The stepper stands 40 by 200 in the middle of the 300 by 300 window.
+    wheel({150, 150}, -1, 3); // three steps toward the user: down the vertical scale
+    EXPECT_TRUE(scroll->isLiveScrolling());
+    EXPECT_DOUBLE_EQ(caller->value, -1.5);
+    advance(0.2);
+    settle();
+    advance(0.5);
+    settle();
+    EXPECT_DOUBLE_EQ(caller->value, -2);
+    EXPECT_FALSE(scroll->isLiveScrolling());
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.front(), "WillStartLiveScrollNotification");
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "DidLiveScrollNotification"), 3);
+    EXPECT_EQ(notes.back(), "DidEndLiveScrollNotification");
+}

@@ -180,35 +180,6 @@ TEST(ButtonTest, PlainStyleDimsTheLabelWhilePressed) {
     t.mouseUp({100, 50});
 }
 
-TEST(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons) {
-    int confirmed = 0, cancelled = 0, disabled = 0;
-    TestHost t(
-        HStack(
-            {Button::verbatim("Cancel", [&] { ++cancelled; })
-                 .keyboardShortcut(KeyboardShortcut::cancelAction()),
-             Button::verbatim("OK", [&] { ++confirmed; }).keyboardShortcut(KeyboardShortcut::defaultAction()),
-             Button::verbatim("Off", [&] { ++disabled; })
-                 .keyboardShortcut(KeyboardShortcut{"d", ModifierFlags::command()})
-                 .disabled(true)}),
-        {300, 100});
-    auto press = [&](std::uint16_t code, std::string characters, ModifierFlags modifiers = {}) {
-        return performKeyboardShortcut(*t.root(), KeyEvent{.keyCode = code,
-                                                           .characters = characters,
-                                                           .charactersIgnoringModifiers = characters,
-                                                           .modifiers = modifiers});
-    };
-    EXPECT_TRUE(press(keycode::returnKey, "\r"));
-    EXPECT_EQ(confirmed, 1);
-    EXPECT_TRUE(press(keycode::escape, "\x1b", ModifierFlags::capsLock()));
-    EXPECT_EQ(cancelled, 1);
-    EXPECT_FALSE(press(keycode::returnKey, "\r", ModifierFlags::shift()));
-    EXPECT_FALSE(press(2, "d", ModifierFlags::command())); // the disabled button
-    EXPECT_EQ(disabled, 0);
-    EXPECT_FALSE(performKeyboardShortcut(
-        *t.root(), KeyEvent{.kind = KeyEvent::Kind::up, .keyCode = keycode::returnKey}));
-    EXPECT_EQ(confirmed, 1);
-}
-
 TEST(ButtonTest, TitleWithSymbolShowsALabel) {
     TestHost t(Button("Restart Finder", "arrow.clockwise.circle", [] {}), {300, 100});
     const Element* icon = t.findSymbol("arrow.clockwise.circle");

@@ -1,0 +1,234 @@
+// The window system's side of the window model: stacking order, and what a window manager does
+// to the windows on its own, read back from the X server over a connection of the test's own.
+#include "platform/backend/SdlWindowBackend.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/NotificationCenter.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/views/drawing/Color.h"
+
+// Google Test before Xlib, whose macros (None, Bool) would break its names.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <list>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SdlWindowManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
+            GTEST_SKIP() << "no X display";
+        appkit::Application::shared().closeAllWindows();
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+    }
+    void TearDown() override {
+        tokens_.clear();
+        appkit::Application::shared().closeAllWindows();
+        pump(20ms);
+        appkit::setBackend(nullptr);
+        dispatch::RunLoop::main().clearIdleHandler();
+        stopWindowManager();
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    /// Starts openbox on the test's display and waits until it manages windows; false when it
+    /// is not installed or does not come up.
+    bool startWindowManager() {
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        if (posix_spawnp(&windowManager_, "openbox", nullptr, nullptr, argv, environ) != 0) {
+            windowManager_ = 0;
+            return false;
+        }
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 200; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            const bool present =
+                XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                                   &type, &format, &count, &remaining, &data) == Success &&
+                count == 1;
+            if (data)
+                XFree(data);
+            if (present) {
+                pump(500ms); // it names itself before it has finished starting
+                return true;
+            }
+            pump(20ms);
+        }
+        return false;
+    }
+    void stopWindowManager() {
+        if (windowManager_ <= 0)
+            return;
+        kill(windowManager_, SIGTERM);
+        waitpid(windowManager_, nullptr, 0);
+        windowManager_ = 0;
+    }
+    /// Runs `xdotool <arguments>` on the test's display; whether it succeeded.
+    static bool xdotool(const std::string& arguments) {
+        return std::system(("xdotool " + arguments).c_str()) == 0;
+    }
+    /// Pumps the run loop until `done` holds, for at most three seconds.
+    template <class Condition> static bool until(Condition done) {
+        for (int i = 0; i < 150 && !done(); ++i)
+            pump(20ms);
+        return done();
+    }
+    /// The names of the notifications in `names` that `object` posts from now on, in order.
+    const std::vector<std::string>& record(const std::vector<std::string>& names,
+                                           const appkit::Object* object) {
+        std::vector<std::string>& into = logs_.emplace_back();
+        for (const auto& name : names)
+            tokens_.push_back(appkit::NotificationCenter::defaultCenter().addObserver(
+                name, object, [&into](const appkit::Notification& n) { into.push_back(n.name); }));
+        return into;
+    }
+
+    static void pump(std::chrono::milliseconds duration) { dispatch::RunLoop::main().runFor(duration); }
+    static backend::SdlWindowBackend& sdl() {
+        return dynamic_cast<backend::SdlWindowBackend&>(appkit::currentBackend());
+    }
+
+    static std::shared_ptr<appkit::Window> titledWindow(appkit::Rect frame) {
+        auto window = std::make_shared<appkit::Window>(frame, appkit::WindowStyleMask::titled() |
+                                                                  appkit::WindowStyleMask::closable() |
+                                                                  appkit::WindowStyleMask::miniaturizable());
+        window->setContentView(std::make_shared<appkit::HostingView>(ui::View(ui::Color(0, 0.5, 1))));
+        return window;
+    }
+
+    /// The root window's children, bottom to top.
+    std::vector<XID> stackingOrder() const {
+        std::vector<XID> order;
+        XID root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            order.assign(children, children + count);
+            XFree(children);
+        }
+        return order;
+    }
+    /// Where `window` is in the stacking order (larger: nearer the top); -1 when absent.
+    long stackIndex(std::uint64_t window) const {
+        const auto order = stackingOrder();
+        const auto found = std::find(order.begin(), order.end(), static_cast<XID>(window));
+        return found == order.end() ? -1 : found - order.begin();
+    }
+
+    Display* display_ = nullptr;
+    pid_t windowManager_ = 0;
+    std::list<std::vector<std::string>> logs_;
+    std::vector<appkit::ObserverToken> tokens_;
+};
+
+} // namespace
+
+TEST_F(SdlWindowManagerTest, OrderingBackLowersTheNativeWindowBelowTheOthers) {
+    auto back = titledWindow({20, 200, 300, 200});
+    auto front = titledWindow({60, 240, 300, 200});
+    back->orderFront();
+    front->makeKeyAndOrderFront();
+    pump(100ms);
+    const auto backID = sdl().nativeWindowIdentifier(*back), frontID = sdl().nativeWindowIdentifier(*front);
+    ASSERT_TRUE(backID && frontID);
+    ASSERT_GT(stackIndex(*frontID), stackIndex(*backID));
+
+    front->orderBack();
+    pump(100ms);
+    EXPECT_GE(stackIndex(*frontID), 0);
+    EXPECT_LT(stackIndex(*frontID), stackIndex(*backID)) << "the window went behind the other";
+
+    front->orderFront(); // and forward again is a raise
+    pump(100ms);
+    EXPECT_GT(stackIndex(*frontID), stackIndex(*backID));
+}
+
+TEST_F(SdlWindowManagerTest, AMinimizeByTheWindowManagerReachesTheModelAndTheWindowComesBack) {
+    if (!startWindowManager())
+        GTEST_SKIP() << "openbox is not available";
+    auto window = titledWindow({40, 300, 300, 200});
+    window->makeKeyAndOrderFront();
+    pump(300ms);
+    const auto id = sdl().nativeWindowIdentifier(*window);
+    ASSERT_TRUE(id);
+    const auto& notes =
+        record({appkit::Window::willMiniaturizeNotification, appkit::Window::didMiniaturizeNotification,
+                appkit::Window::didDeminiaturizeNotification},
+               window.get());
+
+    ASSERT_TRUE(xdotool("windowminimize " + std::to_string(*id)));
+    ASSERT_TRUE(until([&] { return window->isMiniaturized(); })) << "the window manager iconified it";
+    EXPECT_FALSE(window->isKeyWindow());
+    EXPECT_EQ(notes, (std::vector<std::string>{appkit::Window::willMiniaturizeNotification,
+                                               appkit::Window::didMiniaturizeNotification}));
+
+    ASSERT_TRUE(xdotool("windowactivate " + std::to_string(*id)));
+    ASSERT_TRUE(until([&] { return !window->isMiniaturized(); })) << "the window manager brought it back";
+    EXPECT_EQ(notes.back(), appkit::Window::didDeminiaturizeNotification);
+    EXPECT_TRUE(until([&] { return window->isKeyWindow(); }));
+}
+
+TEST_F(SdlWindowManagerTest, FocusMovingBetweenOurWindowsMovesTheKeyWindow) {
+    if (!startWindowManager())
+        GTEST_SKIP() << "openbox is not available";
+    auto first = titledWindow({40, 300, 300, 200});
+    auto second = titledWindow({400, 300, 300, 200});
+    first->orderFront();
+    second->makeKeyAndOrderFront();
+    pump(300ms);
+    const auto firstID = sdl().nativeWindowIdentifier(*first),
+               secondID = sdl().nativeWindowIdentifier(*second);
+    ASSERT_TRUE(firstID && secondID);
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(*secondID)));
+    ASSERT_TRUE(until([&] { return second->isKeyWindow(); }));
+    const auto& firstNotes = record(
+        {appkit::Window::didBecomeKeyNotification, appkit::Window::didResignKeyNotification}, first.get());
+    const auto& secondNotes = record(
+        {appkit::Window::didBecomeKeyNotification, appkit::Window::didResignKeyNotification}, second.get());
+
+    // The user clicks the other window's frame: the window manager gives it the focus.
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(*firstID)));
+    ASSERT_TRUE(until([&] { return first->isKeyWindow(); }));
+    EXPECT_EQ(firstNotes, std::vector<std::string>{appkit::Window::didBecomeKeyNotification});
+    EXPECT_EQ(secondNotes, std::vector<std::string>{appkit::Window::didResignKeyNotification});
+    EXPECT_TRUE(appkit::Application::shared().isActive());
+}
+
+TEST_F(SdlWindowManagerTest, AScreenAddedOrRemovedRefreshesTheScreensAndTellsTheApplication) {
+    const std::vector<appkit::Screen> real = appkit::Screen::screens();
+    appkit::Screen::setScreens({appkit::Screen{{0, 0, 800, 600}, {0, 0, 800, 600}, 1, "Gone"}});
+    const auto& notes =
+        record({appkit::Application::didChangeScreenParametersNotification}, &appkit::Application::shared());
+    SDL_Event event{};
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = SDL_DISPLAYEVENT_DISCONNECTED;
+    event.display.display = 1;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    ASSERT_TRUE(until([&] { return !notes.empty(); }));
+    EXPECT_EQ(notes, std::vector<std::string>{appkit::Application::didChangeScreenParametersNotification});
+    EXPECT_EQ(appkit::Screen::screens(), real) << "the screens the window system has now";
+}
