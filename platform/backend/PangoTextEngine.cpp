@@ -90,6 +90,8 @@ void applyAttributes(PangoLayout* layout, const ui::TextRequest& request) {
         pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     if (request.font.monospacedDigits)
         pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum"));
+    if (request.font.lineHeight > 0 && std::isfinite(request.font.lineHeight))
+        pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(toPango(request.font.lineHeight)));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 }
@@ -266,6 +268,7 @@ std::size_t PangoTextEngine::RequestHash::operator()(const ui::TextRequest& r) c
     hashInto(seed, r.font.family);
     hashInto(seed, r.font.pointSize);
     hashInto(seed, r.font.weight);
+    hashInto(seed, r.font.lineHeight);
     hashInto(seed, (r.font.italic ? 1 : 0) | (r.font.monospacedDigits ? 2 : 0) | (r.font.monospaced ? 4 : 0) |
                        (r.strikethrough ? 8 : 0) | (r.underline ? 16 : 0));
     hashInto(seed, r.maxWidth);

@@ -1,4 +1,5 @@
 #include "platform/backend/PangoTextEngine.h"
+#include "platform/views/drawing/Font.h"
 
 #include <gtest/gtest.h>
 #include <pango/pango.h>
@@ -62,6 +63,27 @@ TEST(PangoTextEngine, MeasuresWiderAndLargerTextBigger) {
     EXPECT_GT(shortText->firstBaseline, shortText->size.height / 2);
     EXPECT_LT(shortText->firstBaseline, shortText->size.height);
     EXPECT_DOUBLE_EQ(shortText->firstBaseline, shortText->lastBaseline);
+}
+
+TEST(PangoTextEngine, TextStylesSpaceTheirLinesByTheirLineHeight) {
+    PangoTextEngine engine;
+    using Style = ui::Font::TextStyle;
+    for (Style style :
+         {Style::largeTitle, Style::title, Style::title2, Style::title3, Style::headline, Style::body,
+          Style::callout, Style::subheadline, Style::footnote, Style::caption, Style::caption2}) {
+        ui::TextRequest r;
+        r.text = "Hg\nHg";
+        r.font = ui::Font::system(style).resolve();
+        const auto layout = engine.layout(r);
+        EXPECT_NEAR(layout->size.height, 2 * ui::Font::lineHeight(style), 0.01) << r.font.pointSize;
+        EXPECT_GT(layout->firstBaseline, r.font.pointSize / 2);
+        EXPECT_LT(layout->firstBaseline, ui::Font::lineHeight(style));
+    }
+    // A font of a size keeps the font's own spacing: Inter at 15 points is about 18 high.
+    ui::TextRequest sized;
+    sized.text = "Hg";
+    sized.font = ui::Font::system(15).resolve();
+    EXPECT_NEAR(engine.layout(sized)->size.height, 18.2, 0.5);
 }
 
 TEST(PangoTextEngine, WrapsAtMaxWidth) {

@@ -65,6 +65,31 @@ CGFloat Font::size(TextStyle style) {
     return 13;
 }
 
+CGFloat Font::lineHeight(TextStyle style) {
+    switch (style) {
+    case TextStyle::largeTitle:
+        return 32;
+    case TextStyle::title:
+        return 26;
+    case TextStyle::title2:
+        return 22;
+    case TextStyle::title3:
+        return 20;
+    case TextStyle::headline:
+    case TextStyle::body:
+        return 16;
+    case TextStyle::callout:
+        return 15;
+    case TextStyle::subheadline:
+        return 14;
+    case TextStyle::footnote:
+    case TextStyle::caption:
+    case TextStyle::caption2:
+        return 13;
+    }
+    return 16;
+}
+
 Font::Weight Font::defaultWeight(TextStyle style) {
     switch (style) {
     case TextStyle::headline:
@@ -138,6 +163,8 @@ FontDescriptor Font::resolve() const {
     d.italic = italic_;
     d.monospacedDigits = monospacedDigit_;
     d.monospaced = design_ == Design::monospaced;
+    // A text style keeps its own line spacing; a font of a given size keeps the font's.
+    d.lineHeight = textStyle_ ? lineHeight(*textStyle_) : 0;
     return d;
 }
 

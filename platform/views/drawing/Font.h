@@ -59,6 +59,8 @@ class Font {
     static CGFloat size(TextStyle style);
     /// The weight a text style has unless changed (the headline is bold, the second caption medium).
     static Weight defaultWeight(TextStyle style);
+    /// The distance from one line to the next a text style has on this platform.
+    static CGFloat lineHeight(TextStyle style);
     /// CSS-style numeric weight (100 ... 900).
     static int numericWeight(Weight weight);
 

@@ -18,6 +18,9 @@ struct FontDescriptor {
     bool italic = false;
     bool monospacedDigits = false;
     bool monospaced = false;
+    /// Distance from one line to the next in points, the extra split above and below the text;
+    /// 0 keeps the font's own.
+    CGFloat lineHeight = 0;
     friend bool operator==(const FontDescriptor&, const FontDescriptor&) = default;
 };
 
