@@ -8,12 +8,14 @@
 #include "app/OnboardingView.h"
 #include "app/UpdaterController.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/RetainedRaster.h"
 #include "platform/views/drawing/Color.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/presentation/Alert.h"
 #include "tests/support/EncodedImages.h"
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace apptest;
 
@@ -182,3 +184,45 @@ TEST_F(RenderedPageTest, theGeneralPageKeepsItsLabelsOnOneLineInTheSmallestWindo
 }
 
 } // namespace
+
+namespace {
+
+bool samePixels(const backend::RasterImage& a, const backend::RasterImage& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), std::size_t(a.width()) * 4) !=
+            0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(RenderedPageTest, aSwitchFlipOnTheGeneralPageIsRedrawnInItsRegionWithTheWholeRastersPixels) {
+    RecordingPresenter presenter;
+    auto controller = std::make_shared<app::UpdaterController>();
+    ui::TestHost t(ui::View(), {650, 500});
+    t.host().setPresentationHost(&presenter);
+    t.setRoot(ui::View(app::ContentView()).environmentObject(controller));
+    t.flush();
+    t.advance(1); // what the page reads when it appears
+    const ui::RGBA background = ui::windowBackgroundColor(ui::ColorScheme::light);
+    backend::RetainedRaster retained;
+    retained.update(t.displayList(), {650, 500}, 2, background);
+    for (int flip = 0; flip < 2; ++flip) {
+        t.click(t.findIdentifier("launch-at-login"));
+        t.advance(1);
+        const auto changes = retained.update(t.displayList(), {650, 500}, 2, background);
+        ASSERT_FALSE(changes.whole) << flip;
+        ASSERT_FALSE(changes.rects.empty()) << flip;
+        double redrawn = 0;
+        for (const auto& rect : changes.rects)
+            redrawn += double(rect.width) * rect.height;
+        EXPECT_LT(redrawn, 0.05 * 1300 * 1000) << "a switch is a small part of the window";
+        backend::CairoRenderer::clearCaches();
+        EXPECT_TRUE(samePixels(retained.image(),
+                               backend::CairoRenderer::render(t.displayList(), {650, 500}, 2, background)))
+            << flip;
+    }
+}
