@@ -123,7 +123,8 @@ TEST_F(UserDefaultsTest, contentsParsedFromTheFileBytesHoldTheSuiteValues) {
     EXPECT_FALSE(contents->hasValue("absent"));
     EXPECT_FALSE(contents->stringForKey("tarnu_icon_order"));
 
-    // A trailer whose offset table lies past the end is corrupt, before the library sees it.
+    // Bytes that are not a suite file parse to nothing: a trailer pointing past the end, no
+    // bytes at all, a list with another root.
     std::string badTrailer = bytes;
     badTrailer[badTrailer.size() - 1] = '\x7f';
     EXPECT_FALSE(UserDefaults::Contents::parse(badTrailer));
