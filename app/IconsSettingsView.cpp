@@ -203,7 +203,8 @@ void addIconsFromOpenPanel(std::shared_ptr<IconManager> manager) {
 
 ui::View IconsSettingsView::body(ui::Context& cx) const {
     const IconsScreenState state{
-        cx.stateObject<IconManager>("iconManager", [] { return std::make_shared<IconManager>(); }),
+        library_ ? cx.observe(library_)
+                 : cx.stateObject<IconManager>("iconManager", [] { return std::make_shared<IconManager>(); }),
         cx.state<std::optional<IconItem>>("hoveredIcon", std::nullopt),
         cx.state<bool>("showingDeleteAlert", false),
         cx.state<std::optional<IconItem>>("iconToDelete", std::nullopt),
