@@ -48,7 +48,7 @@ class SettingsSection final : public Component<SettingsSection> {
             {Text::verbatim("Section " + std::to_string(index)).foregroundStyle(AnyShapeStyle::secondary()),
              VStack({.spacing = 0},
                     {ForEach(rows,
-                             [this](int r) {
+                             [index = index](int r) {
                                  return Group(
                                      {SettingsRow{.title = "Setting " + std::to_string(index * 5 + r),
                                                   .detail = "Value"},
