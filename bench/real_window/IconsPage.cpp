@@ -6,6 +6,8 @@
 //   IconsPage/build/<n>   a new host of the page: build, layout and display list. The library
 //                         is loaded before the timing (a page given its IconManager); each cell
 //                         that shows decodes its image, as every first build of a cell does.
+//   IconsPage/buildPlaceholders/<n>  the same over files that hold no image: each cell shows
+//                         its placeholder symbol, so this is the page's cost without decoding.
 //   IconsPage/hover/<n>   the pointer moves onto a cell (alternately two cells, so each step
 //                         unhovers one and hovers the other), then the update and display list.
 //   IconsPage/scroll/<n>  one wheel step of 40 points and the update and display list, back and
@@ -25,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,17 +75,20 @@ class Libraries {
         fs::remove_all(root_, ignored);
     }
 
-    // The loaded library of `count` icons.
-    std::shared_ptr<app::IconManager> manager(int count) {
-        auto& made = managers_[count];
+    // The loaded library of `count` icons; with `placeholders`, of files that hold no image.
+    std::shared_ptr<app::IconManager> manager(int count, bool placeholders = false) {
+        auto& made = managers_[{count, placeholders}];
         if (!made) {
-            const fs::path home = root_ / std::to_string(count);
+            const fs::path home = root_ / (std::to_string(count) + (placeholders ? "-placeholders" : ""));
             const fs::path icons = home / "group-containers" / app::IconManager::appGroupIdentifier / "Icons";
             fs::create_directories(icons);
             for (int i = 0; i < count; ++i) {
                 const std::string number = std::to_string(100000 + i).substr(1);
-                fs::create_hard_link(originals_[static_cast<std::size_t>(i) % originals_.size()],
-                                     icons / ("Icon " + number + ".icns"));
+                const fs::path file = icons / ("Icon " + number + ".icns");
+                if (placeholders)
+                    std::ofstream(file) << "not an image";
+                else
+                    fs::create_hard_link(originals_[static_cast<std::size_t>(i) % originals_.size()], file);
             }
             setenv("XDG_DATA_HOME", home.c_str(), 1);
             made = std::make_shared<app::IconManager>();
@@ -95,7 +101,7 @@ class Libraries {
   private:
     fs::path root_;
     std::vector<fs::path> originals_;
-    std::map<int, std::shared_ptr<app::IconManager>> managers_;
+    std::map<std::pair<int, bool>, std::shared_ptr<app::IconManager>> managers_;
 };
 
 Libraries& libraries() {
@@ -151,9 +157,9 @@ bool scrollBy(ui::ViewHost& host, ui::CGFloat dy) {
     return scrolled;
 }
 
-void build(benchmark::State& state) {
+void buildWith(benchmark::State& state, bool placeholders) {
     backend::HeadlessBackend::installTextEngine();
-    auto manager = libraries().manager(static_cast<int>(state.range(0)));
+    auto manager = libraries().manager(static_cast<int>(state.range(0)), placeholders);
     std::size_t cells = 0, bodies = 0;
     for (auto _ : state) {
         auto host = hostPage(manager);
@@ -165,7 +171,15 @@ void build(benchmark::State& state) {
     }
     state.counters["cellsShown"] = static_cast<double>(cells);
     state.counters["bodies"] = static_cast<double>(bodies);
-    state.SetLabel("library loaded before timing; images decoded by each cell (no image cache)");
+    state.SetLabel(placeholders ? "library loaded before timing; files hold no image"
+                                : "library loaded before timing; images decoded by each cell (no image cache)");
+}
+
+void build(benchmark::State& state) {
+    buildWith(state, false);
+}
+void buildPlaceholders(benchmark::State& state) {
+    buildWith(state, true);
 }
 
 void hover(benchmark::State& state) {
@@ -216,6 +230,7 @@ void librarySizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(build)->Name("IconsPage/build")->Apply(librarySizes);
+BENCHMARK(buildPlaceholders)->Name("IconsPage/buildPlaceholders")->Apply(librarySizes);
 BENCHMARK(hover)->Name("IconsPage/hover")->Apply(librarySizes);
 BENCHMARK(scroll)->Name("IconsPage/scroll")->Apply(librarySizes);
 
