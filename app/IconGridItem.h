@@ -16,6 +16,11 @@ class IconGridItem final : public ui::Component<IconGridItem> {
         : icon_(std::move(icon)), isHovered_(isHovered), onDelete_(std::move(onDelete)) {}
 
     ui::View body(ui::Context& cx) const;
+    // A cell is rebuilt only when its icon or its hover flag changed. The delete action is left
+    // out: it always acts on the icon the cell was made for.
+    bool operator==(const IconGridItem& other) const {
+        return isHovered_ == other.isHovered_ && icon_ == other.icon_;
+    }
 
   private:
     IconItem icon_;

@@ -137,7 +137,7 @@ IconManager::IconManager() {
 }
 
 void IconManager::setIcons(std::vector<IconItem> icons) {
-    publish(icons_, std::move(icons));
+    publish(icons_, std::make_shared<const std::vector<IconItem>>(std::move(icons)));
 }
 
 std::optional<URL> IconManager::iconsDirectory() const {
@@ -211,13 +211,13 @@ void IconManager::loadIcons() {
         sortBySavedOrder(items, *savedOrder);
     else
         sortByName(items);
-    publish(icons_, std::move(items));
+    publish(icons_, std::make_shared<const std::vector<IconItem>>(std::move(items)));
 }
 
 void IconManager::saveOrder() const {
     std::vector<std::string> names;
-    names.reserve(icons_.size());
-    for (const auto& icon : icons_)
+    names.reserve(icons_->size());
+    for (const auto& icon : *icons_)
         names.push_back(icon.displayName());
     if (auto suite = foundation::UserDefaults::suite(appGroupIdentifier))
         suite->set(names, iconOrderKey);

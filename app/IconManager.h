@@ -4,6 +4,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/views/core/ObservableObject.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,11 @@ class IconManager : public ui::ObservableObject {
     // shipped icons).
     IconManager();
 
-    const std::vector<IconItem>& icons() const { return icons_; }
+    const std::vector<IconItem>& icons() const { return *icons_; }
+    // The same list, shared: it never changes; a change of `icons` replaces it. A view that
+    // hands it on (to a ForEach) copies nothing, and a rebuild that hands on the same list keeps
+    // every cell's identity without comparing them.
+    const std::shared_ptr<const std::vector<IconItem>>& sharedIcons() const { return icons_; }
     // Replaces the list as a whole, as the Icons screen does after a drag; announced like a load.
     void setIcons(std::vector<IconItem> icons);
 
@@ -47,7 +52,7 @@ class IconManager : public ui::ObservableObject {
     void copyShippedIcons(const foundation::URL& destination) const;
 
   private:
-    std::vector<IconItem> icons_;
+    std::shared_ptr<const std::vector<IconItem>> icons_ = std::make_shared<const std::vector<IconItem>>();
 };
 
 } // namespace app

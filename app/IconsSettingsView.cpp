@@ -35,7 +35,6 @@ const std::vector<ui::GridItem>& columns() {
 
 struct IconsScreenState {
     std::shared_ptr<IconManager> manager;
-    ui::State<std::optional<IconItem>> hoveredIcon;
     ui::State<bool> showingDeleteAlert;
     ui::State<std::optional<IconItem>> iconToDelete;
     ui::State<std::optional<IconItem>> draggingIcon;
@@ -111,16 +110,17 @@ ui::View emptyState(const IconsScreenState& state) {
         .padding(ui::EdgeSet::vertical(), 24);
 }
 
-ui::View gridCell(const IconsScreenState& state, const IconItem& icon) {
-    const std::optional<IconItem>& hovered = state.hoveredIcon.get();
+ui::View gridCell(const IconsScreenState& state, const ui::State<std::optional<IconItem>>& hoveredIcon,
+                  const IconItem& icon) {
+    const std::optional<IconItem>& hovered = hoveredIcon.get();
     const std::optional<IconItem>& dragging = state.draggingIcon.get();
     ui::View cell = ui::View(IconGridItem(icon, hovered && *hovered == icon,
                                           [state, icon] {
                                               state.iconToDelete.set(icon);
                                               state.showingDeleteAlert.set(true);
                                           }))
-                        .onHover([state, icon](bool inside) {
-                            state.hoveredIcon.set(inside ? std::optional<IconItem>(icon) : std::nullopt);
+                        .onHover([hoveredIcon, icon](bool inside) {
+                            hoveredIcon.set(inside ? std::optional<IconItem>(icon) : std::nullopt);
                         })
                         .opacity(dragging && dragging->id == icon.id ? 0.5 : 1);
     cell = ui::onDrag(cell, [state, icon] {
@@ -135,12 +135,34 @@ ui::View gridCell(const IconsScreenState& state, const IconItem& icon) {
     return ui::onDrop(cell, {ui::DropContentType::text}, delegate);
 }
 
-ui::View grid(const IconsScreenState& state) {
-    return ui::LazyVGrid({.columns = columns(), .alignment = ui::HorizontalAlignment::center, .spacing = 12},
-                         ui::ForEach(state.manager->icons(),
-                                     [&](const IconItem& icon) { return gridCell(state, icon); }))
-        .padding(ui::EdgeSet::vertical(), 8);
-}
+// The grid of the library's cells. It keeps which cell the pointer is over, so a hover rebuilds
+// the grid and the cells whose flag changed, not the page around it; the page's own changes
+// leave it alone unless the icons or the dragged icon changed.
+class IconGrid final : public ui::Component<IconGrid> {
+  public:
+    explicit IconGrid(IconsScreenState state)
+        : state_(std::move(state)), icons_(state_.manager->sharedIcons()), dragging_(state_.draggingIcon.get()) {}
+
+    ui::View body(ui::Context& cx) const {
+        cx.observe(state_.manager);
+        const auto hoveredIcon = cx.state<std::optional<IconItem>>("hoveredIcon", std::nullopt);
+        return ui::LazyVGrid(
+                   {.columns = columns(), .alignment = ui::HorizontalAlignment::center, .spacing = 12},
+                   ui::ForEach(state_.manager->sharedIcons(), [state = state_, hoveredIcon](const IconItem& icon) {
+                       return gridCell(state, hoveredIcon, icon);
+                   }))
+            .padding(ui::EdgeSet::vertical(), 8);
+    }
+    // The state handles are left out: they always lead to the same page's state.
+    bool operator==(const IconGrid& other) const {
+        return state_.manager == other.state_.manager && icons_ == other.icons_ && dragging_ == other.dragging_;
+    }
+
+  private:
+    IconsScreenState state_;
+    std::shared_ptr<const std::vector<IconItem>> icons_;
+    std::optional<IconItem> dragging_;
+};
 
 ui::View reorderHint() {
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
@@ -160,7 +182,7 @@ ui::View librarySection(const IconsScreenState& state) {
         if (state.manager->icons().empty())
             return emptyState(state);
         // Two rows of the section, with its divider between them.
-        return ui::Group({grid(state), reorderHint()});
+        return ui::Group({IconGrid(state), reorderHint()});
     });
 }
 
@@ -203,8 +225,8 @@ void addIconsFromOpenPanel(std::shared_ptr<IconManager> manager) {
 
 ui::View IconsSettingsView::body(ui::Context& cx) const {
     const IconsScreenState state{
-        cx.stateObject<IconManager>("iconManager", [] { return std::make_shared<IconManager>(); }),
-        cx.state<std::optional<IconItem>>("hoveredIcon", std::nullopt),
+        library_ ? cx.observe(library_)
+                 : cx.stateObject<IconManager>("iconManager", [] { return std::make_shared<IconManager>(); }),
         cx.state<bool>("showingDeleteAlert", false),
         cx.state<std::optional<IconItem>>("iconToDelete", std::nullopt),
         cx.state<std::optional<IconItem>>("draggingIcon", std::nullopt),

@@ -20,12 +20,10 @@ class ChildrenListNode final : public ui::ListNode, public ui::LazyViewSource {
     explicit ChildrenListNode(std::vector<VariadicViewChildren::Element> children)
         : children_(std::move(children)) {}
     void flatten(const ui::ViewNodeRef& self, ui::ChildListBuilder& out) const override {
-        std::vector<ui::AnyHashable> ids;
-        ids.reserve(children_.size());
-        for (const auto& child : children_)
-            ids.push_back(child.id());
-        out.addForEach(std::static_pointer_cast<const ChildrenListNode>(self), ids);
+        out.addForEach(std::static_pointer_cast<const ChildrenListNode>(self));
     }
+    std::size_t count() const override { return children_.size(); }
+    ui::AnyHashable idAt(std::size_t index) const override { return children_[index].id(); }
     ui::View viewAt(std::size_t index) const override { return children_[index]; }
     std::string debugName() const override { return "VariadicViewChildren"; }
 

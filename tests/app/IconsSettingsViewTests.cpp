@@ -86,6 +86,29 @@ class IconsScreenTest : public AppFixture {
     }
 };
 
+TEST_F(IconsScreenTest, AHoverRebuildsOnlyTheCellsWhoseHoverChanged) {
+    show({"A", "B", "C", "D", "E", "F"});
+    // A body that runs again makes a new description of the cell.
+    auto bodies = [&] {
+        std::vector<const ui::ViewNode*> described;
+        for (const ui::Element* cell : cells())
+            described.push_back(&cell->child()->node());
+        return described;
+    };
+    const auto shown = bodies();
+    ASSERT_EQ(shown.size(), 6u);
+    t->hover(cells()[2]);
+    t->flush();
+    const auto hovered = bodies();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(hovered[i] != shown[i], i == 2) << "cell " << i;
+    t->hover(cells()[4]);
+    t->flush();
+    const auto moved = bodies();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(moved[i] != hovered[i], i == 2 || i == 4) << "cell " << i;
+}
+
 TEST_F(IconsScreenTest, anEmptyLibraryShowsTheEmptyStateWithoutGridOrHint) {
     show({});
     EXPECT_TRUE(hasText(*t, "0 icons available"));

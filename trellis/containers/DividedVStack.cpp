@@ -33,11 +33,12 @@ ui::View DividedVStackVariadic::body(ui::Context&) const {
         {.alignment = ui::HorizontalAlignment::center, .spacing = 0},
         ui::ForEach(
             children_, [](const VariadicViewChildren::Element& child) { return child.id(); },
-            [&](const VariadicViewChildren::Element& child) {
+            [firstId, lastId, innerPadding = innerPadding_, isMasked = isMasked_,
+             hasDividers = hasDividers_](const VariadicViewChildren::Element& child) {
                 const bool isLast = child.id() == lastId;
                 return ui::Group({
-                    DividedVStackChildView(child, innerPadding_, child.id() == firstId, isLast, isMasked_),
-                    ui::If(hasDividers_ && !isLast, ui::Divider().padding(ui::EdgeSet::horizontal(), 1)),
+                    DividedVStackChildView(child, innerPadding, child.id() == firstId, isLast, isMasked),
+                    ui::If(hasDividers && !isLast, ui::Divider().padding(ui::EdgeSet::horizontal(), 1)),
                 });
             }));
 }

@@ -25,7 +25,7 @@ ui::View childrenWithDividers(const VariadicViewChildren& children, const ui::Vi
     const ui::AnyTransition transition = childTransition();
     return ui::ForEach(
         children, [](const VariadicViewChildren::Element& child) { return child.id(); },
-        [&](const VariadicViewChildren::Element& child) {
+        [lastId, transition, divider](const VariadicViewChildren::Element& child) {
             return ui::Group({
                 child.transition(transition),
                 ui::If(!(child.id() == lastId), divider.transition(transition)),

@@ -65,7 +65,7 @@ class TrellisSidebarSection final : public ui::Component<TrellisSidebarSection<T
     ui::View body(ui::Context&) const {
         const ui::Binding<std::optional<Tab>> activeTab = optionalSelection();
         const ui::View rows = ui::ForEach(
-            items_, [&](const Tab& tab) { return ui::View(TrellisSidebarTab<Tab>(tab, activeTab)); });
+            items_, [activeTab](const Tab& tab) { return ui::View(TrellisSidebarTab<Tab>(tab, activeTab)); });
         return TrellisSidebarSectionParts::stack(callViewBuilderClosure(label_), rows);
     }
 

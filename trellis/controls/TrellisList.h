@@ -180,14 +180,16 @@ template <class V, class ID = V> class TrellisList final : public ui::Component<
         std::vector<std::size_t> indices(items.size());
         for (std::size_t i = 0; i < indices.size(); ++i)
             indices[i] = i;
+        // The rows are made after this returns: the closures own what they use.
+        const auto shown = std::make_shared<const std::vector<V>>(items);
         const ui::View elementRows = ui::ForEach(
-            indices, [&](std::size_t i) { return ui::AnyHashable(keyPath_(items[i])); },
-            [&](std::size_t i) {
-                const V& e = items[i];
+            indices, [keyPath = keyPath_, shown](std::size_t i) { return ui::AnyHashable(keyPath((*shown)[i])); },
+            [self = *this, shown, settings, firstItem, lastItem, roundedTop, roundedBottom](std::size_t i) {
+                const V& e = (*shown)[i];
                 const bool disabled = !trellisIsSelectable(e);
-                ui::View row =
-                    TrellisListItem<V>(items_, selection_, elementBinding(i, e), firstItem.binding(),
-                                       lastItem.binding(), roundedTop, roundedBottom, content_);
+                ui::View row = TrellisListItem<V>(self.items_, self.selection_, self.elementBinding(i, e),
+                                                  firstItem.binding(), lastItem.binding(), roundedTop,
+                                                  roundedBottom, self.content_);
                 if (foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(14))
                     row = ui::selectionDisabled(row, disabled);
                 row = row.disabled(disabled).animation(settings.animation, disabled).tag(e);

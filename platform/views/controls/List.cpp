@@ -563,8 +563,11 @@ bool hidesSeparator(Visibility v) {
 View makeList(std::optional<ListSelection> selection, const View& content) {
     std::vector<FlatChild> children = flattenChildren(content);
     std::vector<RowInfo> infos;
-    std::vector<AnyHashable> ids;
-    std::vector<View> rows;
+    struct Row {
+        AnyHashable id;
+        View view;
+    };
+    std::vector<Row> rows;
     infos.reserve(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         FlatChild& child = children[i];
@@ -585,11 +588,13 @@ View makeList(std::optional<ListSelection> selection, const View& content) {
                         .frame(FrameOptions{.maxWidth = infinity, .alignment = Alignment::leading()});
         if (auto background = traits[rowBackgroundTrait])
             cell = cell.background(*background);
-        ids.emplace_back(RowIdentity{child.key.structural, child.key.explicitId});
-        rows.push_back(View::make<RowNode>(cell, static_cast<int>(i), separatorBelow, info.value));
+        rows.push_back({RowIdentity{child.key.structural, child.key.explicitId},
+                        View::make<RowNode>(cell, static_cast<int>(i), separatorBelow, info.value)});
     }
     View stack = VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                        View(std::make_shared<const ForEachNode>(std::move(ids), std::move(rows))));
+                        ForEach(
+                            std::move(rows), [](const Row& row) { return row.id; },
+                            [](const Row& row) { return row.view; }));
     View scroller = ScrollView({.axes = ScrollAxes::verticalOnly()}, stack);
     return View::make<TableNode>(std::move(scroller), std::move(selection), std::move(infos));
 }

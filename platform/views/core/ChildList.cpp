@@ -1,5 +1,7 @@
 #include "platform/views/core/ChildList.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
@@ -52,6 +54,8 @@ void ChildListBuilder::addNode(const ViewNodeRef& node) {
     child.key.explicitId = forEachId_ ? *forEachId_ : peeledId;
     child.key.type = node->viewType();
     children_.push_back(std::move(child));
+    if (mode_ == Mode::runs)
+        runs_.push_back({.start = runsSize_++, .single = children_.size() - 1});
 }
 
 void ChildListBuilder::addNested(std::uint64_t step, const View& view) {
@@ -64,31 +68,71 @@ void ChildListBuilder::addNested(std::uint64_t step, const View& view) {
     siblingIndex_ = savedIndex;
 }
 
-void ChildListBuilder::addForEach(const std::shared_ptr<const LazyViewSource>& source,
-                                  const std::vector<AnyHashable>& ids) {
+FlatChild ChildRun::element(std::size_t offset) const {
+    FlatChild child;
+    child.key.structural = structural;
+    child.key.explicitId = source->idAt(offset);
+    child.source = source;
+    child.index = offset;
+    child.resolved = false;
+    return child;
+}
+
+void ChildListBuilder::addForEach(const std::shared_ptr<const LazyViewSource>& source) {
     const auto savedPath = path_;
     const auto savedIndex = siblingIndex_;
     const auto savedId = forEachId_;
     const auto forEachPath = mix(path_, 0xF0E4C8ULL + siblingIndex_++);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (resolveLazy_) {
+    const std::size_t count = source->count();
+    if (mode_ == Mode::runs) {
+        if (count > 0)
+            runs_.push_back({.start = runsSize_, .count = count, .source = source, .structural = mix(forEachPath, 0)});
+        runsSize_ += count;
+        return;
+    }
+    const ChildRun run{.count = count, .source = source, .structural = mix(forEachPath, 0)};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mode_ == Mode::resolved) {
             path_ = forEachPath;
             siblingIndex_ = 0;
-            forEachId_ = ids[i];
+            forEachId_ = source->idAt(i);
             addView(source->viewAt(i));
         } else {
-            FlatChild child;
-            child.key.structural = mix(forEachPath, 0);
-            child.key.explicitId = ids[i];
-            child.source = source;
-            child.index = i;
-            child.resolved = false;
-            children_.push_back(std::move(child));
+            children_.push_back(run.element(i));
         }
     }
     path_ = savedPath;
     siblingIndex_ = savedIndex;
     forEachId_ = savedId;
+}
+
+std::size_t ChildListBuilder::size() {
+    return mode_ == Mode::runs ? runsSize_ : children_.size();
+}
+
+FlatChild& ChildListBuilder::childAt(std::size_t index) {
+    if (mode_ == Mode::runs)
+        splitRuns();
+    return children_[index];
+}
+
+void ChildListBuilder::splitRuns() {
+    if (std::none_of(runs_.begin(), runs_.end(), [](const ChildRun& run) { return run.source != nullptr; }))
+        return;
+    std::vector<FlatChild> children;
+    children.reserve(runsSize_);
+    for (const ChildRun& run : runs_) {
+        if (!run.source) {
+            children.push_back(std::move(children_[run.single]));
+            continue;
+        }
+        for (std::size_t i = 0; i < run.count; ++i)
+            children.push_back(run.element(i));
+    }
+    children_ = std::move(children);
+    runs_.clear();
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        runs_.push_back({.start = i, .single = i});
 }
 
 std::vector<FlatChild> flattenChildren(const View& content, bool resolveLazy) {
@@ -102,6 +146,52 @@ std::vector<FlatChild> flattenChildren(const ViewList& views, bool resolveLazy) 
     for (std::size_t i = 0; i < views.size(); ++i)
         builder.addNested(i, views[i]);
     return builder.take();
+}
+
+} // namespace ui
+
+namespace ui {
+
+LazyChildList::LazyChildList(const View& content) {
+    ChildListBuilder builder(ChildListBuilder::Mode::runs);
+    builder.addView(content);
+    runs_ = std::move(builder.runs_);
+    singles_ = std::move(builder.children_);
+    size_ = builder.runsSize_;
+}
+
+const ChildRun& LazyChildList::runAt(std::size_t index) const {
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                  [](std::size_t i, const ChildRun& run) { return i < run.start; });
+    return *std::prev(after);
+}
+
+FlatChild LazyChildList::child(std::size_t index) const {
+    const ChildRun& run = runAt(index);
+    return run.source ? run.element(index - run.start) : singles_[run.single];
+}
+
+ChildKey LazyChildList::key(std::size_t index) const {
+    const ChildRun& run = runAt(index);
+    if (!run.source)
+        return singles_[run.single].key;
+    return {.structural = run.structural, .explicitId = run.source->idAt(index - run.start)};
+}
+
+bool LazyChildList::hasSameIdentities(const LazyChildList& other) const {
+    if (size_ != other.size_ || runs_.size() != other.runs_.size())
+        return false;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const ChildRun &a = runs_[i], &b = other.runs_[i];
+        if (a.start != b.start || a.count != b.count || !a.source != !b.source)
+            return false;
+        if (!a.source && !(singles_[a.single].key == other.singles_[b.single].key))
+            return false;
+        if (a.source && (a.structural != b.structural ||
+                         (a.source != b.source && !a.source->hasSameIdentities(*b.source))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ui

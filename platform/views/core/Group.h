@@ -5,8 +5,12 @@
 #include "platform/views/core/ChildList.h"
 #include "platform/views/core/View.h"
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <ranges>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
@@ -78,65 +82,119 @@ template <Identifiable T> AnyHashable identityOf(const T& v) {
 
 class ForEachNodeBase : public ListNode, public LazyViewSource {
   public:
-    virtual std::size_t count() const = 0;
-    virtual AnyHashable idAt(std::size_t index) const = 0;
     std::string debugName() const override { return "ForEach"; }
+    void flatten(const ViewNodeRef& self, ChildListBuilder& out) const override {
+        out.addForEach(std::static_pointer_cast<const ForEachNodeBase>(self));
+    }
 };
 
-/// The elements' ids and views, made when the ForEach is made: its closure runs while what it
-/// captures (often by reference) is alive. Lazy containers still build (evaluate bodies, lay
-/// out) only the children that show.
-class ForEachNode final : public ForEachNodeBase {
+namespace detail {
+
+/// The integers of [from, to) as a random-access range that compares by value.
+struct IntegerRange {
+    int from = 0, to = 0;
+    auto begin() const { return std::ranges::iota_view<int, int>(from, std::max(from, to)).begin(); }
+    auto end() const { return std::ranges::iota_view<int, int>(from, std::max(from, to)).end(); }
+    friend bool operator==(const IntegerRange&, const IntegerRange&) = default;
+};
+
+template <class Data> decltype(auto) elementAt(const Data& data, std::size_t index) {
+    return std::ranges::begin(data)[static_cast<std::ranges::range_difference_t<const Data>>(index)];
+}
+
+template <class Data> std::size_t elementCount(const Data& data) {
+    return static_cast<std::size_t>(std::ranges::distance(data));
+}
+
+} // namespace detail
+
+/// The data of a ForEach and the functions that give an element's id and view. Ids and views are
+/// made only when a container asks for them: a lazy container for the elements it shows, an
+/// eager one for all. So the closures run after the body that made the ForEach has returned:
+/// they must own what they use (capture by value), never refer to the body's locals.
+template <class Data, class IdFn, class Content> class ForEachNode final : public ForEachNodeBase {
   public:
-    ForEachNode(std::vector<AnyHashable> ids, std::vector<View> views)
-        : ids_(std::move(ids)), views_(std::move(views)) {}
-    std::size_t count() const override { return ids_.size(); }
-    AnyHashable idAt(std::size_t index) const override { return ids_[index]; }
-    View viewAt(std::size_t index) const override { return views_[index]; }
-    void flatten(const ViewNodeRef& self, ChildListBuilder& out) const override {
-        out.addForEach(std::static_pointer_cast<const ForEachNode>(self), ids_);
+    ForEachNode(std::shared_ptr<const Data> data, IdFn id, Content content)
+        : data_(std::move(data)), id_(std::move(id)), content_(std::move(content)) {}
+    std::size_t count() const override { return detail::elementCount(*data_); }
+    AnyHashable idAt(std::size_t index) const override {
+        return AnyHashable(id_(detail::elementAt(*data_, index)));
+    }
+    View viewAt(std::size_t index) const override {
+        View view = content_(detail::elementAt(*data_, index));
+        return view;
+    }
+    /// The same data (shared, or a small value equal to it) under the same kind of id function.
+    bool hasSameIdentities(const LazyViewSource& other) const override {
+        const auto* same = dynamic_cast<const ForEachNode*>(&other);
+        if (!same)
+            return false;
+        if (same->data_ == data_)
+            return true;
+        if constexpr (std::is_trivially_copyable_v<Data> && std::equality_comparable<Data>)
+            return *same->data_ == *data_;
+        return false;
     }
 
   private:
-    std::vector<AnyHashable> ids_;
-    std::vector<View> views_;
+    std::shared_ptr<const Data> data_;
+    IdFn id_;
+    Content content_;
 };
 
-/// One view per element, identified by `id(element)`.
-template <class Range, class IdFn, class Content>
-requires std::invocable<IdFn, const typename Range::value_type&> &&
-    std::invocable<Content, const typename Range::value_type&>
-        View ForEach(const Range& data, IdFn id, Content content) {
-    std::vector<AnyHashable> ids;
-    std::vector<View> views;
-    for (const auto& item : data) {
-        ids.emplace_back(id(item));
-        views.emplace_back(content(item));
-    }
-    return View(std::make_shared<const ForEachNode>(std::move(ids), std::move(views)));
+template <class T> concept ForEachData = std::ranges::random_access_range<const T>;
+
+/// One view per element of shared data, identified by `id(element)`. The data is not copied:
+/// a rebuild that hands over the same data keeps every identity without asking for the ids.
+template <class Data, class IdFn, class Content>
+requires ForEachData<Data> && std::invocable<IdFn, std::ranges::range_reference_t<const Data>> &&
+    std::invocable<Content, std::ranges::range_reference_t<const Data>>
+        View ForEach(std::shared_ptr<const Data> data, IdFn id, Content content) {
+    return View(std::make_shared<const ForEachNode<Data, IdFn, Content>>(std::move(data), std::move(id),
+                                                                         std::move(content)));
 }
 
-/// One view per element of identifiable data (its `id`), or of hashable values (themselves).
-template <class Range, class Content>
-requires std::invocable<Content, const typename Range::value_type&> View ForEach(const Range& data,
-                                                                                 Content content) {
-    using T = typename Range::value_type;
+/// One view per element, identified by `id(element)`; the ForEach keeps a copy of the data.
+template <class Range, class IdFn, class Content>
+requires ForEachData<std::remove_cvref_t<Range>> &&
+    std::invocable<IdFn, std::ranges::range_reference_t<const std::remove_cvref_t<Range>>> &&
+    std::invocable<Content, std::ranges::range_reference_t<const std::remove_cvref_t<Range>>>
+        View ForEach(Range&& data, IdFn id, Content content) {
+    using Data = std::remove_cvref_t<Range>;
+    return ForEach(std::make_shared<const Data>(std::forward<Range>(data)), std::move(id), std::move(content));
+}
+
+namespace detail {
+template <class Data> auto identityFunction() {
+    using T = std::ranges::range_value_t<Data>;
     if constexpr (Identifiable<T>)
-        return ForEach(
-            data, [](const T& v) { return identityOf(v); }, std::move(content));
+        return [](const T& v) { return identityOf(v); };
     else
-        return ForEach(
-            data, [](const T& v) { return AnyHashable(v); }, std::move(content));
+        return [](const T& v) { return AnyHashable(v); };
+}
+} // namespace detail
+
+/// One view per element of identifiable data (its `id`), or of hashable values (themselves).
+template <class Data, class Content>
+requires ForEachData<Data> && std::invocable<Content, std::ranges::range_reference_t<const Data>>
+View ForEach(std::shared_ptr<const Data> data, Content content) {
+    return ForEach(std::move(data), detail::identityFunction<Data>(), std::move(content));
+}
+template <class Range, class Content>
+requires ForEachData<std::remove_cvref_t<Range>> &&
+    std::invocable<Content, std::ranges::range_reference_t<const std::remove_cvref_t<Range>>>
+        View ForEach(Range&& data, Content content) {
+    using Data = std::remove_cvref_t<Range>;
+    return ForEach(std::make_shared<const Data>(std::forward<Range>(data)), detail::identityFunction<Data>(),
+                   std::move(content));
 }
 
 /// One view per integer of [from, to).
 template <class Content>
 requires std::invocable<Content, int> View ForEach(int from, int to, Content content) {
-    std::vector<int> range;
-    for (int i = from; i < to; ++i)
-        range.push_back(i);
     return ForEach(
-        range, [](int i) { return AnyHashable(i); }, std::move(content));
+        std::make_shared<const detail::IntegerRange>(detail::IntegerRange{from, to}),
+        [](int i) { return AnyHashable(i); }, std::move(content));
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ui {
 
@@ -75,13 +76,21 @@ std::vector<GridColumn> resolveGridColumns(const std::vector<GridItem>& items, C
 
 namespace {
 
-/// What a lazy container keeps: the (unbuilt) items, the elements built so far, and the row
-/// heights measured at the current width.
+/// What a lazy container keeps: its (unmade) items, the elements built so far by item index,
+/// and the row heights measured at the current width. An element whose item has a newer view
+/// than the one it shows (the container was rebuilt while it did not show) is updated when it
+/// shows again.
 struct LazyState {
-    std::vector<FlatChild> items;
-    std::unordered_map<std::size_t, std::vector<ElementRef>> built; // by item identity hash
-    std::vector<ElementRef> all;                                    // every built child
-    std::vector<CGFloat> rowHeights;                                // NaN: not measured
+    struct Built {
+        ElementRef element;
+        std::uint64_t generation = 0; // of the items it was last updated with
+    };
+    LazyChildList items;
+    std::uint64_t generation = 0;
+    std::unordered_map<std::size_t, Built> built; // by item index
+    std::vector<std::size_t> showing;             // the indices of the children that show
+    std::vector<ElementRef> all;                  // every built child
+    std::vector<CGFloat> rowHeights;              // NaN: not measured
     CGFloat measuredWidth = -1;
     EnvironmentValues childEnvironment;
 };
@@ -102,29 +111,13 @@ class LazyNode : public ViewNode {
     void build(Element& element) const override {
         auto& state = element.data<LazyState>();
         state.childEnvironment = childEnvironmentWithAxis(element, Axis::vertical);
-        state.items = flattenChildren(content_, false);
-        // Update the children already built whose identity is still there; drop the others.
-        std::unordered_map<std::size_t, std::vector<ElementRef>> kept;
-        std::vector<ElementRef> ordered;
-        for (auto& item : state.items) {
-            ElementRef existing = take(state, item.key);
-            if (!existing)
-                continue;
-            existing = element.makeOrUpdateChild(existing, item, state.childEnvironment);
-            kept[identityHash(item.key)].push_back(existing);
-            ordered.push_back(existing);
-        }
-        for (auto& [hash, list] : state.built)
-            for (auto& gone : list)
-                if (gone)
-                    element.discardChild(gone); // its identity went away
-        state.built = std::move(kept);
-        state.all = ordered;
-        std::vector<ElementRef> showing;
-        for (const auto& c : element.children())
-            if (std::find(ordered.begin(), ordered.end(), c) != ordered.end())
-                showing.push_back(c);
-        element.setChildren(std::move(showing), state.all);
+        LazyChildList previous = std::exchange(state.items, LazyChildList(content_));
+        ++state.generation;
+        if (!state.items.hasSameIdentities(previous))
+            followIdentities(element, state, previous);
+        // The children that show take their new views now; the others when they show again.
+        for (std::size_t index : state.showing)
+            update(element, state, index, state.built[index]);
         element.invalidateLayout();
     }
 
@@ -152,6 +145,7 @@ class LazyNode : public ViewNode {
         const std::size_t builtBefore = state.all.size();
         const CGFloat estimate = estimatedRowHeight(state);
         std::vector<ElementRef> showing;
+        state.showing.clear();
         CGFloat y = bounds.minY();
         for (std::size_t r = 0; r < rows; ++r) {
             CGFloat height = std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
@@ -203,23 +197,58 @@ class LazyNode : public ViewNode {
     static std::size_t rowCount(std::size_t items, std::size_t columns) {
         return columns == 0 ? 0 : (items + columns - 1) / columns;
     }
-    static ElementRef take(LazyState& state, const ChildKey& key) {
-        auto it = state.built.find(identityHash(key));
-        if (it == state.built.end())
-            return nullptr;
-        for (auto& e : it->second)
-            if (e && sameIdentity(e->key(), key))
-                return std::exchange(e, nullptr);
-        return nullptr;
+    /// Moves the built elements to the indices their identities have in the new items, and drops
+    /// those whose identity went away (data that changed: the only time every id is asked for).
+    static void followIdentities(Element& element, LazyState& state, const LazyChildList& previous) {
+        std::unordered_map<std::size_t, std::vector<LazyState::Built>> byIdentity;
+        for (auto& [index, built] : state.built)
+            byIdentity[identityHash(previous.key(index))].push_back(std::move(built));
+        state.built.clear();
+        state.all.clear();
+        if (!byIdentity.empty())
+            for (std::size_t i = 0; i < state.items.size(); ++i) {
+                const ChildKey key = state.items.key(i);
+                auto it = byIdentity.find(identityHash(key));
+                if (it == byIdentity.end())
+                    continue;
+                for (auto& candidate : it->second)
+                    if (candidate.element && sameIdentity(candidate.element->key(), key)) {
+                        state.all.push_back(candidate.element);
+                        state.built[i] = std::exchange(candidate, {});
+                        break;
+                    }
+            }
+        const std::unordered_set<const Element*> wasShowing = [&] {
+            std::unordered_set<const Element*> set;
+            for (const auto& c : element.children())
+                set.insert(c.get());
+            return set;
+        }();
+        std::vector<std::pair<std::size_t, ElementRef>> showing;
+        for (const auto& [index, built] : state.built)
+            if (wasShowing.contains(built.element.get()))
+                showing.emplace_back(index, built.element);
+        std::sort(showing.begin(), showing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        state.showing.clear();
+        std::vector<ElementRef> children;
+        for (auto& [index, child] : showing) {
+            state.showing.push_back(index);
+            children.push_back(std::move(child));
+        }
+        for (auto& [hash, list] : byIdentity)
+            for (auto& gone : list)
+                if (gone.element && !wasShowing.contains(gone.element.get()))
+                    element.discardChild(gone.element); // its identity went away
+        element.setChildren(std::move(children), state.all);
     }
-    static ElementRef find(const LazyState& state, const ChildKey& key) {
-        auto it = state.built.find(identityHash(key));
-        if (it == state.built.end())
-            return nullptr;
-        for (const auto& e : it->second)
-            if (e && sameIdentity(e->key(), key))
-                return e;
-        return nullptr;
+    /// Gives a built element the view its item has now, unless it already has it.
+    void update(Element& element, LazyState& state, std::size_t index, LazyState::Built& built) const {
+        if (built.generation == state.generation)
+            return;
+        ElementRef updated = element.makeOrUpdateChild(built.element, state.items.child(index), state.childEnvironment);
+        if (updated != built.element)
+            std::replace(state.all.begin(), state.all.end(), built.element, updated);
+        built = {updated, state.generation};
     }
     void prepareWidth(LazyState& state, CGFloat width) const {
         const std::size_t rows = rowCount(state.items.size(), columnsFor(width).size());
@@ -250,11 +279,12 @@ class LazyNode : public ViewNode {
         return total + (rows > 1 ? spacing() * static_cast<CGFloat>(rows - 1) : 0);
     }
     Element* itemElement(Element& element, LazyState& state, std::size_t index) const {
-        FlatChild& item = state.items[index];
-        if (ElementRef existing = find(state, item.key))
-            return existing.get();
-        ElementRef created = element.makeOrUpdateChild(nullptr, item, state.childEnvironment);
-        state.built[identityHash(item.key)].push_back(created);
+        if (auto it = state.built.find(index); it != state.built.end()) {
+            update(element, state, index, it->second);
+            return it->second.element.get();
+        }
+        ElementRef created = element.makeOrUpdateChild(nullptr, state.items.child(index), state.childEnvironment);
+        state.built[index] = {created, state.generation};
         state.all.push_back(created);
         return created.get();
     }
@@ -278,7 +308,8 @@ class LazyNode : public ViewNode {
             if (index >= state.items.size())
                 break;
             Element* item = itemElement(element, state, index);
-            showing.push_back(find(state, state.items[index].key));
+            showing.push_back(state.built[index].element);
+            state.showing.push_back(index);
             const Size size = item->sizeThatFits({columns[c].width, std::nullopt});
             const Alignment a = columns[c].alignment;
             item->place(

@@ -496,7 +496,7 @@ class Screen final : public ui::Component<Screen> {
         selection = selected.binding();
         std::vector<ui::View> sections;
         for (int s = 0; s < 4; ++s)
-            sections.push_back(ui::VStack({ui::ForEach(0, 5, [&, s](int r) {
+            sections.push_back(ui::VStack({ui::ForEach(0, 5, [selected, s](int r) {
                 const int index = s * 5 + r;
                 return Row{.index = index, .isSelected = index == selected.get()};
             })}));

@@ -1,11 +1,13 @@
 #include "tests/views/ViewTestSupport.h"
 
+#include "platform/views/drawing/Text.h"
 #include "platform/views/layout/GeometryReader.h"
 #include "platform/views/layout/LazyStack.h"
 #include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Spacer.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace ui;
 using namespace viewtest;
@@ -93,6 +95,85 @@ TEST(LazyVStack, PlacesRowsLikeAStackAndBuildsLazily) {
     EXPECT_EQ(t.frame(t.findIdentifier("cell1")), Rect(0, 80, 300, 80));
     t.scroll({150, 100}, 0, -100000);
     EXPECT_EQ(t.frame(t.findIdentifier("cell99")).maxY(), 200);
+}
+
+int madeViews = 0, askedIds = 0;
+std::map<int, Binding<int>> counters; // each built CountingCell's own state, by index
+
+class CountingCell final : public Component<CountingCell> {
+  public:
+    int index = 0;
+    View body(Context& cx) const {
+        ++cellBodies;
+        auto counter = cx.state<int>("counter", 0);
+        counters.insert_or_assign(index, counter.binding());
+        return Text::verbatim(std::to_string(counter.get()))
+            .frame(std::nullopt, 80)
+            .accessibilityIdentifier("cell" + std::to_string(index));
+    }
+    bool operator==(const CountingCell&) const = default;
+};
+
+// A screen with state of its own over a grid of shared data: changing the state rebuilds the
+// screen's body, which hands the grid a new ForEach over the same data.
+class GridScreen final : public Component<GridScreen> {
+  public:
+    static inline Binding<int> tick = Binding<int>::constant(0);
+    std::shared_ptr<const std::vector<int>> data;
+    View body(Context& cx) const {
+        auto ticks = cx.state<int>("ticks", 0);
+        tick = ticks.binding();
+        return ScrollView(LazyVGrid({.columns = {GridItem::adaptive(85, 100)}, .spacing = 12},
+                                    ForEach(
+                                        data,
+                                        [](int i) {
+                                            ++askedIds;
+                                            return AnyHashable(i);
+                                        },
+                                        [](int i) {
+                                            ++madeViews;
+                                            return CountingCell{.index = i};
+                                        })));
+    }
+    bool operator==(const GridScreen&) const = default;
+};
+
+TEST(LazyVGrid, AsksItsForEachOnlyForTheElementsItShows) {
+    madeViews = askedIds = cellBodies = 0;
+    counters.clear();
+    TestHost t(GridScreen{.data = std::make_shared<const std::vector<int>>(range(10'000))}, {400, 500});
+    // Six rows of four show (the sixth partly).
+    const int shown = static_cast<int>(t.findAllOfType(typeid(CountingCell)).size());
+    EXPECT_EQ(shown, 24);
+    EXPECT_LE(madeViews, shown + 4) << "at most one row measured beyond what shows";
+    EXPECT_LE(askedIds, 2 * shown + 8);
+
+    // A cell that changes its own state is rebuilt; the screen's change then hands every cell
+    // that shows a new view, but only the ids and views of those are asked for, no cell's body
+    // runs again (their inputs are equal) and the changed cell keeps its state.
+    counters.at(5).set(7);
+    t.flush();
+    ASSERT_NE(t.findText("7"), nullptr);
+    const int made = madeViews, asked = askedIds, bodies = cellBodies;
+    GridScreen::tick.set(1);
+    t.flush();
+    EXPECT_LE(madeViews - made, shown);
+    EXPECT_LE(askedIds - asked, shown);
+    EXPECT_EQ(cellBodies, bodies);
+    EXPECT_NE(t.findText("7"), nullptr);
+    EXPECT_EQ(t.frame(t.findIdentifier("cell5")).minY(), 92);
+}
+
+TEST(ForEach, AnEagerContainerGetsEveryElement) {
+    madeViews = 0;
+    TestHost t(VStack({ForEach(range(50), [](int i) {
+                   ++madeViews;
+                   return Text::verbatim(std::to_string(i));
+               })}),
+               {100, 100});
+    EXPECT_EQ(madeViews, 50);
+    EXPECT_NE(t.findText("0"), nullptr);
+    EXPECT_NE(t.findText("49"), nullptr);
 }
 
 TEST(ScrollView, ProposesUnspecifiedAlongItsAxisAndClampsScrolling) {
