@@ -187,13 +187,18 @@ TEST_F(RenderedPageTest, theGeneralPageKeepsItsLabelsOnOneLineInTheSmallestWindo
 
 namespace {
 
+// Whether the two rasters agree to within one level per channel: Cairo may round an antialiased
+// edge that crosses a redrawn region's border one level apart from the same edge drawn whole.
 bool samePixels(const backend::RasterImage& a, const backend::RasterImage& b) {
     if (a.width() != b.width() || a.height() != b.height())
         return false;
     for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), std::size_t(a.width()) * 4) !=
-            0)
-            return false;
+        for (int x = 0; x < a.width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int p = int(a.pixel(x, y) >> shift & 0xff), q = int(b.pixel(x, y) >> shift & 0xff);
+                if (std::abs(p - q) > 1)
+                    return false;
+            }
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/backend/SdlWindowBackend.h"
+#include "platform/backend/WindowOutline.h"
 
 #include "platform/backend/CairoRenderer.h"
 
@@ -160,8 +161,12 @@ TEST_F(SdlWindowBackendTest, AChangedDrawingShowsTheSamePixelsAsAWholeRasterOfIt
         const backend::RasterImage shown = presenter->native()->capture();
         ui::RGBA background = window->backgroundColor();
         background.alpha = 1;
-        const backend::RasterImage whole = backend::CairoRenderer::render(
+        backend::RasterImage whole = backend::CairoRenderer::render(
             window->drawingWithOverlays(), window->frame().size, presenter->native()->scale(), background);
+        // The window has a shadow, drawn as a shaded edge without a compositor: the redrawn
+        // region is shaded again where it reaches the edge.
+        backend::drawEdgeShadow(whole, backend::OutlineMask::full(whole.width(), whole.height()),
+                                presenter->native()->scale());
         ASSERT_EQ(shown.width(), whole.width());
         ASSERT_EQ(shown.height(), whole.height());
         int differing = 0;
