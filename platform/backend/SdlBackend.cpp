@@ -1,5 +1,6 @@
 #include "platform/backend/SdlBackend.h"
 
+#include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -717,6 +718,7 @@ bool NativeWindow::present(const RasterImage& image) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    noteFramePresented();
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);
     return true;
