@@ -257,7 +257,8 @@ Event translateTextEditing(const SDL_TextEditingEvent& edit) {
     Event e = baseEvent(EventType::textEditing, edit.windowID, edit.timestamp);
     e.characters = std::string(edit.text, strnlen(edit.text, sizeof edit.text));
     // SDL counts the input method's caret and selection in characters.
-    const std::size_t start = byteOffsetOfCharacter(e.characters, static_cast<std::size_t>(std::max(0, edit.start)));
+    const std::size_t start =
+        byteOffsetOfCharacter(e.characters, static_cast<std::size_t>(std::max(0, edit.start)));
     const std::size_t end = byteOffsetOfCharacter(
         e.characters, static_cast<std::size_t>(std::max(0, edit.start) + std::max(0, edit.length)));
     e.compositionStart = start;

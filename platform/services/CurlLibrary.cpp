@@ -7,7 +7,8 @@
 namespace services {
 namespace {
 
-template <class Function> bool resolve(void* handle, const char* symbol, Function& function, std::string& failure) {
+template <class Function>
+bool resolve(void* handle, const char* symbol, Function& function, std::string& failure) {
     function = reinterpret_cast<Function>(dlsym(handle, symbol));
     if (!function)
         failure = "the network library lacks " + std::string(symbol);

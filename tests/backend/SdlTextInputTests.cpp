@@ -52,11 +52,12 @@ class SdlTextInputTest : public ::testing::Test {
         text_ = std::make_shared<std::string>("ab");
         auto text = text_;
         hosting_ = std::make_shared<appkit::HostingView>(
-            ui::View(ui::TextField::verbatim("Name", ui::Binding<std::string>(
-                                                         [text] { return *text; },
-                                                         [text](std::string v) { *text = std::move(v); })))
+            ui::View(ui::TextField::verbatim(
+                         "Name", ui::Binding<std::string>([text] { return *text; },
+                                                          [text](std::string v) { *text = std::move(v); })))
                 .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}));
-        window_ = std::make_shared<appkit::Window>(appkit::Rect{20, 200, 300, 100}, appkit::WindowStyleMask::titled());
+        window_ = std::make_shared<appkit::Window>(appkit::Rect{20, 200, 300, 100},
+                                                   appkit::WindowStyleMask::titled());
         window_->setContentView(hosting_);
         window_->makeKeyAndOrderFront();
         pump(150ms);
@@ -148,7 +149,8 @@ class SdlTextInputTest : public ::testing::Test {
     DrawnText drawn(const std::string& shown) const {
         DrawnText result;
         for (const ui::dl::Command& command : window_->drawing().commands) {
-            if (const auto* text = std::get_if<ui::dl::DrawText>(&command); text && text->layout->request.text == shown)
+            if (const auto* text = std::get_if<ui::dl::DrawText>(&command);
+                text && text->layout->request.text == shown)
                 result = {text->layout, text->origin, {}};
             if (const auto* fill = std::get_if<ui::dl::FillPath>(&command); fill && result.layout) {
                 const ui::Rect bounds = fill->path.boundingRect();

@@ -442,10 +442,9 @@ class TextInputNode final : public Primitive {
         const auto [start, end] = input.markedRange();
         const Paint paint = resolvePaint(AnyShapeStyle::foreground(), frame, dc.environment());
         for (const Rect& r : selectionRects(engine, laid, start, end, frame.width()))
-            dc.add(dl::FillPath{
-                Path::rect({origin.x + r.minX(), origin.y + r.maxY() - markedUnderlineWidth, r.width(),
-                            markedUnderlineWidth}),
-                paint});
+            dc.add(dl::FillPath{Path::rect({origin.x + r.minX(), origin.y + r.maxY() - markedUnderlineWidth,
+                                            r.width(), markedUnderlineWidth}),
+                                paint});
     }
 
     std::optional<std::string> text() const override {
@@ -481,8 +480,8 @@ std::optional<TextInputSnapshot> textInputSnapshot(const Element& element) {
     const auto* input = dynamic_cast<const TextInputHandler*>(element.handler());
     if (!input)
         return std::nullopt;
-    return TextInputSnapshot{input->edit.text(), {input->edit.anchor(), input->edit.caret()}, input->focused,
-                             input->marked};
+    return TextInputSnapshot{
+        input->edit.text(), {input->edit.anchor(), input->edit.caret()}, input->focused, input->marked};
 }
 
 } // namespace ui
