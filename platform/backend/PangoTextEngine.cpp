@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -251,6 +252,8 @@ void prepareFontsInBackground() {
     if (preparationStarted)
         return;
     preparationStarted = true;
+    // A run that never lays out text (one without a display) still joins it before exiting.
+    std::atexit(finishPreparation);
     // Pango's objects are not shared between threads at once: the main thread touches none of
     // them until this thread has been joined.
     preparation = std::thread([] { loadFirstFaces(makeSharedContext()); });
