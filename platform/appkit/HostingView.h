@@ -81,6 +81,8 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     void keyDown(const Event& event) override;
     void keyUp(const Event& event) override;
     void flagsChanged(const Event& event) override;
+    bool setMarkedText(const ui::MarkedText& marked) override;
+    std::optional<Rect> textInputCaretRect() const override;
 
     /// Shows a sheet of the hosted views attached to this view's window (HostedSheet.h).
     std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;

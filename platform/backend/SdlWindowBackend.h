@@ -61,6 +61,8 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     void applyStyle();
     void applyVisibility();
     void applyMiniaturization();
+    /// Tells the input method where the key window's text caret is, when it moved.
+    void updateTextInputArea();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
 
@@ -72,6 +74,7 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     // Frames asked of the window system whose notifications have not come back yet.
     std::vector<ui::Point> pendingPositions_;
     std::vector<ui::Size> pendingSizes_;
+    std::optional<ui::Rect> textInputArea_; // the caret last passed to the input method
 };
 
 class SdlWindowBackend final : public appkit::Backend {
@@ -106,6 +109,8 @@ class SdlWindowBackend final : public appkit::Backend {
 
     void deliverPointer(const Event& e, appkit::Window& window);
     void deliverKey(const Event& e, const std::string* typedText);
+    /// An input method's composition, for the key window's text input.
+    void deliverComposition(const Event& e);
     void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
     /// Collects the files of one drop and hands them to the window when it completes.
     void deliverDrop(const Event& e, appkit::Window& window);
