@@ -14,6 +14,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/PangoTextEngine.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/backend/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -58,6 +59,8 @@ int runWithWindow() {
 } // namespace
 
 int main() {
+    // Fonts start on a thread of their own while the window system starts here.
+    backend::prepareFontsInBackground();
     if (backend::videoAvailable() && backend::installSdlBackend())
         return runWithWindow();
     return runWithoutDisplay();

@@ -373,6 +373,20 @@ void HostingView::flagsChanged(const Event& event) {
         PlatformView::flagsChanged(event);
 }
 
+bool HostingView::setMarkedText(const ui::MarkedText& marked) {
+    auto keep = sharedAs<HostingView>();
+    return host_->setMarkedText(marked);
+}
+
+std::optional<Rect> HostingView::textInputCaretRect() const {
+    const std::optional<Rect> caret = host_->textInputCaretRect();
+    if (!caret)
+        return std::nullopt;
+    // The content's coordinates start at this view's top-left corner.
+    const Rect frame = frameInWindowTopLeft();
+    return caret->offsetBy(frame.minX(), frame.minY());
+}
+
 // MARK: Window
 
 std::shared_ptr<ui::PresentedSheet> HostingView::presentSheet(ui::SheetRequest request) {

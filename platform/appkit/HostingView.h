@@ -85,6 +85,8 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     /// for the default action, Escape for cancel); true when one ran. The window asks each of its
     /// hosting views when no focused view handled a key.
     bool performKeyboardShortcut(const Event& event);
+    bool setMarkedText(const ui::MarkedText& marked) override;
+    std::optional<Rect> textInputCaretRect() const override;
 
     /// Shows a sheet of the hosted views attached to this view's window (HostedSheet.h).
     std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override;

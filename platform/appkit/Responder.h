@@ -3,6 +3,9 @@
 // view controller or superview, the content view to its window.
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Object.h"
+#include "platform/views/input/Input.h"
+
+#include <optional>
 
 namespace appkit {
 
@@ -34,6 +37,13 @@ class Responder : public Object {
     virtual void flagsChanged(const Event& event);
     virtual void pressureChange(const Event& event);
     virtual void magnify(const Event& event);
+
+    // Text input, as the platform's text input clients take it. The defaults take none.
+    /// Text an input method is composing (empty: the composition ended); true when taken.
+    virtual bool setMarkedText(const ui::MarkedText& /*marked*/) { return false; }
+    /// The text caret, in the window's coordinates with the origin at its top left, where the
+    /// input method places its candidates; nothing when this responder is not editing text.
+    virtual std::optional<ui::Rect> textInputCaretRect() const { return std::nullopt; }
 
     /// Calls the method matching the event's type.
     void dispatchEvent(const Event& event);

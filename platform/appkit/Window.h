@@ -290,6 +290,11 @@ class Window : public Responder {
     /// Makes `responder` (the window itself when null) receive key events; false when the
     /// current one refuses to resign or the new one to accept.
     bool makeFirstResponder(Responder* responder);
+    /// Passes an input method's composition to the first responder; false when it takes none.
+    bool setMarkedText(const ui::MarkedText& marked);
+    /// The first responder's text caret, in points from the window's top left; nothing while no
+    /// text is edited in the window.
+    std::optional<Rect> textInputCaretRect() const;
 
     // MARK: Ordering, key and main state
     bool isVisible() const { return visible_; }

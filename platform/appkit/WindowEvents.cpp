@@ -238,4 +238,16 @@ void Window::performWindowDrag(const Event& event) {
     presenter_->beginWindowDrag(*this, event);
 }
 
+bool Window::setMarkedText(const ui::MarkedText& marked) {
+    auto keep = sharedWindow();
+    Responder* target = attachedSheet_ ? nullptr : firstResponder_;
+    return target && target != this && target->setMarkedText(marked);
+}
+
+std::optional<Rect> Window::textInputCaretRect() const {
+    if (attachedSheet_ || !firstResponder_ || firstResponder_ == this)
+        return std::nullopt;
+    return firstResponder_->textInputCaretRect();
+}
+
 } // namespace appkit

@@ -1,11 +1,16 @@
 #include "platform/backend/PangoTextEngine.h"
 
+#include "platform/views/drawing/SymbolImages.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace backend {
 namespace {
@@ -192,7 +197,9 @@ template <class T> void hashInto(std::size_t& seed, const T& value) {
 
 } // namespace
 
-PangoContext* sharedPangoContext() {
+namespace {
+
+PangoContext* makeSharedContext() {
     // Lives as long as the process: layouts in caches and display lists refer to it.
     static PangoContext* context = [] {
         PangoFontMap* fontMap = pango_cairo_font_map_new();
@@ -208,6 +215,55 @@ PangoContext* sharedPangoContext() {
         return c;
     }();
     return context;
+}
+
+/// Shapes a short text in each face a settings window draws first, which loads the face's file
+/// and its shaping tables into the font map's caches.
+void loadFirstFaces(PangoContext* context) {
+    const ui::FontDescriptor faces[] = {
+        {.family = systemFontFamily, .pointSize = 13, .weight = 400},
+        {.family = systemFontFamily, .pointSize = 13, .weight = 500},
+        {.family = systemFontFamily, .pointSize = 13, .weight = 600},
+        {.family = ui::symbolFontFamily, .pointSize = 13, .weight = 400},
+    };
+    for (const ui::FontDescriptor& face : faces) {
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_text(layout, "Settings 0123", -1);
+        FontDescriptionPtr description = fontDescription(face);
+        pango_layout_set_font_description(layout, description.get());
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+    }
+}
+
+std::mutex preparationMutex;
+std::thread preparation;
+bool preparationStarted = false;
+
+void finishPreparation() {
+    std::lock_guard lock(preparationMutex);
+    if (preparation.joinable())
+        preparation.join();
+}
+
+} // namespace
+
+void prepareFontsInBackground() {
+    std::lock_guard lock(preparationMutex);
+    if (preparationStarted)
+        return;
+    preparationStarted = true;
+    // A run that never lays out text (one without a display) still joins it before exiting.
+    std::atexit(finishPreparation);
+    // Pango's objects are not shared between threads at once: the main thread touches none of
+    // them until this thread has been joined.
+    preparation = std::thread([] { loadFirstFaces(makeSharedContext()); });
+}
+
+PangoContext* sharedPangoContext() {
+    finishPreparation();
+    return makeSharedContext();
 }
 
 ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request) {

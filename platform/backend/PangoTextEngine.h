@@ -26,7 +26,14 @@ struct PangoTextData {
 };
 
 /// The Pango context every layout of the process is made in (fixed options, 1 unit = 1 point).
+/// Waits for `prepareFontsInBackground` to finish when it runs.
 PangoContext* sharedPangoContext();
+
+/// Starts fontconfig (reading its configuration and caches) and loads the faces of the system
+/// and symbol fonts that windows show first, on a thread of its own, so that this work overlaps
+/// the window system's start-up instead of delaying the first layout. Call it once, early, on
+/// the main thread; later calls do nothing. The first use of the shared context waits for it.
+void prepareFontsInBackground();
 
 /// Lays out `request` without caching. The result's `backendData` holds a `PangoTextData`.
 ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request);

@@ -1,5 +1,6 @@
 #include "platform/backend/SdlBackend.h"
 
+#include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
@@ -246,6 +247,30 @@ std::optional<Event> translateWindowEvent(const SDL_WindowEvent& w, double scale
     }
 }
 
+/// The byte offset of UTF-8 character number `characters` in `text` (its end when shorter).
+std::size_t byteOffsetOfCharacter(const std::string& text, std::size_t characters) {
+    std::size_t offset = 0;
+    for (; offset < text.size() && characters > 0; --characters) {
+        ++offset;
+        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+            ++offset;
+    }
+    return offset;
+}
+
+Event translateTextEditing(const SDL_TextEditingEvent& edit) {
+    Event e = baseEvent(EventType::textEditing, edit.windowID, edit.timestamp);
+    e.characters = std::string(edit.text, strnlen(edit.text, sizeof edit.text));
+    // SDL counts the input method's caret and selection in characters.
+    const std::size_t start =
+        byteOffsetOfCharacter(e.characters, static_cast<std::size_t>(std::max(0, edit.start)));
+    const std::size_t end = byteOffsetOfCharacter(
+        e.characters, static_cast<std::size_t>(std::max(0, edit.start) + std::max(0, edit.length)));
+    e.compositionStart = start;
+    e.compositionLength = end - start;
+    return e;
+}
+
 std::optional<Event> translateDropEvent(const SDL_DropEvent& d, double scale) {
     const EventType type = d.type == SDL_DROPBEGIN  ? EventType::dropBegin
                            : d.type == SDL_DROPFILE ? EventType::dropFile
@@ -469,6 +494,8 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         e.characters = std::string(event.text.text, strnlen(event.text.text, sizeof event.text.text));
         return e;
     }
+    case SDL_TEXTEDITING:
+        return translateTextEditing(event.edit);
     case SDL_DROPBEGIN:
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
@@ -933,6 +960,7 @@ bool NativeWindow::present(const RasterImage& image) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    noteFramePresented();
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);
     return true;
@@ -972,6 +1000,12 @@ bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<Pix
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);
     return true;
+}
+
+void NativeWindow::setTextInputRect(const ui::Rect& caret) {
+    SDL_Rect area{pixels(caret.minX(), scale_), pixels(caret.minY(), scale_),
+                  std::max(1, pixels(caret.width(), scale_)), std::max(1, pixels(caret.height(), scale_))};
+    SDL_SetTextInputRect(&area);
 }
 
 std::optional<std::uint64_t> NativeWindow::x11WindowID() const {

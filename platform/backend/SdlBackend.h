@@ -52,6 +52,7 @@ enum class EventType {
     keyDown,
     keyUp,
     textInput,
+    textEditing, // an input method's composition changed (empty characters: it ended)
     windowClose,
     windowFocusGained,
     windowFocusLost,
@@ -98,6 +99,9 @@ struct Event {
     /// Key events: the key's characters ignoring modifiers ("a", "\r", an arrow's function-key
     /// character); text input: the typed text with its shift and compose state applied. UTF-8.
     std::string characters;
+    /// textEditing: the input method's caret or selection within `characters`, in bytes.
+    std::size_t compositionStart = 0;
+    std::size_t compositionLength = 0;
 
     ui::Size size;      // windowResized: the new content size in points
     ui::Point position; // windowMoved: the new top-left corner on the screen, in points
@@ -234,6 +238,9 @@ class NativeWindow {
     void setResizable(bool resizable);
     void setOpacity(double opacity);
     void setHitTest(std::function<HitTestResult(ui::Point)> hitTest);
+    /// Where the text caret is, in points from the window's top left, so that an input method
+    /// shows its candidates beside it.
+    void setTextInputRect(const ui::Rect& caret);
 
     /// Shows `image` as the window's content, stretched to the window if its size differs
     /// (it should be the frame's size times `scale()`). With an alpha channel the image's alpha

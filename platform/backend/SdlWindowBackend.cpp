@@ -341,6 +341,19 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     }
     if (showDrawing(displayList, size, *drawingBackground()))
         ++presents_;
+    updateTextInputArea();
+}
+
+void SdlWindowPresenter::updateTextInputArea() {
+    // The caret only moves with a change that is drawn, so each drawing checks it. The input
+    // method serves the window with the keyboard.
+    if (!native_ || !window_.isKeyWindow())
+        return;
+    const std::optional<ui::Rect> caret = window_.textInputCaretRect();
+    if (!caret || caret == textInputArea_)
+        return;
+    textInputArea_ = caret;
+    native_->setTextInputRect(*caret);
 }
 
 bool SdlWindowPresenter::drawsOverTheScreen() const {
@@ -593,6 +606,9 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
         case backend::EventType::textInput:
             deliverKey(e, nullptr);
             break;
+        case backend::EventType::textEditing:
+            deliverComposition(e);
+            break;
         case backend::EventType::quit:
             appkit::Application::shared().terminate();
             break;
@@ -697,6 +713,18 @@ void SdlWindowBackend::deliverKey(const Event& e, const std::string* typedText) 
         }
     }
     appkit::Application::shared().sendEvent(appkit::Event::keyEvent(key));
+}
+
+void SdlWindowBackend::deliverComposition(const Event& e) {
+    // Compositions go where typed text goes: to the key window.
+    std::shared_ptr<appkit::Window> window;
+    if (appkit::Window* key = appkit::Application::shared().keyWindow())
+        window = key->sharedWindow();
+    if (!window)
+        if (SdlWindowPresenter* presenter = presenterFor(e.windowID))
+            window = presenter->window().sharedWindow();
+    if (window)
+        window->setMarkedText({e.characters, e.compositionStart, e.compositionLength});
 }
 
 void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter) {

@@ -78,6 +78,8 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// its level, lowered when it is behind all the others.
     void applyStacking();
     void applyMiniaturization();
+    /// Tells the input method where the key window's text caret is, when it moved.
+    void updateTextInputArea();
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
     /// Rasterises what changed since the last drawing and shows just that, with the edge
@@ -117,6 +119,7 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     std::vector<ui::Size> pendingSizes_;
     // What the screen showed behind the window when it appeared; empty once it is stale.
     RasterImage screenBehind_;
+    std::optional<ui::Rect> textInputArea_; // the caret last passed to the input method
 };
 
 class SdlWindowBackend final : public appkit::Backend {
@@ -151,6 +154,8 @@ class SdlWindowBackend final : public appkit::Backend {
 
     void deliverPointer(const Event& e, appkit::Window& window);
     void deliverKey(const Event& e, const std::string* typedText);
+    /// An input method's composition, for the key window's text input.
+    void deliverComposition(const Event& e);
     void deliverWindowEvent(const Event& e, SdlWindowPresenter& presenter);
     /// Collects the files of one drop and hands them to the window when it completes.
     void deliverDrop(const Event& e, appkit::Window& window);

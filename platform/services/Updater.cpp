@@ -1,12 +1,13 @@
 #include "platform/services/Updater.h"
 
+#include "platform/services/CurlLibrary.h"
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
 #include <cctype>
-#include <curl/curl.h>
 #include <string_view>
 #include <vector>
 
@@ -30,32 +31,34 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 }
 
 Download fetch(const foundation::URL& url) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Download download;
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    const CurlLibrary* curlLibrary = CurlLibrary::shared(&download.failure);
+    if (!curlLibrary)
+        return download;
+    const CurlLibrary& lib = *curlLibrary;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easyInit(), lib.easyCleanup);
     if (!curl) {
         download.failure = "the network library could not start";
         return download;
     }
     char error[CURL_ERROR_SIZE] = "";
     const std::string address = url.absoluteString();
-    curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download.body);
-    CURLcode code = curl_easy_perform(curl.get());
+    lib.easySetopt(curl.get(), CURLOPT_URL, address.c_str());
+    lib.easySetopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
+    lib.easySetopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+    lib.easySetopt(curl.get(), CURLOPT_TIMEOUT, 30L);
+    lib.easySetopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    lib.easySetopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
+    lib.easySetopt(curl.get(), CURLOPT_WRITEDATA, &download.body);
+    CURLcode code = lib.easyPerform(curl.get());
     if (code != CURLE_OK) {
-        download.failure = error[0] ? error : curl_easy_strerror(code);
+        download.failure = error[0] ? error : lib.easyStrerror(code);
         return download;
     }
     long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    lib.easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
         download.failure = "the server answered with status " + std::to_string(status);
         return download;

@@ -462,6 +462,40 @@ bool ViewHost::sendKeyEvent(const KeyEvent& event) {
     return root_element_ && performKeyEquivalent(*root_element_, event);
 }
 
+namespace {
+
+/// The focused element and the single children it wraps, innermost first: where a control's
+/// own input handler sits below the modifiers around it.
+std::vector<Element*> focusedChain(Element& focused) {
+    std::vector<Element*> chain{&focused};
+    while (chain.back()->children().size() == 1)
+        chain.push_back(chain.back()->child());
+    return {chain.rbegin(), chain.rend()};
+}
+
+} // namespace
+
+bool ViewHost::setMarkedText(const MarkedText& marked) {
+    Element* focused = focusedElement();
+    if (!focused)
+        return false;
+    for (Element* e : focusedChain(*focused))
+        if (e->handler() && enabled(*e) && e->handler()->setMarkedText(marked, *e))
+            return true;
+    return false;
+}
+
+std::optional<Rect> ViewHost::textInputCaretRect() const {
+    Element* focused = focusedElement();
+    if (!focused || !focused->isMounted())
+        return std::nullopt;
+    for (Element* e : focusedChain(*focused))
+        if (e->handler() && enabled(*e))
+            if (auto caret = e->handler()->textInputCaretRect(*e))
+                return caret;
+    return std::nullopt;
+}
+
 bool ViewHost::moveKeyboardFocus(bool forward) {
     std::vector<Element*> stops;
     if (root_element_)

@@ -69,6 +69,10 @@ class ViewHost {
     /// Routes an event; true when a handler took it.
     bool sendPointerEvent(const PointerEvent& event);
     bool sendKeyEvent(const KeyEvent& event);
+    /// Gives the input method's composition to the focused text input; false when none takes it.
+    bool setMarkedText(const MarkedText& marked);
+    /// The focused text input's caret in window coordinates; nothing when no text input has focus.
+    std::optional<Rect> textInputCaretRect() const;
     /// The hit elements at a point, deepest first.
     std::vector<Element*> hitTest(Point point) const;
     Element* focusedElement() const { return focused_.lock().get(); }

@@ -5,7 +5,9 @@
 // tree and key events to the focused view.
 #include "platform/views/core/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -80,6 +82,16 @@ struct KeyPress {
 };
 enum class KeyPressResult { handled, ignored };
 
+/// Text an input method is composing and has not committed yet: shown in the focused text
+/// input, underlined, in place of its selection. The selection within it (byte offsets into
+/// `text`) is where the input method's own caret is. Empty text ends the composition.
+struct MarkedText {
+    std::string text;
+    std::size_t selectionStart = 0;
+    std::size_t selectionLength = 0;
+    friend bool operator==(const MarkedText&, const MarkedText&) = default;
+};
+
 /// Receives the input routed to one element. A node attaches one through
 /// `ViewNode::makeHandler`; gestures, hover tracking, scroll views and key handlers are handlers.
 /// The element gives the frame (window coordinates) and the environment (`env::isEnabled`).
@@ -116,6 +128,11 @@ class InputHandler {
     /// views left: a button whose keyboard shortcut matches takes it (Return, Escape).
     virtual bool performKeyEquivalent(const KeyEvent&, Element&) { return false; }
     virtual void focusChanged(bool /*focused*/, Element&) {}
+    /// Text inputs: the input method's composition while this element has focus.
+    virtual bool setMarkedText(const MarkedText&, Element&) { return false; }
+    /// Text inputs: the caret's rectangle in window coordinates, where the input method shows
+    /// its candidates; nothing for elements that take no typed text.
+    virtual std::optional<Rect> textInputCaretRect(const Element&) const { return std::nullopt; }
     /// Whether the focused element is this one or one inside it changed.
     virtual void focusWithinChanged(bool /*focusedWithin*/, Element&) {}
 };

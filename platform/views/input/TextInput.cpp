@@ -23,6 +23,7 @@ constexpr CGFloat caretWidth = 1;
 constexpr double caretBlinkSeconds = 0.5;
 /// How much of the selection colour shows when the input has focus, and when it does not.
 constexpr double selectionOpacity = 0.3;
+constexpr CGFloat markedUnderlineWidth = 1;
 
 class StringSource final : public TextInputSource {
   public:
@@ -61,6 +62,8 @@ class TextInputHandler final : public InputHandler {
     std::optional<TextSelection> lastSelection;
     double caretShownAt = 0; // when the caret last moved (its blink starts over)
     bool blinkScheduled = false;
+    /// An input method's composition, shown in place of the selection until it commits.
+    std::optional<MarkedText> marked;
 
     static double now() { return dispatch::toSeconds(dispatch::ContinuousClock::now().sinceEpoch); }
 
@@ -87,6 +90,27 @@ class TextInputHandler final : public InputHandler {
     }
 
     // ---- the text and its geometry --------------------------------------------------------------
+
+    /// The text as shown: the edited text with the composition in place of its selection.
+    std::string shownText() const {
+        if (!marked)
+            return edit.text();
+        const std::string& text = edit.text();
+        return text.substr(0, edit.selectionStart()) + marked->text + text.substr(edit.selectionEnd());
+    }
+
+    /// Where the caret shows in `shownText()`: inside a composition, at the input method's caret.
+    std::size_t shownCaret() const {
+        if (!marked)
+            return edit.caret();
+        return edit.selectionStart() + std::min(marked->selectionStart, marked->text.size());
+    }
+
+    /// The composition's byte range in `shownText()`.
+    std::pair<std::size_t, std::size_t> markedRange() const {
+        const std::size_t start = edit.selectionStart();
+        return {start, start + (marked ? marked->text.size() : 0)};
+    }
 
     void adoptSource() {
         if (!options.source)
@@ -121,7 +145,7 @@ class TextInputHandler final : public InputHandler {
     CGFloat wrapWidth(const Rect& frame) const { return options.multiline ? frame.width() : infinity; }
 
     TextLayoutRef layout(const Rect& frame, const EnvironmentValues& environment) const {
-        return layoutText(edit.text(), wrapWidth(frame), environment);
+        return layoutText(shownText(), wrapWidth(frame), environment);
     }
 
     /// Where the text's top-left corner goes: one-line text is centred vertically and scrolled.
@@ -154,7 +178,7 @@ class TextInputHandler final : public InputHandler {
         TextEngine* engine = textEngine();
         if (!engine)
             return;
-        const CGFloat caretX = engine->caretRect(layout, edit.caret()).minX();
+        const CGFloat caretX = engine->caretRect(layout, shownCaret()).minX();
         const CGFloat visible = std::max<CGFloat>(0, frame.width() - caretWidth);
         if (caretX - scrollX > visible)
             scrollX = caretX - visible;
@@ -193,6 +217,7 @@ class TextInputHandler final : public InputHandler {
             // click places the caret right after.
             edit.selectAll();
         } else {
+            marked.reset();
             commit();
             focused = false;
             edit.moveCaret(edit.text().size(), false);
@@ -237,9 +262,39 @@ class TextInputHandler final : public InputHandler {
         edit.moveCaret(target, extend);
     }
 
+    bool setMarkedText(const MarkedText& composition, Element& element) override {
+        if (!focused)
+            return false;
+        if (composition.text.empty())
+            marked.reset();
+        else
+            marked = composition;
+        changed(element);
+        return true;
+    }
+
+    std::optional<Rect> textInputCaretRect(const Element& element) const override {
+        TextEngine* engine = textEngine();
+        if (!focused || !engine)
+            return std::nullopt;
+        const Rect frame = element.frame();
+        const TextLayoutRef laid = layout(frame, element.environment());
+        if (!laid)
+            return std::nullopt;
+        const Point origin = textOrigin(frame, *laid);
+        const Rect caret = engine->caretRect(*laid, shownCaret());
+        return Rect{origin.x + caret.minX(), origin.y + caret.minY(), caretWidth, caret.height()};
+    }
+
     bool keyEvent(const KeyEvent& event, Element& element) override {
         if (!focused || event.kind != KeyEvent::Kind::down)
             return false;
+        // A key the input method lets through comes after its composition was committed (the
+        // committed text arrives as typed text) or abandoned.
+        if (marked) {
+            marked.reset();
+            element.setNeedsLayout();
+        }
         switch (edit.handleKey(event)) {
         case TextEditResult::ignored:
             return false;
@@ -317,7 +372,7 @@ class TextInputNode final : public Primitive {
         const EnvironmentValues& environment = context.environment();
         const auto* input = dynamic_cast<const TextInputHandler*>(context.element().handler());
         const std::string text =
-            input ? input->edit.text() : (options_.source ? options_.source->currentText() : "");
+            input ? input->shownText() : (options_.source ? options_.source->currentText() : "");
         const bool finiteWidth = proposal.width && std::isfinite(*proposal.width);
         const TextLayoutRef laid =
             layoutText(text, options_.multiline && finiteWidth ? *proposal.width : infinity, environment);
@@ -349,30 +404,47 @@ class TextInputNode final : public Primitive {
 
         dc.add(dl::PushClip{Path::rect(frame.insetBy(-caretWidth, 0))});
         const EditableText& edit = input->edit;
-        if (input->focused && edit.hasSelection()) {
+        const bool composing = input->marked.has_value();
+        const bool showsSelection = input->focused && edit.hasSelection() && !composing;
+        if (showsSelection) {
             const Paint selection = resolvePaint(
                 AnyShapeStyle(Color::accentColor().opacity(selectionOpacity)), frame, environment);
             for (const Rect& r :
                  selectionRects(*engine, *laid, edit.selectionStart(), edit.selectionEnd(), frame.width()))
                 dc.add(dl::FillPath{Path::rect(r.offsetBy(origin.x, origin.y)), selection});
         }
-        if (edit.text().empty() && options_.prompt && !options_.prompt->empty()) {
+        if (edit.text().empty() && !composing && options_.prompt && !options_.prompt->empty()) {
             if (const TextLayoutRef prompt =
                     layoutText(*options_.prompt, input->wrapWidth(frame), environment))
                 dc.add(dl::DrawText{prompt, origin,
                                     resolvePaint(AnyShapeStyle::tertiary(), frame, environment)});
-        } else if (!edit.text().empty()) {
+        } else if (!edit.text().empty() || composing) {
             dc.add(dl::DrawText{laid, origin, resolvePaint(AnyShapeStyle::foreground(), frame, environment)});
         }
-        if (input->focused && !edit.hasSelection())
+        if (composing)
+            drawMarkedUnderline(dc, *engine, *laid, *input, frame, origin);
+        const bool showsCaret = input->focused && (!edit.hasSelection() || composing);
+        if (showsCaret)
             input->scheduleBlink(dc.element());
-        if (input->focused && !edit.hasSelection() && input->caretVisible()) {
-            const Rect caret = engine->caretRect(*laid, edit.caret());
+        if (showsCaret && input->caretVisible()) {
+            const Rect caret = engine->caretRect(*laid, input->shownCaret());
             dc.add(dl::FillPath{
                 Path::rect({origin.x + caret.minX(), origin.y + caret.minY(), caretWidth, caret.height()}),
                 resolvePaint(AnyShapeStyle::foreground(), frame, environment)});
         }
         dc.add(dl::Pop{});
+    }
+
+    /// The composition is underlined, as the platform marks text an input method has not
+    /// committed: a line one point thick along the bottom of each of its line fragments.
+    static void drawMarkedUnderline(DrawContext& dc, TextEngine& engine, const TextLayout& laid,
+                                    const TextInputHandler& input, Rect frame, Point origin) {
+        const auto [start, end] = input.markedRange();
+        const Paint paint = resolvePaint(AnyShapeStyle::foreground(), frame, dc.environment());
+        for (const Rect& r : selectionRects(engine, laid, start, end, frame.width()))
+            dc.add(dl::FillPath{Path::rect({origin.x + r.minX(), origin.y + r.maxY() - markedUnderlineWidth,
+                                            r.width(), markedUnderlineWidth}),
+                                paint});
     }
 
     std::optional<std::string> text() const override {
@@ -408,7 +480,8 @@ std::optional<TextInputSnapshot> textInputSnapshot(const Element& element) {
     const auto* input = dynamic_cast<const TextInputHandler*>(element.handler());
     if (!input)
         return std::nullopt;
-    return TextInputSnapshot{input->edit.text(), {input->edit.anchor(), input->edit.caret()}, input->focused};
+    return TextInputSnapshot{
+        input->edit.text(), {input->edit.anchor(), input->edit.caret()}, input->focused, input->marked};
 }
 
 } // namespace ui

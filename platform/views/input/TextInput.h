@@ -10,6 +10,7 @@
 // their width and grow with their text.
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/View.h"
+#include "platform/views/input/Input.h"
 
 #include <concepts>
 #include <cstddef>
@@ -83,6 +84,8 @@ struct TextInputSnapshot {
     std::string text;
     TextSelection selection;
     bool isFocused = false;
+    /// An input method's composition, shown but not yet part of `text`.
+    std::optional<MarkedText> marked;
 };
 std::optional<TextInputSnapshot> textInputSnapshot(const Element& element);
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Start-up time to the first presented frame of the built application: launches it N times
+# (default 20), one after the other, each with TARNU_FIRST_FRAME set to the moment it was
+# launched, reads the "first frame: <ms> ms" line it prints, stops it, and prints the minimum,
+# median and maximum. All runs share one virtual X server started for them; with --display the
+# runs use the current $DISPLAY instead.
+# Usage: scripts/first_frame.sh [--display] [runs] [-- app arguments]
+# TARNU_BUILD names the build folder (default build-release), TARNU_APP a built application.
+# The app runs with its own empty data and settings folders, so every run starts alike.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+use_display=0
+if [ "${1:-}" = "--display" ]; then use_display=1; shift; fi
+runs=20
+if [ $# -ge 1 ] && [ "$1" != "--" ]; then runs=$1; shift; fi
+[ $# -ge 1 ] && [ "$1" = "--" ] && shift
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [--display] [runs] [-- app arguments]" >&2; exit 2; }
+app="${TARNU_APP:-${TARNU_BUILD:-$root/build-release}/tarnu}"
+[ -x "$app" ] || { echo "no app at $app: build it first (a Release build)" >&2; exit 1; }
+
+work=$(mktemp -d)
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ "$use_display" = 0 ]; then
+  # The server writes the number of the display it took once it accepts connections.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  server=$!
+  for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$server" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { echo "the X server did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+fi
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY to run on" >&2; exit 1; }
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+
+# One run: the milliseconds it printed, or nothing when it presented no frame in 20 seconds.
+run_once() {
+  local out="$work/out" pid line=""
+  : >"$out"
+  TARNU_FIRST_FRAME=$EPOCHREALTIME "$app" "$@" >"$out" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 1 4000); do
+    line=$(grep -m 1 '^first frame: ' "$out" || true)
+    [ -n "$line" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  line=${line#first frame: }
+  echo "${line% ms}"
+}
+
+times=()
+for i in $(seq 1 "$runs"); do
+  ms=$(run_once "$@")
+  [ -n "$ms" ] || { echo "run $i presented no frame" >&2; exit 1; }
+  times+=("$ms")
+done
+printf '%s\n' "${times[@]}" | sort -g | awk -v runs="$runs" '
+  { v[NR] = $1 }
+  END {
+    median = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "first frame over %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", runs, v[1], median, v[NR]
+  }'

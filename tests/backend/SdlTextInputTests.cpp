@@ -1,0 +1,235 @@
+// Text entry through the real SDL backend: events pushed into SDL's own queue for a real window
+// (Xvfb) travel the whole way to a text field, as the window system's would.
+#include "platform/backend/SdlWindowBackend.h"
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/views/controls/TextField.h"
+#include "platform/views/drawing/TextEngine.h"
+#include "platform/views/input/TextInput.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// The rectangles the backend hands to SDL for the input method, recorded on their way there.
+std::optional<SDL_Rect> lastTextInputRect;
+
+} // namespace
+
+// Sits in front of SDL's own function (the executable's symbol is found first) and passes every
+// call on to it, so that the test sees what SDL really received.
+extern "C" void SDL_SetTextInputRect(const SDL_Rect* rect) {
+    using Function = void (*)(const SDL_Rect*);
+    static const auto sdlFunction = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_SetTextInputRect"));
+    if (rect)
+        lastTextInputRect = *rect;
+    if (sdlFunction)
+        sdlFunction(rect);
+}
+
+namespace {
+
+class SdlTextInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
+            GTEST_SKIP() << "no X display";
+        appkit::Application::shared().closeAllWindows();
+        lastTextInputRect.reset();
+        text_ = std::make_shared<std::string>("ab");
+        auto text = text_;
+        hosting_ = std::make_shared<appkit::HostingView>(
+            ui::View(ui::TextField::verbatim(
+                         "Name", ui::Binding<std::string>([text] { return *text; },
+                                                          [text](std::string v) { *text = std::move(v); })))
+                .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}));
+        window_ = std::make_shared<appkit::Window>(appkit::Rect{20, 200, 300, 100},
+                                                   appkit::WindowStyleMask::titled());
+        window_->setContentView(hosting_);
+        window_->makeKeyAndOrderFront();
+        pump(150ms);
+        auto* presenter = backend::SdlWindowBackend::presenterOf(*window_);
+        ASSERT_TRUE(presenter && presenter->native());
+        native_ = presenter->native();
+    }
+    void TearDown() override {
+        appkit::Application::shared().closeAllWindows();
+        window_.reset();
+        hosting_.reset();
+        pump(20ms);
+        appkit::setBackend(nullptr);
+        dispatch::RunLoop::main().clearIdleHandler();
+    }
+
+    static void pump(std::chrono::milliseconds duration) { dispatch::RunLoop::main().runFor(duration); }
+
+    void push(SDL_Event event) const { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    /// A click at `point` (points from the window's top left, title bar included).
+    void click(ui::Point point) const {
+        const double scale = native_->scale();
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.button = {.type = type,
+                            .windowID = native_->id(),
+                            .button = SDL_BUTTON_LEFT,
+                            .state = Uint8(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                            .clicks = 1,
+                            .x = int(point.x * scale),
+                            .y = int(point.y * scale)};
+            push(event);
+        }
+    }
+
+    void compose(const char* text, int caret) const {
+        SDL_Event event{};
+        event.edit.type = SDL_TEXTEDITING;
+        event.edit.windowID = native_->id();
+        std::strncpy(event.edit.text, text, sizeof event.edit.text - 1);
+        event.edit.start = caret;
+        event.edit.length = 0;
+        push(event);
+    }
+
+    void type(const char* text) const {
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.windowID = native_->id();
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        push(event);
+    }
+
+    void press(SDL_Scancode scancode, SDL_Keycode keycode, const char* typed = nullptr) const {
+        SDL_Event key{};
+        key.key = {.type = SDL_KEYDOWN,
+                   .windowID = native_->id(),
+                   .state = SDL_PRESSED,
+                   .keysym = {.scancode = scancode, .sym = keycode}};
+        push(key);
+        if (typed)
+            type(typed);
+        key.key.type = SDL_KEYUP;
+        key.key.state = SDL_RELEASED;
+        push(key);
+    }
+
+    std::optional<ui::TextInputSnapshot> field() const {
+        std::optional<ui::TextInputSnapshot> found;
+        std::function<void(const ui::Element&)> visit = [&](const ui::Element& element) {
+            if (auto snapshot = ui::textInputSnapshot(element))
+                found = snapshot;
+            for (const auto& child : element.children())
+                visit(*child);
+        };
+        if (const ui::Element* root = hosting_->host().rootElement())
+            visit(*root);
+        return found;
+    }
+
+    /// The text drawn as `shown`, and the one-point-high fills along its bottom, in the window's
+    /// drawing.
+    struct DrawnText {
+        ui::TextLayoutRef layout;
+        ui::Point origin;
+        std::vector<ui::Rect> underlines;
+    };
+    DrawnText drawn(const std::string& shown) const {
+        DrawnText result;
+        for (const ui::dl::Command& command : window_->drawing().commands) {
+            if (const auto* text = std::get_if<ui::dl::DrawText>(&command);
+                text && text->layout->request.text == shown)
+                result = {text->layout, text->origin, {}};
+            if (const auto* fill = std::get_if<ui::dl::FillPath>(&command); fill && result.layout) {
+                const ui::Rect bounds = fill->path.boundingRect();
+                const double textBottom = result.origin.y + result.layout->size.height;
+                if (std::abs(bounds.height() - 1) < 0.01 && bounds.width() > 1 &&
+                    bounds.minY() > result.origin.y && bounds.maxY() <= textBottom + 2)
+                    result.underlines.push_back(bounds);
+            }
+        }
+        return result;
+    }
+
+    std::shared_ptr<std::string> text_;
+    std::shared_ptr<appkit::HostingView> hosting_;
+    std::shared_ptr<appkit::Window> window_;
+    backend::NativeWindow* native_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(SdlTextInputTest, ACompositionShowsUnderlinedAtTheCaretAndCommitsAsTypedText) {
+    // The field fills the content, which starts below the 28-point title bar.
+    click({150, 28 + 50});
+    pump(100ms);
+    ASSERT_TRUE(field() && field()->isFocused);
+    ASSERT_EQ(field()->selection, ui::TextSelection::insertionPoint(2));
+    ASSERT_TRUE(lastTextInputRect) << "the caret of the focused field was never passed to SDL";
+    const SDL_Rect caretBefore = *lastTextInputRect;
+
+    compose("\u306B\u307B", 2); // two characters composed, the input method's caret after both
+    pump(100ms);
+    ASSERT_TRUE(field()->marked);
+    EXPECT_EQ(field()->marked->text, "\u306B\u307B");
+    EXPECT_EQ(field()->marked->selectionStart, 6u); // bytes
+    EXPECT_EQ(field()->text, "ab") << "a composition is not yet part of the text";
+    const DrawnText shown = drawn("ab\u306B\u307B");
+    ASSERT_TRUE(shown.layout) << "the composition is drawn in the field after the caret";
+    ui::TextEngine& engine = *ui::textEngine();
+    const double markedStart = shown.origin.x + engine.caretRect(*shown.layout, 2).minX();
+    const double markedEnd = shown.origin.x + engine.caretRect(*shown.layout, 8).minX();
+    ASSERT_EQ(shown.underlines.size(), 1u);
+    EXPECT_NEAR(shown.underlines[0].minX(), markedStart, 0.01);
+    EXPECT_NEAR(shown.underlines[0].maxX(), markedEnd, 0.01);
+    EXPECT_NEAR(shown.underlines[0].maxY(), shown.origin.y + engine.caretRect(*shown.layout, 2).maxY(), 0.01);
+
+    // The candidate window goes to the caret, after the composed text, in the window's pixels.
+    ASSERT_TRUE(lastTextInputRect);
+    const double scale = native_->scale();
+    EXPECT_NEAR(lastTextInputRect->x, markedEnd * scale, 1.0);
+    EXPECT_GT(lastTextInputRect->x, caretBefore.x);
+    EXPECT_NEAR(lastTextInputRect->y, caretBefore.y, 4 * scale) << "the line is as high as its tallest glyph";
+    EXPECT_GT(lastTextInputRect->h, 0);
+
+    compose("\u306B", 1); // the input method replaces what it showed
+    pump(100ms);
+    ASSERT_TRUE(field()->marked);
+    EXPECT_EQ(field()->marked->text, "\u306B");
+    EXPECT_TRUE(drawn("ab\u306B").layout);
+    EXPECT_FALSE(drawn("ab\u306B\u307B").layout);
+
+    type("\u65E5\u672C"); // committed
+    compose("", 0);
+    pump(100ms);
+    EXPECT_EQ(*text_, "ab\u65E5\u672C");
+    EXPECT_FALSE(field()->marked);
+    const DrawnText committed = drawn("ab\u65E5\u672C");
+    ASSERT_TRUE(committed.layout);
+    EXPECT_TRUE(committed.underlines.empty()) << "committed text is not underlined";
+}
+
+TEST_F(SdlTextInputTest, KeysAndTypedTextStillEditTheField) {
+    click({150, 28 + 50});
+    pump(100ms);
+    ASSERT_TRUE(field() && field()->isFocused);
+    // As the window system sends them: each key, then the text it typed, if any.
+    press(SDL_SCANCODE_C, SDLK_c, "c");
+    press(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    press(SDL_SCANCODE_D, SDLK_d, "d");
+    pump(100ms);
+    EXPECT_EQ(*text_, "abd");
+    EXPECT_EQ(field()->selection, ui::TextSelection::insertionPoint(3));
+}
