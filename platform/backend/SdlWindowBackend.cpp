@@ -337,10 +337,9 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
         prepareForScreen(image);
         if (native_->present(image))
             ++presents_;
-        return;
-    }
-    if (showDrawing(displayList, size, *drawingBackground()))
+    } else if (showDrawing(displayList, size, *drawingBackground())) {
         ++presents_;
+    }
     updateTextInputArea();
 }
 
