@@ -108,9 +108,9 @@ ui::Element* tallestScrollView(ui::Element& element, ui::Element* best = nullptr
     return best;
 }
 
-// Lines per wheel event: a line moves the page by a hundred points here (the counter
-// "longest_step_pt" shows it), and a step must stay under the page's height.
-constexpr int wheelLines = 2;
+// Lines per wheel event: a line moves the page by ten points (the counter "longest_step_pt"
+// shows it), and a step must stay under the page's height.
+constexpr int wheelLines = 20;
 
 // Runs the main loop until the background decoding and the updates it causes are done.
 void settle() {

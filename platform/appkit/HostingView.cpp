@@ -285,8 +285,8 @@ bool HostingView::sendPointer(const Event& event, ui::PointerEvent::Kind kind, u
     pointer.modifiers = modifiers(event);
     pointer.timestamp = event.timestamp();
     if (event.type() == EventType::scrollWheel) {
-        const CGFloat factor = event.hasPreciseScrollingDeltas() ? 1 : ScrollView::lineScroll;
-        pointer.scrollDelta = {event.scrollingDeltaX() * factor, event.scrollingDeltaY() * factor};
+        // Lines stay lines: the engine's scroll views turn them into points.
+        pointer.scrollDelta = {event.scrollingDeltaX(), event.scrollingDeltaY()};
         pointer.hasPreciseScrollingDeltas = event.hasPreciseScrollingDeltas();
         pointer.phase = scrollPhase(event);
     }
