@@ -291,10 +291,10 @@ class Window : public Responder {
     /// current one refuses to resign or the new one to accept.
     bool makeFirstResponder(Responder* responder);
     /// Passes an input method's composition to the first responder; false when it takes none.
-    bool setMarkedText(const ui::MarkedText& marked);
+    bool setMarkedText(const ui::MarkedText& marked) override;
     /// The first responder's text caret, in points from the window's top left; nothing while no
     /// text is edited in the window.
-    std::optional<Rect> textInputCaretRect() const;
+    std::optional<Rect> textInputCaretRect() const override;
 
     // MARK: Ordering, key and main state
     bool isVisible() const { return visible_; }

@@ -21,14 +21,7 @@ ui::Rect outset(const ui::Rect& r, double by) {
 }
 
 ui::Rect transformedBounds(const ui::Rect& r, const ui::AffineTransform& t) {
-    const std::array<ui::Point, 4> corners{t.apply(r.origin), t.apply({r.maxX(), r.minY()}),
-                                           t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
-    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const auto& p : corners) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return t.apply(r);
 }
 
 bool isPush(const Command& c) {

@@ -681,15 +681,19 @@ void SdlWindowBackend::deliverPointer(const Event& e, appkit::Window& window) {
     appkit::Application::shared().sendEvent(appkit::Event::mouseEvent(mouse));
 }
 
+std::shared_ptr<appkit::Window> SdlWindowBackend::keyboardWindow(uint32_t windowID) {
+    if (appkit::Window* key = appkit::Application::shared().keyWindow())
+        if (auto window = key->sharedWindow())
+            return window;
+    if (SdlWindowPresenter* presenter = presenterFor(windowID))
+        return presenter->window().sharedWindow();
+    return nullptr;
+}
+
 void SdlWindowBackend::deliverKey(const Event& e, const std::string* typedText) {
     // Keys go to the key window, as on the platform, whichever native window the system says
     // has the keyboard.
-    std::shared_ptr<appkit::Window> window;
-    if (appkit::Window* key = appkit::Application::shared().keyWindow())
-        window = key->sharedWindow();
-    if (!window)
-        if (SdlWindowPresenter* presenter = presenterFor(e.windowID))
-            window = presenter->window().sharedWindow();
+    const std::shared_ptr<appkit::Window> window = keyboardWindow(e.windowID);
     if (!window)
         return;
     appkit::Event::Key key{.modifierFlags = EventModifierFlags{e.modifierFlags},
@@ -716,13 +720,7 @@ void SdlWindowBackend::deliverKey(const Event& e, const std::string* typedText) 
 
 void SdlWindowBackend::deliverComposition(const Event& e) {
     // Compositions go where typed text goes: to the key window.
-    std::shared_ptr<appkit::Window> window;
-    if (appkit::Window* key = appkit::Application::shared().keyWindow())
-        window = key->sharedWindow();
-    if (!window)
-        if (SdlWindowPresenter* presenter = presenterFor(e.windowID))
-            window = presenter->window().sharedWindow();
-    if (window)
+    if (const std::shared_ptr<appkit::Window> window = keyboardWindow(e.windowID))
         window->setMarkedText({e.characters, e.compositionStart, e.compositionLength});
 }
 

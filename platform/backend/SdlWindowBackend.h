@@ -153,6 +153,8 @@ class SdlWindowBackend final : public appkit::Backend {
     SdlWindowPresenter* presenterFor(uint32_t nativeID) const;
 
     void deliverPointer(const Event& e, appkit::Window& window);
+    /// The window keys and typed text go to: the key window, else the one the event names.
+    std::shared_ptr<appkit::Window> keyboardWindow(uint32_t nativeID);
     void deliverKey(const Event& e, const std::string* typedText);
     /// An input method's composition, for the key window's text input.
     void deliverComposition(const Event& e);

@@ -120,6 +120,17 @@ struct AffineTransform {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// The smallest upright rectangle holding `r` once transformed.
+    Rect apply(const Rect& r) const {
+        const Point corners[4] = {apply(r.origin), apply(Point{r.maxX(), r.minY()}),
+                                  apply(Point{r.minX(), r.maxY()}), apply(Point{r.maxX(), r.maxY()})};
+        CGFloat x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const Point& p : corners) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     constexpr bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
     friend constexpr bool operator==(const AffineTransform&, const AffineTransform&) = default;
 };

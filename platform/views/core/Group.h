@@ -6,8 +6,11 @@
 #include "platform/views/core/View.h"
 
 #include <algorithm>
+#include <compare>
 #include <concepts>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ranges>
 #include <type_traits>
@@ -90,13 +93,46 @@ class ForEachNodeBase : public ListNode, public LazyViewSource {
 
 namespace detail {
 
+/// An iterator over consecutive integers. Written out rather than taken from `iota_view`, whose
+/// iterator some compilers cannot check against the random-access concepts of this library.
+class IntegerIterator {
+  public:
+    using value_type = int;
+    using difference_type = std::ptrdiff_t;
+    using iterator_concept = std::random_access_iterator_tag;
+    using iterator_category = std::random_access_iterator_tag;
+    using reference = int;
+    using pointer = void;
+
+    IntegerIterator() = default;
+    explicit IntegerIterator(int value) : value_(value) {}
+    int operator*() const { return value_; }
+    int operator[](difference_type n) const { return value_ + static_cast<int>(n); }
+    IntegerIterator& operator++() { return ++value_, *this; }
+    IntegerIterator operator++(int) { return IntegerIterator(value_++); }
+    IntegerIterator& operator--() { return --value_, *this; }
+    IntegerIterator operator--(int) { return IntegerIterator(value_--); }
+    IntegerIterator& operator+=(difference_type n) { return value_ += static_cast<int>(n), *this; }
+    IntegerIterator& operator-=(difference_type n) { return value_ -= static_cast<int>(n), *this; }
+    friend IntegerIterator operator+(IntegerIterator i, difference_type n) { return i += n; }
+    friend IntegerIterator operator+(difference_type n, IntegerIterator i) { return i += n; }
+    friend IntegerIterator operator-(IntegerIterator i, difference_type n) { return i -= n; }
+    friend difference_type operator-(IntegerIterator a, IntegerIterator b) { return a.value_ - b.value_; }
+    friend bool operator==(IntegerIterator a, IntegerIterator b) { return a.value_ == b.value_; }
+    friend auto operator<=>(IntegerIterator a, IntegerIterator b) { return a.value_ <=> b.value_; }
+
+  private:
+    int value_ = 0;
+};
+
 /// The integers of [from, to) as a random-access range that compares by value.
 struct IntegerRange {
     int from = 0, to = 0;
-    auto begin() const { return std::ranges::iota_view<int, int>(from, std::max(from, to)).begin(); }
-    auto end() const { return std::ranges::iota_view<int, int>(from, std::max(from, to)).end(); }
+    IntegerIterator begin() const { return IntegerIterator(from); }
+    IntegerIterator end() const { return IntegerIterator(std::max(from, to)); }
     friend bool operator==(const IntegerRange&, const IntegerRange&) = default;
 };
+static_assert(std::ranges::random_access_range<const IntegerRange>);
 
 template <class Data> decltype(auto) elementAt(const Data& data, std::size_t index) {
     return std::ranges::begin(data)[static_cast<std::ranges::range_difference_t<const Data>>(index)];
