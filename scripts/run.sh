@@ -43,15 +43,18 @@ PLIST
 
 # picture <name> <home> [VAR=value...]: the application's window, and any window attached to it
 # (as <name>-2.png, ...), a moment after its first frame.
+# The introduction opens a moment after the window's first frame: its picture waits for a longer
+# quiet, so that a slow or busy machine still has it in the picture.
 picture() {
-  local name=$1 home=$2
+  local name=$1 home=$2 quiet=2
+  [ "$name" = Introduction ] && quiet=5
   shift 2
   rm -f "$pictures/$name.png" "$pictures/$name"-[0-9]*.png
   # A virtual X server started beside others now and then loses the race for its display
   # number: try again before giving up.
   for _ in 1 2 3; do
     env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" "$@" \
-      TARNU_APP="$app" "$root/scripts/screenshot.sh" "$pictures/$name.png" 2 >/dev/null 2>"$homes/log" && return
+      TARNU_APP="$app" "$root/scripts/screenshot.sh" "$pictures/$name.png" "$quiet" >/dev/null 2>"$homes/log" && return
   done
   cat "$homes/log" >&2
   echo "could not take the picture $name.png" >&2
