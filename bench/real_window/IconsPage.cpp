@@ -172,7 +172,8 @@ void buildWith(benchmark::State& state, bool placeholders) {
     state.counters["cellsShown"] = static_cast<double>(cells);
     state.counters["bodies"] = static_cast<double>(bodies);
     state.SetLabel(placeholders ? "library loaded before timing; files hold no image"
-                                : "library loaded before timing; images decoded by each cell (no image cache)");
+                                : "library loaded before timing; images left to the shared image cache, which "
+                                  "decodes them off the main thread (not waited for)");
 }
 
 void build(benchmark::State& state) {
