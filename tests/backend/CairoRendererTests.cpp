@@ -1,5 +1,7 @@
 #include "platform/backend/CairoRenderer.h"
 
+#include "tests/support/SamePixels.h"
+
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -393,15 +395,7 @@ ui::DisplayList shadowedCard(ui::RGBA colour, double x = 20) {
          fill({x, 20, 80, 50}, colour), dl::Pop{}});
 }
 
-bool samePixels(const RasterImage& a, const RasterImage& b) {
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), std::size_t(a.width()) * 4) !=
-            0)
-            return false;
-    return true;
-}
+using testsupport::samePixels;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/backend/RetainedRaster.h"
 
+#include "tests/support/SamePixels.h"
+
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/PangoTextEngine.h"
 
@@ -48,15 +50,7 @@ ui::DisplayList window(bool hovered, bool switchOn) {
     return l;
 }
 
-bool samePixels(const backend::RasterImage& a, const backend::RasterImage& b) {
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), std::size_t(a.width()) * 4) !=
-            0)
-            return false;
-    return true;
-}
+using testsupport::samePixels;
 
 struct Step {
     const char* name;
