@@ -370,13 +370,15 @@ bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Siz
     const RasterImage& drawn = retained_.image();
     if (changes.whole) {
         shownShaded_ = shaded;
-        native_->setShape(OutlineMask::full(drawn.width(), drawn.height()));
+        const OutlineMask whole = OutlineMask::full(drawn.width(), drawn.height());
+        native_->setShape(whole);
         screenBehind_ = {};
         if (!shaded)
             return native_->present(drawn);
-        shown_ = RasterImage(drawn.width(), drawn.height());
+        if (shown_.width() != drawn.width() || shown_.height() != drawn.height())
+            shown_ = RasterImage(drawn.width(), drawn.height());
         copyPixels(drawn, shown_, {0, 0, drawn.width(), drawn.height()});
-        drawEdgeShadow(shown_, OutlineMask::full(drawn.width(), drawn.height()), native_->scale());
+        drawEdgeShadow(shown_, whole, native_->scale());
         return native_->present(shown_);
     }
     if (changes.rects.empty())
