@@ -7,7 +7,7 @@
 //
 // Each size is best run in a process of its own, so that one run's freed memory does not
 // flatter the next one's "before":
-//     real_window --benchmark_filter='IconsPage/rss/1000$'
+//     real_window --benchmark_filter='IconsPage/rss/1000/'
 #include "app/IconManager.h"
 #include "app/folderApp.h"
 #include "platform/appkit/HostingView.h"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace appkit {
@@ -94,8 +95,24 @@ std::shared_ptr<IconImageCache> IconImageCache::create(std::size_t byteLimit) {
     return std::shared_ptr<IconImageCache>(new IconImageCache(byteLimit));
 }
 
+namespace {
+
+/// Decoding an icon makes buffers of a few megabytes that live for a moment. glibc raises its
+/// mapping threshold when the first such buffer is freed and from then on serves them from the
+/// decoding threads' heaps, where the memory stays resident after a long scroll; a fixed
+/// threshold has each one mapped and given back.
+void returnLargeBuffersToTheSystem() {
+    constexpr int largeBuffer = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largeBuffer);
+}
+
+} // namespace
+
 IconImageCache& IconImageCache::shared() {
-    static const std::shared_ptr<IconImageCache> instance = create();
+    static const std::shared_ptr<IconImageCache> instance = [] {
+        returnLargeBuffersToTheSystem();
+        return create();
+    }();
     return *instance;
 }
 

@@ -330,6 +330,30 @@ bool sameClips(const std::vector<ClipShape>& a, const std::vector<ClipShape>& b)
            });
 }
 
+/// A rectangle in device space (the pixels of the whole image drawn, whatever part of it a
+/// surface holds).
+struct DeviceArea {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool intersects(const DeviceArea& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+/// The device area a surface drawn into holds, from its device offset and size (see targetArea).
+DeviceArea deviceAreaOf(const std::array<double, 4>& target) {
+    return {-target[0], -target[1], -target[0] + target[2], -target[1] + target[3]};
+}
+
+/// Whether a group drawn into `kept` shows all that one drawn into `wanted` would: the same
+/// commands clipped to a larger surface give the same pixels where both reach (a region drawn
+/// again keeps only pixels its margin already made right).
+bool covers(const std::array<double, 4>& kept, const std::array<double, 4>& wanted) {
+    if (kept == wanted)
+        return true;
+    if (kept[2] < 0 || wanted[2] < 0)
+        return false; // not image surfaces: only the same one will do
+    const DeviceArea k = deviceAreaOf(kept), w = deviceAreaOf(wanted);
+    return k.x0 <= w.x0 && k.y0 <= w.y0 && k.x1 >= w.x1 && k.y1 >= w.y1;
+}
+
 /// What decides the pixels of a composited group (a layer with effects or opacity, a masked
 /// group): its commands, the transform, the clips around it, and where it lands in the target.
 struct GroupKey {
@@ -337,11 +361,12 @@ struct GroupKey {
     cairo_matrix_t matrix;
     std::vector<ClipShape> clips;
     std::array<double, 4> target; // device offset and size of the surface drawn into
+    DeviceArea reach;             // the device pixels the composited group covers
 
     bool matches(const std::vector<ui::dl::Command>& list, std::size_t push, std::size_t pop,
                  const cairo_matrix_t& m, const std::vector<ClipShape>& c,
                  const std::array<double, 4>& t) const {
-        if (commands.size() != pop - push + 1 || target != t || !sameMatrix(matrix, m) ||
+        if (commands.size() != pop - push + 1 || !covers(target, t) || !sameMatrix(matrix, m) ||
             !sameClips(clips, c))
             return false;
         for (std::size_t i = 0; i < commands.size(); ++i)
@@ -351,12 +376,28 @@ struct GroupKey {
     }
 };
 
+} // namespace
+
 /// Groups as they were composited, shadows and blurs done, kept while they are drawn again
-/// unchanged (a window redrawn after a hover keeps all its other groups). Bounded by bytes,
-/// least recently used out first.
+/// unchanged (a window redrawn after a hover keeps all its other groups). Only what is still on
+/// screen is kept: a pass that draws over a kept group's pixels without using it shows that the
+/// group is gone or changed, so it is dropped. Bounded by bytes as well, least recently used out
+/// first.
 class GroupCache {
   public:
     ~GroupCache() { clear(); }
+
+    /// A pass draws into `drawn` (device space); groups used or made in it are marked.
+    void beginPass() { ++pass_; }
+    /// Drops the groups under `drawn` that the pass just ended did not use.
+    void endPass(const DeviceArea& drawn) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            const auto next = std::next(it);
+            if (it->pass != pass_ && it->key.reach.intersects(drawn))
+                erase(it);
+            it = next;
+        }
+    }
 
     /// A new reference to the group's composited surface, or nullptr.
     cairo_surface_t* find(const std::vector<ui::dl::Command>& list, std::size_t push, std::size_t pop,
@@ -365,6 +406,7 @@ class GroupCache {
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (!it->key.matches(list, push, pop, m, c, t))
                 continue;
+            it->pass = pass_;
             entries_.splice(entries_.begin(), entries_, it);
             ++statistics_.groupHits;
             return cairo_surface_reference(entries_.front().surface);
@@ -377,7 +419,7 @@ class GroupCache {
         const std::size_t bytes = sizeOf(surface);
         if (bytes > budget / 4)
             return; // a group this large would push out everything else
-        entries_.push_front({std::move(key), cairo_surface_reference(surface), bytes});
+        entries_.push_front({std::move(key), cairo_surface_reference(surface), bytes, pass_});
         bytes_ += bytes;
         while (bytes_ > budget || entries_.size() > maxEntries)
             erase(std::prev(entries_.end()));
@@ -401,6 +443,7 @@ class GroupCache {
         GroupKey key;
         cairo_surface_t* surface;
         std::size_t bytes;
+        std::uint64_t pass; // the last pass that used it
     };
 
     static std::size_t sizeOf(cairo_surface_t* surface) {
@@ -416,11 +459,15 @@ class GroupCache {
 
     std::list<Entry> entries_;
     std::size_t bytes_ = 0;
+    std::uint64_t pass_ = 0;
     RenderCacheStatistics statistics_;
 };
 
-/// One cache per thread, so a renderer on any thread needs no lock.
-GroupCache& groupCache() {
+namespace {
+
+/// The cache of drawings that have none of their own, one per thread so that a renderer on any
+/// thread needs no lock.
+GroupCache& sharedGroupCache() {
     thread_local GroupCache cache;
     return cache;
 }
@@ -430,7 +477,8 @@ GroupCache& groupCache() {
 class Rasteriser {
   public:
     /// `clips`: the clip shapes already in force on `cr`, which decide what groups draw.
-    explicit Rasteriser(cairo_t* cr, std::vector<ClipShape> clips = {}) : cr_(cr), clips_(std::move(clips)) {}
+    Rasteriser(cairo_t* cr, GroupCache& cache, std::vector<ClipShape> clips = {})
+        : cr_(cr), cache_(cache), clips_(std::move(clips)) {}
 
     void run(const std::vector<ui::dl::Command>& commands) {
         const auto pops = matchingPops(commands);
@@ -466,6 +514,22 @@ class Rasteriser {
         cairo_matrix_t m;
         cairo_get_matrix(cr_, &m);
         clips_.push_back({path, m});
+    }
+
+    /// The device pixels the clip in force lets through (at most the surface drawn into).
+    DeviceArea clipDeviceArea() const {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+        double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+        DeviceArea area{ui::infinity, ui::infinity, -ui::infinity, -ui::infinity};
+        for (int corner = 0; corner < 4; ++corner) {
+            cairo_user_to_device(cr_, &xs[corner], &ys[corner]);
+            area.x0 = std::min(area.x0, xs[corner]);
+            area.y0 = std::min(area.y0, ys[corner]);
+            area.x1 = std::max(area.x1, xs[corner]);
+            area.y1 = std::max(area.y1, ys[corner]);
+        }
+        return area;
     }
 
     /// The device offset and size of the surface drawn into now.
@@ -783,7 +847,7 @@ class Rasteriser {
         cairo_get_matrix(cr_, &matrix);
         const auto target = targetArea();
         if (pop < commands.size()) {
-            if (cairo_surface_t* kept = groupCache().find(commands, push, pop, matrix, clips_, target)) {
+            if (cairo_surface_t* kept = cache_.find(commands, push, pop, matrix, clips_, target)) {
                 paintComposited(kept, frame);
                 cairo_surface_destroy(kept);
                 clips_.pop_back();
@@ -794,7 +858,8 @@ class Rasteriser {
                                   commands.begin() + static_cast<std::ptrdiff_t>(pop) + 1},
                                  matrix,
                                  clips_,
-                                 target};
+                                 target,
+                                 clipDeviceArea()};
         }
         frame.clips = 1;
         cairo_push_group(cr_);
@@ -819,7 +884,7 @@ class Rasteriser {
             if (composited) {
                 paintComposited(composited, frame);
                 if (frame.key)
-                    groupCache().store(std::move(*frame.key), composited);
+                    cache_.store(std::move(*frame.key), composited);
                 cairo_surface_destroy(composited);
             }
             cairo_restore(cr_); // the clip of beginGroup
@@ -872,7 +937,7 @@ class Rasteriser {
             cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
             return nullptr;
         cairo_push_group(cr_);
-        Rasteriser(cr_, clips_).run(mask.mask->commands);
+        Rasteriser(cr_, cache_, clips_).run(mask.mask->commands);
         cairo_pattern_t* alpha = cairo_pop_group(cr_);
         // Masked in place: the content keeps what the mask's alpha lets through.
         cairo_surface_t* alphaSurface = nullptr;
@@ -946,6 +1011,7 @@ class Rasteriser {
     }
 
     cairo_t* cr_;
+    GroupCache& cache_;
     std::vector<ClipShape> clips_;
     std::vector<Frame> frames_;
 };
@@ -1079,16 +1145,36 @@ bool RasterImage::writePNG(const std::filesystem::path& path) const {
     return !error;
 }
 
+// MARK: - RenderCache
+
+RenderCache::RenderCache() : groups_(std::make_unique<GroupCache>()) {}
+RenderCache::~RenderCache() = default;
+RenderCache::RenderCache(RenderCache&&) noexcept = default;
+RenderCache& RenderCache::operator=(RenderCache&&) noexcept = default;
+
+RenderCacheStatistics RenderCache::statistics() const {
+    return groups_->statistics();
+}
+
 // MARK: - CairoRenderer
 
-void CairoRenderer::draw(cairo_t* cr, const ui::DisplayList& list) {
+void CairoRenderer::draw(cairo_t* cr, const ui::DisplayList& list, RenderCache* cache) {
+    GroupCache& groups = cache ? *cache->groups_ : sharedGroupCache();
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
+    groups.beginPass();
     cairo_save(cr);
-    Rasteriser(cr).run(list.commands);
+    Rasteriser(cr, groups).run(list.commands);
     cairo_restore(cr);
+    if (image)
+        groups.endPass(deviceAreaOf({ox, oy, double(cairo_image_surface_get_width(target)),
+                                     double(cairo_image_surface_get_height(target))}));
 }
 
 RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, double scale,
-                                  std::optional<ui::RGBA> background) {
+                                  std::optional<ui::RGBA> background, RenderCache* cache) {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
     RasterImage image(pixelLength(size.width, scale), pixelLength(size.height, scale));
@@ -1097,14 +1183,15 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
     cairo_t* cr = cairo_create(image.cairoSurface());
     paintBackground(cr, list, background, {0, 0, image.width() / scale, image.height() / scale});
     cairo_scale(cr, scale, scale);
-    draw(cr, list);
+    draw(cr, list, cache);
     cairo_destroy(cr);
     cairo_surface_flush(image.cairoSurface());
     return image;
 }
 
 void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
-                                 std::optional<ui::RGBA> background, PixelRect region, double margin) {
+                                 std::optional<ui::RGBA> background, PixelRect region, double margin,
+                                 RenderCache* cache) {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
     const PixelRect bounds{0, 0, image.width(), image.height()};
@@ -1121,7 +1208,7 @@ void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list
     paintBackground(cr, list, background,
                     {area.x / scale, area.y / scale, area.width / scale, area.height / scale});
     cairo_scale(cr, scale, scale);
-    draw(cr, list);
+    draw(cr, list, cache);
     cairo_destroy(cr);
     const uint8_t* from = scratch.data();
     uint8_t* to = image.mutableData();
@@ -1133,11 +1220,11 @@ void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list
 }
 
 RenderCacheStatistics CairoRenderer::cacheStatistics() {
-    return groupCache().statistics();
+    return sharedGroupCache().statistics();
 }
 
 void CairoRenderer::clearCaches() {
-    groupCache().clear();
+    sharedGroupCache().clear();
     downscaledBitmaps().clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 typedef struct _cairo cairo_t;
@@ -65,31 +66,53 @@ struct RenderCacheStatistics {
     std::size_t groupBytes = 0;
 };
 
+class GroupCache;
+
+/// Composited groups (layers with effects or opacity, masked groups: their shadows and blurs
+/// done), kept between the drawings of one target, such as a window's raster, while they are
+/// drawn again unchanged. They are keyed on their commands, the transform (so the scale), the
+/// clips and where they land. A drawing that covers a kept group's pixels without using it
+/// drops it, so what is kept is what the target still shows (48 MB at most besides).
+class RenderCache {
+  public:
+    RenderCache();
+    ~RenderCache();
+    RenderCache(RenderCache&&) noexcept;
+    RenderCache& operator=(RenderCache&&) noexcept;
+
+    RenderCacheStatistics statistics() const;
+
+  private:
+    friend class CairoRenderer;
+    std::unique_ptr<GroupCache> groups_;
+};
+
 class CairoRenderer {
   public:
     /// Draws `list` into `cr`, whose current transform maps logical points to device pixels.
     /// Unbalanced pushes and pops are tolerated; degenerate transforms hide their content.
     /// Main thread: texts and symbols are laid out with Pango through the main-thread engine.
     /// Bitmaps drawn much smaller than their size are filtered once and kept (64 MB at most).
-    static void draw(cairo_t* cr, const ui::DisplayList& list);
+    /// Groups come from and go to `cache`, or without one to this thread's shared cache.
+    static void draw(cairo_t* cr, const ui::DisplayList& list, RenderCache* cache = nullptr);
 
     /// Rasterises `list` into a new image of `size` points at `scale` pixels per point (the
     /// pixel size rounded up), over `background` when given, else over transparency.
     static RasterImage render(const ui::DisplayList& list, ui::Size size, double scale = 2,
-                              std::optional<ui::RGBA> background = std::nullopt);
+                              std::optional<ui::RGBA> background = std::nullopt,
+                              RenderCache* cache = nullptr);
 
     /// Draws `list` again into `region` of `image` (a whole raster of it at `scale`) and leaves
     /// the rest as it is. The result there is what `render` gives, provided `margin` (points)
     /// is at least how far the colour of a point depends on what lies around it (see
     /// `effectMargin`).
     static void renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
-                             std::optional<ui::RGBA> background, PixelRect region, double margin);
+                             std::optional<ui::RGBA> background, PixelRect region, double margin,
+                             RenderCache* cache = nullptr);
 
-    /// Composited groups (layers with effects or opacity, masked groups: their shadows and
-    /// blurs done) are kept while they are drawn again unchanged, keyed on their commands, the
-    /// transform (so the scale), the clips and where they land; this thread's counts.
+    /// The counts of this thread's shared cache of groups (see RenderCache).
     static RenderCacheStatistics cacheStatistics();
-    /// Forgets this thread's kept groups and filtered bitmaps (to measure a first frame).
+    /// Forgets this thread's shared groups and filtered bitmaps (to measure a first frame).
     static void clearCaches();
 };
 

@@ -28,12 +28,12 @@ RetainedRaster::Changes RetainedRaster::update(const ui::DisplayList& list, ui::
         if (!changes.whole) {
             const double margin = changes.rects.empty() ? 0 : effectMargin(list);
             for (const PixelRect& rect : changes.rects)
-                CairoRenderer::renderRegion(image_, list, scale, background, rect, margin);
+                CairoRenderer::renderRegion(image_, list, scale, background, rect, margin, &cache_);
         }
     }
     if (changes.whole) {
         changes.rects.clear();
-        image_ = CairoRenderer::render(list, size, scale, background);
+        image_ = CairoRenderer::render(list, size, scale, background, &cache_);
         size_ = size;
         scale_ = scale;
         background_ = background;

@@ -24,9 +24,12 @@ class RetainedRaster {
     void invalidate() { valid_ = false; }
 
     const RasterImage& image() const { return image_; }
+    /// What the raster's own cache of composited groups did so far.
+    RenderCacheStatistics cacheStatistics() const { return cache_.statistics(); }
 
   private:
     RasterImage image_;
+    RenderCache cache_;
     ui::DisplayList drawn_;
     ui::Size size_;
     double scale_ = 0;

@@ -434,3 +434,31 @@ TEST(CairoRendererGroupCache, DrawsAgainWhenTheContentPlaceOrScaleChanged) {
             << change.name;
     }
 }
+
+TEST(CairoRendererGroupCache, KeepsOnlyTheGroupsThatStillShow) {
+    // A card scrolled across the window: each place makes a new group, and the one it replaced
+    // is let go, so the cache holds one card's worth however far it moved.
+    backend::RenderCache cache;
+    CairoRenderer::render(shadowedCard(red, 10), {200, 120}, 2, std::nullopt, &cache);
+    const std::size_t oneCard = cache.statistics().groupBytes;
+    ASSERT_GT(oneCard, 0u);
+    for (double x = 11; x <= 110; x += 1)
+        CairoRenderer::render(shadowedCard(red, x), {200, 120}, 2, std::nullopt, &cache);
+    EXPECT_LE(cache.statistics().groupBytes, oneCard + oneCard / 4);
+
+    // A group outside what a region drew again is still shown there: it stays.
+    backend::RasterImage image = CairoRenderer::render(shadowedCard(red, 110), {200, 120}, 2, std::nullopt, &cache);
+    const auto kept = cache.statistics();
+    CairoRenderer::renderRegion(image, shadowedCard(red, 110), 2, std::nullopt, {0, 0, 20, 20}, 0, &cache);
+    EXPECT_EQ(cache.statistics().groupBytes, kept.groupBytes);
+}
+
+TEST(CairoRendererGroupCache, ARegionDrawnAgainReusesAGroupKeptFromTheWholeWindow) {
+    backend::RenderCache cache;
+    backend::RasterImage image = CairoRenderer::render(shadowedCard(red), {200, 120}, 2, std::nullopt, &cache);
+    const auto before = cache.statistics();
+    // A region across the card's edge: the card's group covers it, drawn for the whole window.
+    CairoRenderer::renderRegion(image, shadowedCard(red), 2, std::nullopt, {30, 30, 60, 40}, 8, &cache);
+    EXPECT_EQ(cache.statistics().groupHits, before.groupHits + 1);
+    EXPECT_TRUE(samePixels(image, CairoRenderer::render(shadowedCard(red), {200, 120}, 2)));
+}

@@ -91,6 +91,8 @@ class Element : public std::enable_shared_from_this<Element> {
     void setChildren(std::vector<ElementRef> children, const std::vector<ElementRef>& parked = {});
     /// Unmounts a child that is no longer in the children list (a parked one that went away).
     void discardChild(const ElementRef& child) { retire(child); }
+    /// Unmounts at once a child kept aside (parked) that does not show: no removal transition.
+    void releaseParkedChild(const ElementRef& child) { child->unmount(); }
     void removeAllChildren();
 
     /// Marks this composite for re-evaluation and schedules an update.

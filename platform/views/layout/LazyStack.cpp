@@ -1,7 +1,10 @@
 #include "platform/views/layout/LazyStack.h"
 
+#include "platform/views/core/Context.h"
+#include "platform/views/core/PlatformBacking.h"
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/layout/Layout.h"
+#include "platform/views/layout/ScrollView.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -95,6 +98,26 @@ struct LazyState {
     EnvironmentValues childEnvironment;
 };
 
+/// How far beyond what shows built children are kept at least (points), so that scrolling back
+/// a little finds them built.
+constexpr CGFloat farDistance = 400;
+
+/// Whether letting `element` go would lose something: the state of a composite, a scroll
+/// position, a platform object (such as a text field being edited), or children kept aside by a
+/// lazy container that hold one of these.
+bool holdsState(const Element& element) {
+    if (const auto* composite = element.findData<detail::CompositeState>(); composite && !composite->slots.empty())
+        return true;
+    if (element.findData<ScrollState>())
+        return true;
+    if (const auto* link = element.findData<PlatformBackingLink>(); link && link->property)
+        return true;
+    if (const auto* lazy = element.findData<LazyState>())
+        return std::any_of(lazy->all.begin(), lazy->all.end(), [](const ElementRef& e) { return holdsState(*e); });
+    return std::any_of(element.children().begin(), element.children().end(),
+                       [](const ElementRef& e) { return holdsState(*e); });
+}
+
 std::size_t identityHash(const ChildKey& key) {
     return key.structural ^ (key.explicitId.hash() * 31);
 }
@@ -156,7 +179,9 @@ class LazyNode : public ViewNode {
             }
             y += height + (r + 1 < rows ? spacing() : 0);
         }
-        // Only the rows that show are children (drawn, hit-tested); the others stay built.
+        // Only the rows that show are children (drawn, hit-tested); the others stay built, unless
+        // they lie far away and hold nothing their user made.
+        releaseFarChildren(state, columns.size(), keptRows(bounds, visible, state, rows, estimate));
         element.setChildren(std::move(showing), state.all);
         const CGFloat total = totalHeight(state, rows);
         if (state.all.size() != builtBefore || std::abs(total - bounds.height()) > 0.5)
@@ -240,6 +265,52 @@ class LazyNode : public ViewNode {
                 if (gone.element && !wasShowing.contains(gone.element.get()))
                     element.discardChild(gone.element); // its identity went away
         element.setChildren(std::move(children), state.all);
+    }
+    /// The rows kept built: those within `farDistance` of what shows, [first, last).
+    std::pair<std::size_t, std::size_t> keptRows(const Rect& bounds, const Rect& visible, const LazyState& state,
+                                                 std::size_t rows, CGFloat estimate) const {
+        const CGFloat reach = std::max(farDistance, visible.height());
+        const CGFloat top = visible.minY() - reach, bottom = visible.maxY() + reach;
+        std::size_t first = rows, last = 0;
+        CGFloat y = bounds.minY();
+        for (std::size_t r = 0; r < rows && y <= bottom; ++r) {
+            const CGFloat height = std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
+            if (y + height >= top) {
+                first = std::min(first, r);
+                last = r + 1;
+            }
+            y += height + spacing();
+        }
+        return {first, std::max(first, last)};
+    }
+    /// Lets go of built children outside the kept rows that hold no state, so a long scroll
+    /// does not keep every cell it passed; they are built again when they come back.
+    static void releaseFarChildren(LazyState& state, std::size_t columns,
+                                   std::pair<std::size_t, std::size_t> kept) {
+        if (columns == 0 || state.built.size() <= (kept.second - kept.first) * columns)
+            return;
+        std::vector<ElementRef> released;
+        for (auto it = state.built.begin(); it != state.built.end();) {
+            const std::size_t row = it->first / columns;
+            if ((row < kept.first || row >= kept.second) && !holdsState(*it->second.element)) {
+                released.push_back(std::move(it->second.element));
+                it = state.built.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (released.empty())
+            return;
+        const std::unordered_set<const Element*> gone = [&] {
+            std::unordered_set<const Element*> set;
+            for (const auto& e : released)
+                set.insert(e.get());
+            return set;
+        }();
+        std::erase_if(state.all, [&](const ElementRef& e) { return gone.contains(e.get()); });
+        for (const auto& e : released)
+            if (Element* parent = e->parent())
+                parent->releaseParkedChild(e);
     }
     /// Gives a built element the view its item has now, unless it already has it.
     void update(Element& element, LazyState& state, std::size_t index, LazyState::Built& built) const {

@@ -1,7 +1,9 @@
 #pragma once
 // Lazily built containers: LazyVStack and LazyVGrid build only the children that show (inside
 // every clipping ancestor, such as the enclosing ScrollView), estimating the size of the rest
-// from the ones built. Built children keep their state while their identity stays in the data.
+// from the ones built. Built children keep their state while their identity stays in the data;
+// those far from what shows that hold no state (see LazyStack.cpp) are let go, and built again
+// when they come back, so memory follows what shows rather than how far the user scrolled.
 //
 //     ui::LazyVGrid({.columns = {ui::GridItem::adaptive(85, 100)}, .spacing = 12},
 //                   ui::ForEach(icons, [](const IconItem& icon) { return IconGridItem(icon); }))

@@ -164,6 +164,36 @@ TEST(LazyVGrid, AsksItsForEachOnlyForTheElementsItShows) {
     EXPECT_EQ(t.frame(t.findIdentifier("cell5")).minY(), 92);
 }
 
+TEST(LazyVGrid, LetsGoOfCellsFarFromWhatShowsButKeepsThoseWithState) {
+    counters.clear();
+    cellBodies = 0;
+    TestHost t(ScrollView(LazyVGrid({.columns = {GridItem::adaptive(85, 100)}, .spacing = 12},
+                                    ForEach(range(2000),
+                                            [](int i) {
+                                                // One cell with state of its own among plain ones.
+                                                return i == 5 ? View(CountingCell{.index = i}) : View(Cell{.index = i});
+                                            })))
+                   .accessibilityIdentifier("scroll"),
+               {400, 500});
+    counters.at(5).set(7);
+    t.flush();
+    const auto live = [&] {
+        const auto& s = t.host().statistics();
+        return s.elementsCreated - s.elementsDestroyed;
+    };
+    const auto liveAtTop = live();
+
+    for (int step = 0; step < 100; ++step) // 40,000 points: 434 rows of 92 points
+        t.scroll({200, 250}, 0, -400);
+    EXPECT_NE(t.findIdentifier("cell1740"), nullptr);
+    EXPECT_LT(live(), 4 * liveAtTop) << "the cells scrolled past are let go";
+
+    const int bodies = cellBodies;
+    t.scroll({200, 250}, 0, 100'000);
+    EXPECT_GT(cellBodies, bodies) << "the cells at the top are built again";
+    EXPECT_NE(t.findText("7"), nullptr) << "the cell with state kept it";
+}
+
 TEST(ForEach, AnEagerContainerGetsEveryElement) {
     madeViews = 0;
     TestHost t(VStack({ForEach(range(50), [](int i) {
