@@ -114,6 +114,8 @@ std::shared_ptr<PlatformBackingRecord> makeRecord(ui::Element& element, std::str
 // the element names no class, or one this file does not know.
 std::shared_ptr<PlatformBackingRecord> backingRecord(ui::Element& element) {
     const std::string_view name = element.node().platformBackingClass();
+    if (name.empty() && !element.findData<std::shared_ptr<PlatformBackingRecord>>())
+        return nullptr; // never backed: most elements, which get no slot for it
     auto& slot = element.data<std::shared_ptr<PlatformBackingRecord>>();
     if (slot && (slot->attached || slot->className == name))
         return slot->view ? slot : nullptr;
