@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -62,6 +63,24 @@ class ServicesDesktop : public ::testing::Test {
         desktop.xdotool("mousemove --sync --window " + std::to_string(window) + " " + std::to_string(x) +
                         " " + std::to_string(y));
         desktop.xdotool("click 1");
+    }
+    // Types `file` into the chooser's location field and accepts it, until `arrived` says the
+    // application took it. A busy machine can lose keys typed before the field opened, so the
+    // whole entry is made again while the chooser is still there.
+    bool choose(unsigned long chooser, const std::filesystem::path& file, const std::function<bool()>& arrived) {
+        const std::string id = std::to_string(chooser);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desktop.xdotool("windowfocus --sync " + id);
+            desktop.xdotool("key --clearmodifiers ctrl+l");
+            std::this_thread::sleep_for(500ms);
+            desktop.xdotool("key --clearmodifiers ctrl+a"); // replaces what an earlier try left
+            desktop.xdotool("type --delay 20 '" + file.string() + "'");
+            std::this_thread::sleep_for(500ms);
+            desktop.xdotool("key Return");
+            if (eventually(arrived, 10s))
+                return true;
+        }
+        return false;
     }
     bool logSays(const std::string& text) const {
         return testsupport::readFile(log()).find(text) != std::string::npos;
@@ -117,13 +136,8 @@ TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndI
     EXPECT_EQ(std::filesystem::last_write_time(frames()), drawnBefore) << "the window took the click";
 
     // Type the file's path into the chooser's location field and accept.
-    desktop.xdotool("windowfocus --sync " + std::to_string(*chooser));
-    desktop.xdotool("key --clearmodifiers ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    desktop.xdotool("type --delay 20 '" + (home.path() / "Downloads/Picked.icns").string() + "'");
-    std::this_thread::sleep_for(300ms);
-    desktop.xdotool("key Return");
-    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(iconsFolder() / "Picked.icns"); }, 10s))
+    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/Picked.icns",
+                       [&] { return std::filesystem::exists(iconsFolder() / "Picked.icns"); }))
         << "the chosen file did not join the library";
 }
 
@@ -159,14 +173,8 @@ TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
     desktop.run("xprop -id " + std::to_string(*chooser) + " WM_TRANSIENT_FOR", &transientFor);
     EXPECT_NE(transientFor.find(parent), std::string::npos) << transientFor;
 
-    desktop.xdotool("windowfocus --sync " + std::to_string(*chooser));
-    desktop.xdotool("key --clearmodifiers ctrl+l");
-    std::this_thread::sleep_for(300ms);
-    desktop.xdotool("type --delay 20 '" + (home.path() / "Downloads/ThroughThePortal.icns").string() + "'");
-    std::this_thread::sleep_for(300ms);
-    desktop.xdotool("key Return");
-    EXPECT_TRUE(
-        eventually([&] { return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns"); }, 10s))
+    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/ThroughThePortal.icns",
+                       [&] { return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns"); }))
         << "the chosen file did not join the library";
 }
 
