@@ -381,19 +381,21 @@ struct GroupKey {
 /// Groups as they were composited, shadows and blurs done, kept while they are drawn again
 /// unchanged (a window redrawn after a hover keeps all its other groups). Only what is still on
 /// screen is kept: a pass that draws over a kept group's pixels without using it shows that the
-/// group is gone or changed, so it is dropped. Bounded by bytes as well, least recently used out
-/// first.
+/// group is gone or changed there. After a few such passes in a row it is dropped; until then a
+/// group that comes back (the look of a control hovered again) is still found. Bounded by bytes
+/// as well, least recently used out first.
 class GroupCache {
   public:
     ~GroupCache() { clear(); }
 
     /// A pass draws into `drawn` (device space); groups used or made in it are marked.
     void beginPass() { ++pass_; }
-    /// Drops the groups under `drawn` that the pass just ended did not use.
+    /// Counts a miss for each group under `drawn` that the pass just ended did not use, and
+    /// drops those that missed too many passes in a row.
     void endPass(const DeviceArea& drawn) {
         for (auto it = entries_.begin(); it != entries_.end();) {
             const auto next = std::next(it);
-            if (it->pass != pass_ && it->key.reach.intersects(drawn))
+            if (it->pass != pass_ && it->key.reach.intersects(drawn) && ++it->missedPasses >= passesMissedToDrop)
                 erase(it);
             it = next;
         }
@@ -407,6 +409,7 @@ class GroupCache {
             if (!it->key.matches(list, push, pop, m, c, t))
                 continue;
             it->pass = pass_;
+            it->missedPasses = 0;
             entries_.splice(entries_.begin(), entries_, it);
             ++statistics_.groupHits;
             return cairo_surface_reference(entries_.front().surface);
@@ -443,8 +446,10 @@ class GroupCache {
         GroupKey key;
         cairo_surface_t* surface;
         std::size_t bytes;
-        std::uint64_t pass; // the last pass that used it
+        std::uint64_t pass;           // the last pass that used it
+        int missedPasses = 0;         // passes in a row that drew over it without it
     };
+    static constexpr int passesMissedToDrop = 3;
 
     static std::size_t sizeOf(cairo_surface_t* surface) {
         return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *

@@ -436,21 +436,32 @@ TEST(CairoRendererGroupCache, DrawsAgainWhenTheContentPlaceOrScaleChanged) {
 }
 
 TEST(CairoRendererGroupCache, KeepsOnlyTheGroupsThatStillShow) {
-    // A card scrolled across the window: each place makes a new group, and the one it replaced
-    // is let go, so the cache holds one card's worth however far it moved.
+    // A card scrolled across the window: each place makes a new group, and the ones it replaced
+    // are let go after a few passes, so the cache holds a few cards' worth however far it moved.
     backend::RenderCache cache;
     CairoRenderer::render(shadowedCard(red, 10), {200, 120}, 2, std::nullopt, &cache);
     const std::size_t oneCard = cache.statistics().groupBytes;
     ASSERT_GT(oneCard, 0u);
     for (double x = 11; x <= 110; x += 1)
         CairoRenderer::render(shadowedCard(red, x), {200, 120}, 2, std::nullopt, &cache);
-    EXPECT_LE(cache.statistics().groupBytes, oneCard + oneCard / 4);
+    EXPECT_LE(cache.statistics().groupBytes, 4 * oneCard);
 
     // A group outside what a region drew again is still shown there: it stays.
     backend::RasterImage image = CairoRenderer::render(shadowedCard(red, 110), {200, 120}, 2, std::nullopt, &cache);
     const auto kept = cache.statistics();
     CairoRenderer::renderRegion(image, shadowedCard(red, 110), 2, std::nullopt, {0, 0, 20, 20}, 0, &cache);
     EXPECT_EQ(cache.statistics().groupBytes, kept.groupBytes);
+}
+
+TEST(CairoRendererGroupCache, AGroupThatComesBackSoonIsStillFound) {
+    // A control's look toggled back and forth (hovered, not hovered) is found each time.
+    backend::RenderCache cache;
+    CairoRenderer::render(shadowedCard(red), {200, 120}, 2, std::nullopt, &cache);
+    CairoRenderer::render(shadowedCard(blue), {200, 120}, 2, std::nullopt, &cache);
+    const auto before = cache.statistics();
+    CairoRenderer::render(shadowedCard(red), {200, 120}, 2, std::nullopt, &cache);
+    CairoRenderer::render(shadowedCard(blue), {200, 120}, 2, std::nullopt, &cache);
+    EXPECT_EQ(cache.statistics().groupHits, before.groupHits + 2);
 }
 
 TEST(CairoRendererGroupCache, ARegionDrawnAgainReusesAGroupKeptFromTheWholeWindow) {
