@@ -110,27 +110,31 @@ ui::View emptyState(const IconsScreenState& state) {
         .padding(ui::EdgeSet::vertical(), 24);
 }
 
-ui::View gridCell(const IconsScreenState& state, const ui::State<std::optional<IconItem>>& hoveredIcon,
+// The cells' actions share one copy of the page's state: a hover remakes the cells that show,
+// and copying the state into each of their actions would copy its handles and strings too.
+using SharedScreenState = std::shared_ptr<const IconsScreenState>;
+
+ui::View gridCell(const SharedScreenState& state, const ui::State<std::optional<IconItem>>& hoveredIcon,
                   const IconItem& icon) {
     const std::optional<IconItem>& hovered = hoveredIcon.get();
-    const std::optional<IconItem>& dragging = state.draggingIcon.get();
+    const std::optional<IconItem>& dragging = state->draggingIcon.get();
     ui::View cell = ui::View(IconGridItem(icon, hovered && *hovered == icon,
                                           [state, icon] {
-                                              state.iconToDelete.set(icon);
-                                              state.showingDeleteAlert.set(true);
+                                              state->iconToDelete.set(icon);
+                                              state->showingDeleteAlert.set(true);
                                           }))
                         .onHover([hoveredIcon, icon](bool inside) {
                             hoveredIcon.set(inside ? std::optional<IconItem>(icon) : std::nullopt);
                         })
                         .opacity(dragging && dragging->id == icon.id ? 0.5 : 1);
     cell = ui::onDrag(cell, [state, icon] {
-        state.beginDrag(icon);
+        state->beginDrag(icon);
         return ui::DropItem::plainText(icon.displayName());
     });
     auto delegate = std::make_shared<IconDropDelegate>(
-        icon, state.iconsBinding(), state.draggingIcon.binding(),
+        icon, state->iconsBinding(), state->draggingIcon.binding(),
         [state](std::vector<std::size_t> sources, std::size_t destination) {
-            state.reorder(std::move(sources), destination);
+            state->reorder(std::move(sources), destination);
         });
     return ui::onDrop(cell, {ui::DropContentType::text}, delegate);
 }
@@ -140,26 +144,29 @@ ui::View gridCell(const IconsScreenState& state, const ui::State<std::optional<I
 // leave it alone unless the icons or the dragged icon changed.
 class IconGrid final : public ui::Component<IconGrid> {
   public:
-    explicit IconGrid(IconsScreenState state)
-        : state_(std::move(state)), icons_(state_.manager->sharedIcons()), dragging_(state_.draggingIcon.get()) {}
+    explicit IconGrid(const IconsScreenState& state)
+        : state_(std::make_shared<const IconsScreenState>(state)), icons_(state.manager->sharedIcons()),
+          dragging_(state.draggingIcon.get()) {}
 
     ui::View body(ui::Context& cx) const {
-        cx.observe(state_.manager);
+        cx.observe(state_->manager);
         const auto hoveredIcon = cx.state<std::optional<IconItem>>("hoveredIcon", std::nullopt);
         return ui::LazyVGrid(
                    {.columns = columns(), .alignment = ui::HorizontalAlignment::center, .spacing = 12},
-                   ui::ForEach(state_.manager->sharedIcons(), [state = state_, hoveredIcon](const IconItem& icon) {
-                       return gridCell(state, hoveredIcon, icon);
-                   }))
+                   ui::ForEach(state_->manager->sharedIcons(),
+                               [state = state_, hoveredIcon](const IconItem& icon) {
+                                   return gridCell(state, hoveredIcon, icon);
+                               }))
             .padding(ui::EdgeSet::vertical(), 8);
     }
     // The state handles are left out: they always lead to the same page's state.
     bool operator==(const IconGrid& other) const {
-        return state_.manager == other.state_.manager && icons_ == other.icons_ && dragging_ == other.dragging_;
+        return state_->manager == other.state_->manager && icons_ == other.icons_ &&
+               dragging_ == other.dragging_;
     }
 
   private:
-    IconsScreenState state_;
+    SharedScreenState state_;
     std::shared_ptr<const std::vector<IconItem>> icons_;
     std::optional<IconItem> dragging_;
 };

@@ -14,21 +14,38 @@ namespace ui {
 
 namespace {
 
-/// Cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1): y for a given x.
+/// Cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1): y for a given x. The curve's
+/// parameter for x is found by Newton's method from x itself, which converges in a few steps on
+/// timing curves (x rises monotonically); where the slope is too flat for that, bisection finishes.
 double bezier(double x1, double y1, double x2, double y2, double x) {
-    auto sample = [](double a1, double a2, double t) {
-        const double u = 1 - t;
-        return 3 * u * u * t * a1 + 3 * u * t * t * a2 + t * t * t;
-    };
-    double lo = 0, hi = 1, t = x;
-    for (int i = 0; i < 40; ++i) {
-        t = (lo + hi) / 2;
-        if (sample(x1, x2, t) < x)
-            lo = t;
-        else
-            hi = t;
+    // Polynomial coefficients: a t^3 + b t^2 + c t per axis.
+    const double cx = 3 * x1, bx = 3 * (x2 - x1) - cx, ax = 1 - cx - bx;
+    const double cy = 3 * y1, by = 3 * (y2 - y1) - cy, ay = 1 - cy - by;
+    auto sampleX = [&](double t) { return ((ax * t + bx) * t + cx) * t; };
+    auto slopeX = [&](double t) { return (3 * ax * t + 2 * bx) * t + cx; };
+    auto sampleY = [&](double t) { return ((ay * t + by) * t + cy) * t; };
+    constexpr double precision = 1e-9;
+
+    double t = x;
+    for (int i = 0; i < 8; ++i) {
+        const double error = sampleX(t) - x;
+        if (std::abs(error) < precision)
+            return sampleY(t);
+        const double slope = slopeX(t);
+        if (std::abs(slope) < 1e-6)
+            break;
+        t -= error / slope;
     }
-    return sample(y1, y2, t);
+    double lo = 0, hi = 1;
+    t = x;
+    for (int i = 0; i < 60 && hi - lo > precision; ++i) {
+        const double at = sampleX(t);
+        if (std::abs(at - x) < precision)
+            break;
+        (at < x ? lo : hi) = t;
+        t = (lo + hi) / 2;
+    }
+    return sampleY(t);
 }
 
 constexpr double settleTolerance = 0.001;
@@ -169,6 +186,9 @@ class AnimationNode final : public ModifierNode {
 
 } // namespace
 
+/// An opacity below which a layer changes no 8-bit channel: what it adds rounds to nothing.
+constexpr double invisibleOpacity = 0.5 / 255;
+
 struct TransitionState {
     AnimatedValue<double> progress; // 0: absent, 1: fully present
     bool removing = false;
@@ -237,8 +257,11 @@ class TransitionNode final : public ModifierNode {
         if (!animation || !removal.hasEffect())
             return 0;
         auto& state = element.data<TransitionState>();
+        const double now = animationNow();
+        if (removal.fades() && state.progress.presented(now) < invisibleOpacity)
+            return 0; // its fade-in had not yet begun to show: nothing is left to fade out
         state.removing = true;
-        state.progress.setTarget(0.0, animation, animationNow());
+        state.progress.setTarget(0.0, animation, now);
         return animation->duration();
     }
     bool isEquivalent(const ViewNode& previous) const override {

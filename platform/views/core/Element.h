@@ -142,12 +142,12 @@ class Element : public std::enable_shared_from_this<Element> {
             return *existing;
         auto created = std::make_shared<T>();
         T& result = *created;
-        data_.emplace_back(std::type_index(typeid(T)), std::move(created));
+        data_.emplace_back(&dataTag<T>, std::move(created));
         return result;
     }
     template <class T> T* findData() const {
         for (const auto& [type, value] : data_)
-            if (type == std::type_index(typeid(T)))
+            if (type == &dataTag<T>)
                 return static_cast<T*>(value.get());
         return nullptr;
     }
@@ -174,7 +174,10 @@ class Element : public std::enable_shared_from_this<Element> {
     EnvironmentValues environment_;
     TraitValues traits_;
     std::vector<ElementRef> children_;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> data_;
+    /// One address per type of data: comparing two differs from comparing `type_index`es, whose
+    /// names are compared character by character whenever the types differ.
+    template <class T> static inline const char dataTag = 0;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> data_;
     std::shared_ptr<InputHandler> handler_;
 
     bool mounted_ = true;

@@ -96,9 +96,9 @@ struct PreferenceState {
 
 /// Folds the values published in `element`'s subtree, in view order, into `value`.
 void collectPreference(const Element& element, const PreferenceKeyBase& key, void* value, bool& found) {
-    if (const auto* publisher = dynamic_cast<const detail::PreferenceNodeBase*>(&element.node());
-        publisher && &publisher->key() == &key) {
-        key.reduceStored(value, publisher->value());
+    const void* published = nullptr;
+    if (element.node().publishedPreference(published) == &key) {
+        key.reduceStored(value, published);
         found = true;
         return; // a value set here replaces what the content published
     }

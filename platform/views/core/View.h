@@ -167,6 +167,9 @@ class ViewNode {
     virtual const View* wrappedContent() const { return nullptr; }
     virtual const AnyHashable* explicitId() const { return nullptr; }
     virtual void addTraits(TraitValues&) const {}
+    /// The preference this node publishes for its content, with the value; null for the others.
+    /// (A virtual call, as a preference is looked for through whole subtrees after each layout.)
+    virtual const PreferenceKeyBase* publishedPreference(const void*& /*value*/) const { return nullptr; }
     virtual bool isEmptyView() const { return false; }
     virtual bool isSpacer() const { return false; }
     /// What the view shows, for tests and accessibility: a text leaf's string, a symbol image's

@@ -43,6 +43,10 @@ class PreferenceNodeBase : public ModifierNode {
         : ModifierNode(std::move(content)), key_(key), value_(std::move(value)) {}
     const PreferenceKeyBase& key() const { return key_; }
     const void* value() const { return value_.get(); }
+    const PreferenceKeyBase* publishedPreference(const void*& value) const override {
+        value = value_.get();
+        return &key_;
+    }
     std::string debugName() const override { return "preference(" + key_.name() + ")"; }
 
   private:

@@ -265,6 +265,7 @@ Path Path::roundedRect(const Rect& r, const RectangleCornerRadii& radii, Rounded
     const Corner topLeading{{x0, y0}, {0, 1}, {1, 0}, tl, smoothingFor(tl, room(tl, tr, bl), style)};
 
     Path p;
+    p.reserve(2 + 4 * (1 + 3)); // the move, each corner's line and three curves, the close
     p.move({x0 + topLeading.extent(), y0});
     addCorner(p, topTrailing);
     addCorner(p, bottomTrailing);

@@ -35,6 +35,8 @@ class Path {
     static Path roundedRect(const Rect& r, const RectangleCornerRadii& radii,
                             RoundedCornerStyle style = RoundedCornerStyle::continuous);
 
+    /// Room for `count` elements, so a path of known length is built with one allocation.
+    void reserve(std::size_t count) { elements_.reserve(count); }
     void move(Point p);
     void addLine(Point p);
     void addCurve(Point c1, Point c2, Point to);

@@ -50,6 +50,10 @@ class DropTargetNode final : public ModifierNode {
         target.types = types_;
         target.delegate = delegate_;
     }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const DropTargetNode*>(&previous);
+    }
     std::string debugName() const override { return "onDrop"; }
 
   private:
@@ -235,6 +239,10 @@ class DragSourceNode final : public ModifierNode {
     }
     void updateHandler(InputHandler& handler) const override {
         static_cast<DragSourceHandler&>(handler).data = data_;
+    }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const DragSourceNode*>(&previous);
     }
     std::string debugName() const override { return "onDrag"; }
 

@@ -42,6 +42,10 @@ class TapNode final : public ModifierNode {
         tap.count = count_;
         tap.action = action_;
     }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const TapNode*>(&previous);
+    }
     std::string debugName() const override { return "onTapGesture(" + std::to_string(count_) + ")"; }
 
   private:
@@ -81,6 +85,10 @@ class HoverNode final : public ModifierNode {
         auto& hover = static_cast<HoverHandler&>(handler);
         hover.changed = changed_;
         hover.continuous = continuous_;
+    }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const HoverNode*>(&previous);
     }
     std::string debugName() const override { return changed_ ? "onHover" : "onContinuousHover"; }
 
@@ -182,6 +190,10 @@ class DragNode final : public ModifierNode {
     void updateHandler(InputHandler& handler) const override {
         static_cast<DragHandler&>(handler).gesture = gesture_;
     }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const DragNode*>(&previous);
+    }
     std::string debugName() const override { return "DragGesture"; }
 
   private:
@@ -254,6 +266,10 @@ class HelpNode final : public ModifierNode {
         static_cast<HelpHandler&>(handler).text = text_;
     }
     const std::string& helpText() const { return text_; }
+    // Input handlers change no layout: a new closure keeps the size measured for the last one.
+    bool isEquivalent(const ViewNode& previous) const override {
+        return dynamic_cast<const HelpNode*>(&previous);
+    }
     std::string debugName() const override { return "help(" + text_ + ")"; }
 
   private:

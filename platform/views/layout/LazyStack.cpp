@@ -94,6 +94,8 @@ struct LazyState {
     std::vector<std::size_t> showing;             // the indices of the children that show
     std::vector<ElementRef> all;                  // every built child
     std::vector<CGFloat> rowHeights;              // NaN: not measured
+    CGFloat measuredSum = 0;                      // of the measured row heights
+    std::size_t measuredCount = 0;                // rows measured
     CGFloat measuredWidth = -1;
     EnvironmentValues childEnvironment;
 };
@@ -150,7 +152,7 @@ class LazyNode : public ViewNode {
         prepareWidth(state, width);
         const auto columns = columnsFor(width);
         const std::size_t rows = rowCount(state.items.size(), columns.size());
-        if (rows > 0 && !hasMeasuredRow(state))
+        if (rows > 0 && state.measuredCount == 0)
             measureRow(element, state, 0, columns);
         return {extentOf(columns), totalHeight(state, rows)};
     }
@@ -178,6 +180,8 @@ class LazyNode : public ViewNode {
                 placeRow(element, state, r, columns, bounds.minX(), y, height, showing);
             }
             y += height + (r + 1 < rows ? spacing() : 0);
+            if (y > visible.maxY())
+                break; // the rows below do not show, and the total height is kept apart
         }
         // Only the rows that show are children (drawn, hit-tested); the others stay built, unless
         // they lie far away and hold nothing their user made.
@@ -326,28 +330,28 @@ class LazyNode : public ViewNode {
         if (width != state.measuredWidth || state.rowHeights.size() != rows) {
             state.measuredWidth = width;
             state.rowHeights.assign(rows, std::numeric_limits<CGFloat>::quiet_NaN());
+            state.measuredSum = 0;
+            state.measuredCount = 0;
         }
     }
-    static bool hasMeasuredRow(const LazyState& state) {
-        return std::any_of(state.rowHeights.begin(), state.rowHeights.end(),
-                           [](CGFloat h) { return !std::isnan(h); });
+    // The measured rows are summed as they are measured, so the estimate and the total height
+    // cost the same for ten rows as for thousands.
+    static void setRowHeight(LazyState& state, std::size_t row, CGFloat height) {
+        CGFloat& slot = state.rowHeights[row];
+        if (std::isnan(slot))
+            ++state.measuredCount;
+        else
+            state.measuredSum -= slot;
+        slot = height;
+        state.measuredSum += height;
     }
     static CGFloat estimatedRowHeight(const LazyState& state) {
-        CGFloat sum = 0;
-        std::size_t count = 0;
-        for (CGFloat h : state.rowHeights)
-            if (!std::isnan(h)) {
-                sum += h;
-                ++count;
-            }
-        return count ? sum / static_cast<CGFloat>(count) : 0;
+        return state.measuredCount ? state.measuredSum / static_cast<CGFloat>(state.measuredCount) : 0;
     }
     CGFloat totalHeight(const LazyState& state, std::size_t rows) const {
-        const CGFloat estimate = estimatedRowHeight(state);
-        CGFloat total = 0;
-        for (std::size_t r = 0; r < rows; ++r)
-            total += std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
-        return total + (rows > 1 ? spacing() * static_cast<CGFloat>(rows - 1) : 0);
+        const CGFloat unmeasured =
+            static_cast<CGFloat>(rows - state.measuredCount) * estimatedRowHeight(state);
+        return state.measuredSum + unmeasured + (rows > 1 ? spacing() * static_cast<CGFloat>(rows - 1) : 0);
     }
     Element* itemElement(Element& element, LazyState& state, std::size_t index) const {
         if (auto it = state.built.find(index); it != state.built.end()) {
@@ -369,7 +373,7 @@ class LazyNode : public ViewNode {
             Element* item = itemElement(element, state, index);
             height = std::max(height, item->sizeThatFits({columns[c].width, std::nullopt}).height);
         }
-        state.rowHeights[row] = height;
+        setRowHeight(state, row, height);
         return height;
     }
     void placeRow(Element& element, LazyState& state, std::size_t row, const std::vector<GridColumn>& columns,

@@ -27,6 +27,25 @@ TEST(AnimationCurves, TimingCurvesStartAtZeroEndAtOneAndKeepTheirShape) {
     EXPECT_EQ(Animation::linear(1).delay(0.5).fraction(0.5), 0);
 }
 
+// The Bézier curves solved for their x, against values of the same curves solved by bisection
+// to full precision: near both ends, where the curves are flattest, and between.
+TEST(AnimationCurves, BezierCurvesMatchTheirExactValuesAcrossTheWholeRange) {
+    struct Case {
+        Animation animation;
+        double x, y;
+    };
+    const Case cases[] = {
+        {Animation::easeIn(1), 0.0001, 0.0000000189},  {Animation::easeIn(1), 0.25, 0.0934646507},
+        {Animation::easeIn(1), 0.5, 0.3153568126},     {Animation::easeIn(1), 0.9999, 0.9998279032},
+        {Animation::easeOut(1), 0.0001, 0.0001720968}, {Animation::easeOut(1), 0.1, 0.1605721542},
+        {Animation::easeOut(1), 0.9, 0.9829733903},    {Animation::easeOut(1), 0.9999, 0.9999999811},
+        {Animation::easeInOut(1), 0.1, 0.0197224535},  {Animation::easeInOut(1), 0.25, 0.1291619310},
+        {Animation::easeInOut(1), 0.9, 0.9802775465},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.animation.fraction(c.x), c.y, 1e-8) << "at " << c.x;
+}
+
 TEST(AnimationCurves, SpringsSettleAndOnlyUnderdampedOnesOvershoot) {
     const auto critical = Animation::spring(0.2, 1.0, 0);
     double previous = 0, peak = 0;

@@ -55,6 +55,40 @@ TEST(Transitions, AsymmetricTransitionsKeepTheirTwoSidesThroughCombining) {
               Animation::linear(0.2));
 }
 
+/// A box that fades in and out, beside one that stays.
+class Fading final : public Component<Fading> {
+  public:
+    static inline Binding<bool> shown = Binding<bool>::constant(false);
+    View body(Context& cx) const {
+        auto s = cx.state<bool>("shown", false);
+        shown = s.binding();
+        return VStack(
+            {If(s.get(), Box().frame(10, 10).transition(AnyTransition::opacity())), Box().frame(10, 10)});
+    }
+};
+
+// A view that leaves while its fade-in has not yet shown anything (a pointer passing quickly over
+// a row of hover effects) leaves nothing behind to fade out; one already seen fades out as usual.
+TEST(Transitions, AViewThatLeavesBeforeItsFadeInShowsIsNotDrawnWhileLeaving) {
+    struct Case {
+        double shownFor;
+        bool drawnWhileLeaving;
+    };
+    for (const Case c : {Case{0, false}, Case{0.0002, false}, Case{0.01, true}, Case{0.1, true}}) {
+        TestHost t(Fading(), {100, 100});
+        withAnimation(Animation::linear(0.2), [] { Fading::shown.set(true); });
+        t.flush();
+        t.advance(c.shownFor);
+        withAnimation(Animation::linear(0.2), [] { Fading::shown.set(false); });
+        t.flush();
+        t.advance(0.001);
+        EXPECT_EQ(t.displayList().commands.size() > 1, c.drawnWhileLeaving)
+            << "shown for " << c.shownFor << " s";
+        t.advance(0.3);
+        EXPECT_EQ(t.displayList().commands.size(), 1u);
+    }
+}
+
 /// A 40-point box that comes and goes with the slide transition.
 class Sliding final : public Component<Sliding> {
   public:
