@@ -13,12 +13,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace backend {
@@ -531,9 +536,8 @@ void watchDragPositions() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-} // namespace
-
-bool videoAvailable() {
+/// Starts SDL's video once, on whichever thread asks first; the others wait for it.
+bool startVideo() {
     static const bool available = [] {
         // Keep the default signal behaviour: a terminated app ends instead of queueing a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -558,6 +562,47 @@ bool videoAvailable() {
         return true;
     }();
     return available;
+}
+
+std::mutex videoStartMutex;
+std::thread videoStart;
+std::optional<std::thread::id> heldLocaleThread;
+
+/// Joins the thread that starts SDL's video, if one runs, and gives the thread that started it
+/// the process's locale back.
+void finishVideoStart() {
+    std::lock_guard lock(videoStartMutex);
+    if (videoStart.joinable())
+        videoStart.join();
+    if (heldLocaleThread == std::this_thread::get_id()) {
+        uselocale(LC_GLOBAL_LOCALE);
+        heldLocaleThread.reset();
+    }
+}
+
+} // namespace
+
+void startVideoInBackground() {
+    // The X resources are read first, here: Xlib is never called from two threads at once.
+    displayScale();
+    std::lock_guard lock(videoStartMutex);
+    if (videoStart.joinable() || videoStarted)
+        return;
+    // SDL's keyboard start sets the process's locale to the environment's and back around
+    // opening the input method: meanwhile this thread formats and reads numbers in a copy of the
+    // locale it has now.
+    static const locale_t kept = duplocale(LC_GLOBAL_LOCALE);
+    if (kept) {
+        uselocale(kept);
+        heldLocaleThread = std::this_thread::get_id();
+    }
+    std::atexit([] { finishVideoStart(); });
+    videoStart = std::thread([] { startVideo(); });
+}
+
+bool videoAvailable() {
+    finishVideoStart();
+    return startVideo();
 }
 
 namespace {

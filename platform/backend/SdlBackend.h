@@ -139,8 +139,15 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale);
 // MARK: - Displays and the event loop
 
 /// Starts SDL's video subsystem once; false when there is no display to talk to, including
-/// when SDL could only start a driver that shows nothing (offscreen, dummy).
+/// when SDL could only start a driver that shows nothing (offscreen, dummy). Waits for a start
+/// begun by `startVideoInBackground`.
 bool videoAvailable();
+/// Begins starting SDL's video on a thread of its own (connecting to the display, opening the
+/// input method and reading its compose table), so that the calling thread can lay out the
+/// first frame meanwhile. Reads the display's scale first. Until `videoAvailable` returns on the
+/// calling thread, that thread keeps a copy of the locale it had (SDL switches the process's
+/// locale for a moment) and makes no SDL or Xlib call. Later calls do nothing.
+void startVideoInBackground();
 /// Whether SDL's video driver `driverName` shows windows on a display someone can see.
 bool isDisplayDriver(const char* driverName);
 
