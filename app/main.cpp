@@ -67,6 +67,7 @@ int runWithWindow(appkit::WindowScene& scene) {
 } // namespace
 
 int main() {
+    backend::disableUnreachableSessionBus();
     // Fonts and the window system start on threads of their own while this thread builds the
     // application and lays out its window.
     backend::prepareFontsInBackground();
