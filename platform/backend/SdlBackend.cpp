@@ -603,7 +603,8 @@ bool executableOnPath(const std::string& name) {
 } // namespace
 
 void disableUnreachableSessionBus() {
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+    // An empty address is no address: D-Bus then looks for a bus, and launches one, as without it.
+    if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named)
         return;
     struct stat bus {};
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -611,7 +612,7 @@ void disableUnreachableSessionBus() {
         return;
     if (executableOnPath("dbus-launch"))
         return;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 void startVideoInBackground() {

@@ -142,13 +142,12 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale);
 /// when SDL could only start a driver that shows nothing (offscreen, dummy). Waits for a start
 /// begun by `startVideoInBackground`.
 bool videoAvailable();
-/// When the environment names no D-Bus session bus and none can be reached or started (no user
-/// bus socket in XDG_RUNTIME_DIR, no dbus-launch on the PATH), names the "disabled:" one, so that
-/// SDL's video start (which asks for the session bus, for input methods) fails at once instead of
-/// forking the process to run a dbus-launch that is not there. A fork while other threads run
-/// can leave the child stuck on a lock one of them held (the sanitizers' allocator does), and
-/// the start waits on that child. Changes the environment: call it first in `main`, before any
-/// thread starts.
+/// When the environment names no D-Bus session bus (or an empty one) and none can be reached or started (no
+/// user bus socket in XDG_RUNTIME_DIR, no dbus-launch on the PATH), names the "disabled:" one, so that SDL's
+/// video start (which asks for the session bus, for input methods) fails at once instead of forking the
+/// process to run a dbus-launch that is not there. A fork while other threads run can leave the child stuck
+/// on a lock one of them held (the sanitizers' allocator does), and the start waits on that child. Changes
+/// the environment: call it first in `main`, before any thread starts.
 void disableUnreachableSessionBus();
 /// Begins starting SDL's video on a thread of its own (connecting to the display, opening the
 /// input method and reading its compose table), so that the calling thread can lay out the

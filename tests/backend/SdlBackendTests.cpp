@@ -310,6 +310,7 @@ TEST(SessionBus, IsDisabledOnlyWhenNoneCanBeReachedOrStarted) {
     const Case cases[] = {
         {"nothing to reach or start", std::nullopt, false, false, "disabled:"},
         {"a named bus", "unix:path=/run/user/0/bus", false, false, "unix:path=/run/user/0/bus"},
+        {"an empty name, as none", "", false, false, "disabled:"},
         {"the user bus", std::nullopt, true, false, std::nullopt},
         {"dbus-launch can start one", std::nullopt, false, true, std::nullopt},
     };
