@@ -8,6 +8,11 @@
 // main run loop going until the background step has written its log line (at most ten seconds)
 // and exits.
 //
+// The window's first frame waits for three things that do not depend on each other: the display
+// connection (SDL's video start, whose keyboard part reads the X input method's compose table),
+// the fonts (fontconfig's start), and the window's content laid out. The first two run on
+// threads of their own while this thread builds and lays out the window.
+//
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
 #include "app/folderApp.h"
@@ -31,21 +36,24 @@ app::SettingsTab initialTab() {
                 : app::SettingsTab::general();
 }
 
+/// Whether the environment names a display to connect to (whether one answers is known once
+/// SDL's video has started).
+bool displayNamed() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// Main thread only.
+bool windowShown = false;
+
 int runWithoutDisplay() {
-    auto stopRunLoop = [] {
-        dispatch::DispatchQueue::main().async([] { dispatch::RunLoop::main().stop(); });
-    };
-    app::folderApp application(app::ExtensionTool::pluginkit(), stopRunLoop);
-    application.buildScene();
     dispatch::DispatchQueue::main().asyncAfter(std::chrono::seconds(10),
                                                [] { dispatch::RunLoop::main().stop(); });
     dispatch::RunLoop::main().run();
     return 0;
 }
 
-int runWithWindow() {
-    app::folderApp application;
-    appkit::WindowScene& scene = application.buildScene(initialTab());
+int runWithWindow(appkit::WindowScene& scene) {
+    windowShown = true;
     auto window = scene.open();
     // Closing the settings window ends the application, as its only window.
     auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
@@ -59,9 +67,22 @@ int runWithWindow() {
 } // namespace
 
 int main() {
-    // Fonts start on a thread of their own while the window system starts here.
+    backend::disableUnreachableSessionBus();
+    // Fonts and the window system start on threads of their own while this thread builds the
+    // application and lays out its window.
     backend::prepareFontsInBackground();
+    backend::startSdlBackendInBackground();
+    // Without a window the application ends once the start-up step has written its log line.
+    app::folderApp application(app::ExtensionTool::pluginkit(), [] {
+        dispatch::DispatchQueue::main().async([] {
+            if (!windowShown)
+                dispatch::RunLoop::main().stop();
+        });
+    });
+    appkit::WindowScene& scene = application.buildScene(initialTab());
+    if (displayNamed())
+        scene.prepare();
     if (backend::videoAvailable() && backend::installSdlBackend())
-        return runWithWindow();
+        return runWithWindow(scene);
     return runWithoutDisplay();
 }

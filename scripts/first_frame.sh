@@ -27,8 +27,11 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "$use_display" = 0 ]; then
-  # The server writes the number of the display it took once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # The server writes the number of the display it took once it accepts connections. By default
+  # an X server resets itself whenever its last client leaves, and the next client's connection
+  # waits for that (25-45 ms here): a desktop's server, which always has other clients, never
+  # does, so neither does this one (-noreset).
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   for _ in $(seq 1 200); do
     [ -s "$work/display" ] && break
@@ -43,21 +46,24 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 # One run: the milliseconds it printed, or nothing when it presented no frame in 20 seconds.
+# The app's output comes through a pipe that this shell blocks on, so the waiting starts no
+# process and takes no processor time while the app starts (polling a file every few
+# milliseconds would compete with the app it measures).
+fifo="$work/out"
+mkfifo "$fifo"
 run_once() {
-  local out="$work/out" pid line=""
-  : >"$out"
-  TARNU_FIRST_FRAME=$EPOCHREALTIME "$app" "$@" >"$out" 2>/dev/null &
+  local pid line="" found=""
+  TARNU_FIRST_FRAME=$EPOCHREALTIME "$app" "$@" >"$fifo" 2>/dev/null &
   pid=$!
-  for _ in $(seq 1 4000); do
-    line=$(grep -m 1 '^first frame: ' "$out" || true)
-    [ -n "$line" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.005
+  exec {out}<"$fifo"
+  while IFS= read -r -t 20 -u "$out" line; do
+    case "$line" in "first frame: "*) found=$line; break ;; esac
   done
   kill "$pid" 2>/dev/null || true
+  exec {out}<&-
   wait "$pid" 2>/dev/null || true
-  line=${line#first frame: }
-  echo "${line% ms}"
+  found=${found#first frame: }
+  echo "${found% ms}"
 }
 
 times=()

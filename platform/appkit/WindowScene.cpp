@@ -46,13 +46,21 @@ std::shared_ptr<Window> WindowScene::makeWindow() {
     window->setContentView(hostingView_);
     // Lay the content out now, so that the window has its size before it is placed.
     window->displayIfNeeded();
-    window->center();
     return window;
 }
 
-std::shared_ptr<Window> WindowScene::open() {
+std::shared_ptr<Window> WindowScene::prepare() {
     if (!window_)
         window_ = makeWindow();
+    return window_;
+}
+
+std::shared_ptr<Window> WindowScene::open() {
+    prepare();
+    if (!placed_) {
+        window_->center();
+        placed_ = true;
+    }
     window_->makeKeyAndOrderFront();
     return window_;
 }

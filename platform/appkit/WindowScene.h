@@ -31,8 +31,12 @@ class WindowScene {
     WindowStyle style() const { return style_; }
     WindowResizability resizability() const { return resizability_; }
 
-    /// Makes the window (once), sizes it (its default size within the content's limits),
-    /// centres it, and brings it to the front as the key window.
+    /// Makes the window (once) and sizes it: its default size within the content's limits, which
+    /// lays the content out. It is not placed on a screen yet, so this can run before the window
+    /// system is there (to lay the first frame out while it starts).
+    std::shared_ptr<Window> prepare();
+    /// Prepares the window, centres it the first time, and brings it to the front as the key
+    /// window.
     std::shared_ptr<Window> open();
     /// The window, once made.
     std::shared_ptr<Window> window() const { return window_; }
@@ -49,6 +53,7 @@ class WindowScene {
     std::optional<Size> defaultSize_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<HostingView> hostingView_;
+    bool placed_ = false;
 };
 
 } // namespace appkit

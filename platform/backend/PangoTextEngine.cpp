@@ -256,6 +256,9 @@ void prepareFontsInBackground() {
     preparationStarted = true;
     // A run that never lays out text (one without a display) still joins it before exiting.
     std::atexit(finishPreparation);
+    // Pango takes its default language from the process's locale once, when first asked: ask
+    // here, before SDL's video start (which may run meanwhile) switches that locale for a moment.
+    [[maybe_unused]] PangoLanguage* volatile language = pango_language_get_default();
     // Pango's objects are not shared between threads at once: the main thread touches none of
     // them until this thread has been joined.
     preparation = std::thread([] { loadFirstFaces(makeSharedContext()); });

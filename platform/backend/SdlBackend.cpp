@@ -9,16 +9,24 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <locale.h>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 namespace backend {
@@ -531,9 +539,8 @@ void watchDragPositions() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-} // namespace
-
-bool videoAvailable() {
+/// Starts SDL's video once, on whichever thread asks first; the others wait for it.
+bool startVideo() {
     static const bool available = [] {
         // Keep the default signal behaviour: a terminated app ends instead of queueing a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -558,6 +565,77 @@ bool videoAvailable() {
         return true;
     }();
     return available;
+}
+
+std::mutex videoStartMutex;
+std::thread videoStart;
+std::optional<std::thread::id> heldLocaleThread;
+
+/// Joins the thread that starts SDL's video, if one runs, and gives the thread that started it
+/// the process's locale back.
+void finishVideoStart() {
+    std::lock_guard lock(videoStartMutex);
+    if (videoStart.joinable())
+        videoStart.join();
+    if (heldLocaleThread == std::this_thread::get_id()) {
+        uselocale(LC_GLOBAL_LOCALE);
+        heldLocaleThread.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool executableOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view directory = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (!directory.empty() && access((std::string(directory) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void disableUnreachableSessionBus() {
+    // An empty address is no address: D-Bus then looks for a bus, and launches one, as without it.
+    if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named)
+        return;
+    struct stat bus {};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && stat((std::string(runtime) + "/bus").c_str(), &bus) == 0)
+        return;
+    if (executableOnPath("dbus-launch"))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+void startVideoInBackground() {
+    // The X resources are read first, here: Xlib is never called from two threads at once.
+    displayScale();
+    std::lock_guard lock(videoStartMutex);
+    if (videoStart.joinable() || videoStarted)
+        return;
+    // SDL's keyboard start sets the process's locale to the environment's and back around
+    // opening the input method: meanwhile this thread formats and reads numbers in a copy of the
+    // locale it has now.
+    static const locale_t kept = duplocale(LC_GLOBAL_LOCALE);
+    if (kept) {
+        uselocale(kept);
+        heldLocaleThread = std::this_thread::get_id();
+    }
+    std::atexit([] { finishVideoStart(); });
+    videoStart = std::thread([] { startVideo(); });
+}
+
+bool videoAvailable() {
+    finishVideoStart();
+    return startVideo();
 }
 
 namespace {
@@ -939,9 +1017,59 @@ void NativeWindow::setHitTest(std::function<HitTestResult(ui::Point)> hitTest) {
     SDL_SetWindowHitTest(window_, hitTest_ ? &HitTestBridge::hitTest : nullptr, this);
 }
 
+namespace {
+
+/// Writes `rects` (pixels) of `image` straight into the window's surface and sends them to the
+/// window system: the software renderer draws into that surface (X shared memory) itself, so
+/// nothing else shows there in between. Nothing when the window has no such surface of the
+/// image's size and layout; otherwise whether the rectangles were shown.
+std::optional<bool> writeIntoWindowSurface(SDL_Window* window, SDL_Renderer* renderer,
+                                           const RasterImage& image, const std::vector<PixelRect>& rects) {
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_Surface* surface = software ? SDL_GetWindowSurface(window) : nullptr;
+    const bool sameLayout = surface && surface->w == image.width() && surface->h == image.height() &&
+                            (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                             surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (!sameLayout || image.isEmpty())
+        return std::nullopt;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return std::nullopt;
+    std::vector<SDL_Rect> shown;
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    for (const PixelRect& rect : rects) {
+        const auto inside = rect.intersection(whole);
+        if (!inside)
+            continue;
+        for (int y = inside->y; y < inside->y + inside->height; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * surface->pitch + inside->x * 4,
+                        image.data() + static_cast<std::ptrdiff_t>(y) * image.stride() + inside->x * 4,
+                        static_cast<std::size_t>(inside->width) * 4);
+        shown.push_back({inside->x, inside->y, inside->width, inside->height});
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return shown.empty() ||
+           SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) == 0;
+}
+
+} // namespace
+
 bool NativeWindow::present(const RasterImage& image) {
     if (image.isEmpty())
         return false;
+    // An image of the window's own size goes straight into its surface, without a texture to
+    // fill and copy on the way (three passes over the pixels and a buffer of their size).
+    if (const std::optional<bool> shown =
+            writeIntoWindowSurface(window_, renderer_, image, {{0, 0, image.width(), image.height()}})) {
+        if (!*shown)
+            return false;
+        noteFramePresented();
+        if (const auto path = screenshotPath(serial_))
+            image.writePNG(*path);
+        return true;
+    }
     if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
         if (texture_)
             SDL_DestroyTexture(texture_);
@@ -967,35 +1095,10 @@ bool NativeWindow::present(const RasterImage& image) {
 }
 
 bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects) {
-    // The software renderer draws into the window's surface (X shared memory); rectangles of
-    // it can be written directly and sent to the X server on their own.
-    SDL_RendererInfo info;
-    const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    SDL_Surface* surface = software ? SDL_GetWindowSurface(window_) : nullptr;
-    const bool sameLayout = surface && surface->w == image.width() && surface->h == image.height() &&
-                            (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                             surface->format->format == SDL_PIXELFORMAT_RGB888);
-    if (!sameLayout || image.isEmpty())
+    const std::optional<bool> shown = writeIntoWindowSurface(window_, renderer_, image, rects);
+    if (!shown)
         return present(image);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return present(image);
-    std::vector<SDL_Rect> shown;
-    const PixelRect whole{0, 0, image.width(), image.height()};
-    for (const PixelRect& rect : rects) {
-        const auto inside = rect.intersection(whole);
-        if (!inside)
-            continue;
-        for (int y = inside->y; y < inside->y + inside->height; ++y)
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) +
-                            static_cast<std::ptrdiff_t>(y) * surface->pitch + inside->x * 4,
-                        image.data() + static_cast<std::ptrdiff_t>(y) * image.stride() + inside->x * 4,
-                        static_cast<std::size_t>(inside->width) * 4);
-        shown.push_back({inside->x, inside->y, inside->width, inside->height});
-    }
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    if (!shown.empty() &&
-        SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0)
+    if (!*shown)
         return false;
     if (const auto path = screenshotPath(serial_))
         image.writePNG(*path);

@@ -139,8 +139,22 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale);
 // MARK: - Displays and the event loop
 
 /// Starts SDL's video subsystem once; false when there is no display to talk to, including
-/// when SDL could only start a driver that shows nothing (offscreen, dummy).
+/// when SDL could only start a driver that shows nothing (offscreen, dummy). Waits for a start
+/// begun by `startVideoInBackground`.
 bool videoAvailable();
+/// When the environment names no D-Bus session bus (or an empty one) and none can be reached or started (no
+/// user bus socket in XDG_RUNTIME_DIR, no dbus-launch on the PATH), names the "disabled:" one, so that SDL's
+/// video start (which asks for the session bus, for input methods) fails at once instead of forking the
+/// process to run a dbus-launch that is not there. A fork while other threads run can leave the child stuck
+/// on a lock one of them held (the sanitizers' allocator does), and the start waits on that child. Changes
+/// the environment: call it first in `main`, before any thread starts.
+void disableUnreachableSessionBus();
+/// Begins starting SDL's video on a thread of its own (connecting to the display, opening the
+/// input method and reading its compose table), so that the calling thread can lay out the
+/// first frame meanwhile. Reads the display's scale first. Until `videoAvailable` returns on the
+/// calling thread, that thread keeps a copy of the locale it had (SDL switches the process's
+/// locale for a moment) and makes no SDL or Xlib call. Later calls do nothing.
+void startVideoInBackground();
 /// Whether SDL's video driver `driverName` shows windows on a display someone can see.
 bool isDisplayDriver(const char* driverName);
 
@@ -150,9 +164,9 @@ double displayScale();
 
 /// What the desktop says about its density; each is absent when not set.
 struct ScaleSettings {
-    std::optional<std::string> tarnuScale;  // TARNU_SCALE
-    std::optional<std::string> xResources;  // the root window's RESOURCE_MANAGER text
-    std::optional<std::string> gdkScale;    // GDK_SCALE
+    std::optional<std::string> tarnuScale; // TARNU_SCALE
+    std::optional<std::string> xResources; // the root window's RESOURCE_MANAGER text
+    std::optional<std::string> gdkScale;   // GDK_SCALE
 };
 
 /// The backing scale for `settings`: TARNU_SCALE when it is a number from 1 to 4; else the

@@ -874,6 +874,14 @@ bool SdlWindowBackend::continueDrag(const Event& e) {
 
 // MARK: - Installation
 
+void startSdlBackendInBackground() {
+    HeadlessBackend::installTextEngine();
+    startVideoInBackground();
+    appkit::Screen standIn = appkit::Screen::defaultScreen();
+    standIn.backingScaleFactor = displayScale();
+    appkit::Screen::setScreens({standIn});
+}
+
 bool installSdlBackend() {
     HeadlessBackend::installTextEngine();
     if (!videoAvailable()) {

@@ -21,7 +21,9 @@
 // with the first screen's height, and pointer locations are flipped within their window.
 //
 // Start-up: call `installSdlBackend()` before the first window is shown. Without a display it
-// leaves the headless backend in place and says so on standard error.
+// leaves the headless backend in place and says so on standard error. Calling
+// `startSdlBackendInBackground()` first lets the display connect while the first window is laid
+// out.
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Backend.h"
 #include "platform/appkit/Event.h"
@@ -190,6 +192,11 @@ class SdlWindowBackend final : public appkit::Backend {
     };
     std::optional<Drag> drag_;
 };
+
+/// Installs the Pango text engine and begins starting SDL's video on a thread of its own
+/// (`startVideoInBackground`); until `installSdlBackend` the screens are a stand-in with the
+/// display's scale, so windows can be made and laid out (not shown) meanwhile.
+void startSdlBackendInBackground();
 
 /// Installs the SDL backend (and the Pango text engine) when a display is available; returns
 /// whether windows are real. Without a display the headless backend stays and one line on

@@ -1,6 +1,7 @@
 #include "platform/backend/SdlBackend.h"
 
 #include "platform/backend/Screenshot.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -295,3 +298,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"tarnuScaleOutOfRangeIgnored", {"9", "Xft.dpi: 192\n", {}}, 2},
                     ScaleCase{"tarnuScaleGarbageIgnored", {"x", {}, "3"}, 3}),
     [](const testing::TestParamInfo<ScaleCase>& param) { return std::string(param.param.name); });
+
+TEST(SessionBus, IsDisabledOnlyWhenNoneCanBeReachedOrStarted) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> address; // DBUS_SESSION_BUS_ADDRESS before
+        bool userBusSocket;                 // a "bus" in XDG_RUNTIME_DIR
+        bool dbusLaunchOnPath;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing to reach or start", std::nullopt, false, false, "disabled:"},
+        {"a named bus", "unix:path=/run/user/0/bus", false, false, "unix:path=/run/user/0/bus"},
+        {"an empty name, as none", "", false, false, "disabled:"},
+        {"the user bus", std::nullopt, true, false, std::nullopt},
+        {"dbus-launch can start one", std::nullopt, false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder runtime, programs;
+        if (c.userBusSocket)
+            std::ofstream(runtime.path() / "bus") << "";
+        if (c.dbusLaunchOnPath) {
+            std::ofstream(programs.path() / "dbus-launch") << "#!/bin/sh\n";
+            std::filesystem::permissions(programs.path() / "dbus-launch", std::filesystem::perms::owner_all);
+        }
+        testsupport::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", c.address);
+        testsupport::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.path().string());
+        testsupport::ScopedEnvironment path("PATH", programs.path().string());
+        disableUnreachableSessionBus();
+        const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, c.expected);
+    }
+}

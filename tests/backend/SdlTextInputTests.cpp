@@ -5,6 +5,8 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/PangoTextEngine.h"
+#include "platform/backend/SdlBackend.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/controls/TextField.h"
 #include "platform/views/drawing/TextEngine.h"
@@ -13,8 +15,12 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+// After gtest: Xlib defines None and other names as macros.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -232,4 +238,114 @@ TEST_F(SdlTextInputTest, KeysAndTypedTextStillEditTheField) {
     pump(100ms);
     EXPECT_EQ(*text_, "abd");
     EXPECT_EQ(field()->selection, ui::TextSelection::insertionPoint(3));
+}
+
+namespace {
+
+/// Gives an unused key of the X keyboard the keysym `keysym` (as a keyboard layout with that key
+/// would) and returns its keycode; 0 when every key is taken.
+KeyCode mapSpareKey(Display* display, KeySym keysym) {
+    int minCode = 0, maxCode = 0, perCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    KeyCode spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool unused = true;
+        for (int i = 0; i < perCode; ++i)
+            unused = unused && map[(code - minCode) * perCode + i] == NoSymbol;
+        if (unused)
+            spare = static_cast<KeyCode>(code);
+    }
+    XFree(map);
+    if (spare)
+        XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    return spare;
+}
+
+/// A key pressed and released on `window`, as the X server delivers a key of the keyboard.
+void sendKey(Display* display, Window window, KeyCode code) {
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = code;
+    for (const int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+/// The application's start-up (fonts and SDL's video begun on threads of their own, the backend
+/// installed afterwards), then a dead acute and an "e" typed into a focused text field holding
+/// "ab". Ends the process: status 0 when the field then holds "abé", else 1 after saying what it
+/// holds on standard error.
+[[noreturn]] void typeADeadKeyAfterTheApplicationsStart() {
+    backend::prepareFontsInBackground();
+    backend::startSdlBackendInBackground();
+    if (!backend::installSdlBackend()) {
+        std::fprintf(stderr, "no display\n");
+        std::_Exit(1);
+    }
+    auto text = std::make_shared<std::string>("ab");
+    auto hosting = std::make_shared<appkit::HostingView>(
+        ui::View(
+            ui::TextField::verbatim("Name", ui::Binding<std::string>([text] { return *text; },
+                                                                     [text](std::string v) { *text = v; })))
+            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}));
+    auto window =
+        std::make_shared<appkit::Window>(appkit::Rect{20, 200, 300, 100}, appkit::WindowStyleMask::titled());
+    window->setContentView(hosting);
+    window->makeKeyAndOrderFront();
+    dispatch::RunLoop::main().runFor(150ms);
+    auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
+    backend::NativeWindow* native = presenter ? presenter->native() : nullptr;
+    if (!native || !native->x11WindowID()) {
+        std::fprintf(stderr, "no X11 window\n");
+        std::_Exit(1);
+    }
+    Display* display = native->x11Display();
+    const auto xWindow = static_cast<Window>(*native->x11WindowID());
+    // The keyboard gets a dead acute, as a Spanish layout has; the window takes the X focus,
+    // so SDL gives its input context the keys.
+    const KeyCode deadAcute = mapSpareKey(display, XK_dead_acute);
+    const KeyCode e = XKeysymToKeycode(display, XK_e);
+    XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
+    XSync(display, False);
+    const double scale = native->scale();
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) { // into the field
+        SDL_Event click{};
+        click.button = {.type = type,
+                        .windowID = native->id(),
+                        .button = SDL_BUTTON_LEFT,
+                        .state = Uint8(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                        .clicks = 1,
+                        .x = int(150 * scale),
+                        .y = int((28 + 50) * scale)};
+        SDL_PushEvent(&click);
+    }
+    dispatch::RunLoop::main().runFor(150ms);
+    sendKey(display, xWindow, deadAcute);
+    sendKey(display, xWindow, e);
+    dispatch::RunLoop::main().runFor(150ms);
+    std::fprintf(stderr, "dead key %d, field holds \"%s\"\n", int(deadAcute), text->c_str());
+    std::fflush(stderr);
+    std::_Exit(deadAcute && *text == "ab\u00e9" ? 0 : 1);
+}
+
+} // namespace
+
+// The input method and its compose table are opened on the thread that starts SDL's video while
+// the first window is laid out; the keys still compose once the window takes them on the main
+// thread. Runs in a process of its own, where nothing has started SDL yet.
+TEST(SdlTextInputStartTest, ADeadKeyComposesAfterVideoStartedInTheBackground) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(typeADeadKeyAfterTheApplicationsStart(), testing::ExitedWithCode(0), "");
 }
