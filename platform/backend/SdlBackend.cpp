@@ -1,5 +1,6 @@
 #include "platform/backend/SdlBackend.h"
 
+#include "platform/appkit/ServiceProcess.h"
 #include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/X11Transparency.h"
@@ -10,7 +11,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -585,23 +584,6 @@ void finishVideoStart() {
 
 } // namespace
 
-namespace {
-
-bool executableOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view directory = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-        if (!directory.empty() && access((std::string(directory) + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void disableUnreachableSessionBus() {
     // An empty address is no address: D-Bus then looks for a bus, and launches one, as without it.
     if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named)
@@ -610,7 +592,7 @@ void disableUnreachableSessionBus() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && stat((std::string(runtime) + "/bus").c_str(), &bus) == 0)
         return;
-    if (executableOnPath("dbus-launch"))
+    if (appkit::ServiceProcess::findOnPath("dbus-launch"))
         return;
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
