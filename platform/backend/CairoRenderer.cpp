@@ -337,9 +337,20 @@ struct DeviceArea {
     bool intersects(const DeviceArea& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-/// The device area a surface drawn into holds, from its device offset and size (see targetArea).
+/// The device area a surface drawn into holds, from its device offset and size (see targetAreaOf).
 DeviceArea deviceAreaOf(const std::array<double, 4>& target) {
     return {-target[0], -target[1], -target[0] + target[2], -target[1] + target[3]};
+}
+
+/// The device offset and size of the surface `cr` draws into now (size -1 when it is not an
+/// image surface).
+std::array<double, 4> targetAreaOf(cairo_t* cr) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
+    return {ox, oy, image ? double(cairo_image_surface_get_width(target)) : -1,
+            image ? double(cairo_image_surface_get_height(target)) : -1};
 }
 
 /// Whether a group drawn into `kept` shows all that one drawn into `wanted` would: the same
@@ -525,27 +536,10 @@ class Rasteriser {
     DeviceArea clipDeviceArea() const {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
-        double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-        DeviceArea area{ui::infinity, ui::infinity, -ui::infinity, -ui::infinity};
-        for (int corner = 0; corner < 4; ++corner) {
-            cairo_user_to_device(cr_, &xs[corner], &ys[corner]);
-            area.x0 = std::min(area.x0, xs[corner]);
-            area.y0 = std::min(area.y0, ys[corner]);
-            area.x1 = std::max(area.x1, xs[corner]);
-            area.y1 = std::max(area.y1, ys[corner]);
-        }
-        return area;
+        const ui::Rect device = deviceBounds({x0, y0, x1 - x0, y1 - y0});
+        return {device.minX(), device.minY(), device.maxX(), device.maxY()};
     }
 
-    /// The device offset and size of the surface drawn into now.
-    std::array<double, 4> targetArea() const {
-        cairo_surface_t* target = cairo_get_group_target(cr_);
-        double ox = 0, oy = 0;
-        cairo_surface_get_device_offset(target, &ox, &oy);
-        const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
-        return {ox, oy, image ? double(cairo_image_surface_get_width(target)) : -1,
-                image ? double(cairo_image_surface_get_height(target)) : -1};
-    }
 
     /// Draws one command; returns the index to continue after when its subtree is skipped.
     std::optional<std::size_t> visit(const std::vector<ui::dl::Command>& commands, std::size_t i,
@@ -850,7 +844,7 @@ class Rasteriser {
         pushClipShape(ui::Path::rect(bounds));
         cairo_matrix_t matrix;
         cairo_get_matrix(cr_, &matrix);
-        const auto target = targetArea();
+        const auto target = targetAreaOf(cr_);
         if (pop < commands.size()) {
             if (cairo_surface_t* kept = cache_.find(commands, push, pop, matrix, clips_, target)) {
                 paintComposited(kept, frame);
@@ -1165,17 +1159,13 @@ RenderCacheStatistics RenderCache::statistics() const {
 
 void CairoRenderer::draw(cairo_t* cr, const ui::DisplayList& list, RenderCache* cache) {
     GroupCache& groups = cache ? *cache->groups_ : sharedGroupCache();
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    double ox = 0, oy = 0;
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
+    const auto target = targetAreaOf(cr);
     groups.beginPass();
     cairo_save(cr);
     Rasteriser(cr, groups).run(list.commands);
     cairo_restore(cr);
-    if (image)
-        groups.endPass(deviceAreaOf({ox, oy, double(cairo_image_surface_get_width(target)),
-                                     double(cairo_image_surface_get_height(target))}));
+    if (target[2] >= 0) // an image surface: its pixels are known
+        groups.endPass(deviceAreaOf(target));
 }
 
 RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, double scale,
