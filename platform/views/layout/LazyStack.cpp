@@ -100,8 +100,8 @@ struct LazyState {
     EnvironmentValues childEnvironment;
 };
 
-/// How far beyond what shows built children are kept at least (points), so that scrolling back
-/// a little finds them built.
+/// How far beyond what shows built children are kept at least (points; a screen's height when
+/// that is more), so that scrolling back a little finds them built.
 constexpr CGFloat farDistance = 400;
 
 /// Whether letting `element` go would lose something: the state of a composite, a scroll
@@ -169,6 +169,10 @@ class LazyNode : public ViewNode {
         const Rect visible = element.visibleRect();
         const std::size_t builtBefore = state.all.size();
         const CGFloat estimate = estimatedRowHeight(state);
+        // Built rows within this reach of what shows are kept; those beyond it may be let go.
+        const CGFloat reach = std::max(farDistance, visible.height());
+        const CGFloat keptTop = visible.minY() - reach, keptBottom = visible.maxY() + reach;
+        std::size_t firstKept = rows, endKept = 0;
         std::vector<ElementRef> showing;
         state.showing.clear();
         CGFloat y = bounds.minY();
@@ -179,13 +183,17 @@ class LazyNode : public ViewNode {
                 height = measureRow(element, state, r, columns);
                 placeRow(element, state, r, columns, bounds.minX(), y, height, showing);
             }
+            if (y + height >= keptTop) {
+                firstKept = std::min(firstKept, r);
+                endKept = r + 1;
+            }
             y += height + (r + 1 < rows ? spacing() : 0);
-            if (y > visible.maxY())
-                break; // the rows below do not show, and the total height is kept apart
+            if (y > keptBottom)
+                break; // the rows below neither show nor are kept, and the total height is kept apart
         }
         // Only the rows that show are children (drawn, hit-tested); the others stay built, unless
         // they lie far away and hold nothing their user made.
-        releaseFarChildren(state, columns.size(), keptRows(bounds, visible, state, rows, estimate));
+        releaseFarChildren(state, columns.size(), {firstKept, std::max(firstKept, endKept)});
         element.setChildren(std::move(showing), state.all);
         const CGFloat total = totalHeight(state, rows);
         if (state.all.size() != builtBefore || std::abs(total - bounds.height()) > 0.5)
@@ -270,25 +278,8 @@ class LazyNode : public ViewNode {
                     element.discardChild(gone.element); // its identity went away
         element.setChildren(std::move(children), state.all);
     }
-    /// The rows kept built: those within `farDistance` of what shows, [first, last).
-    std::pair<std::size_t, std::size_t> keptRows(const Rect& bounds, const Rect& visible, const LazyState& state,
-                                                 std::size_t rows, CGFloat estimate) const {
-        const CGFloat reach = std::max(farDistance, visible.height());
-        const CGFloat top = visible.minY() - reach, bottom = visible.maxY() + reach;
-        std::size_t first = rows, last = 0;
-        CGFloat y = bounds.minY();
-        for (std::size_t r = 0; r < rows && y <= bottom; ++r) {
-            const CGFloat height = std::isnan(state.rowHeights[r]) ? estimate : state.rowHeights[r];
-            if (y + height >= top) {
-                first = std::min(first, r);
-                last = r + 1;
-            }
-            y += height + spacing();
-        }
-        return {first, std::max(first, last)};
-    }
-    /// Lets go of built children outside the kept rows that hold no state, so a long scroll
-    /// does not keep every cell it passed; they are built again when they come back.
+    /// Lets go of built children outside the kept rows ([first, end)) that hold no state, so a
+    /// long scroll does not keep every cell it passed; they are built again when they come back.
     static void releaseFarChildren(LazyState& state, std::size_t columns,
                                    std::pair<std::size_t, std::size_t> kept) {
         if (columns == 0 || state.built.size() <= (kept.second - kept.first) * columns)
@@ -305,13 +296,9 @@ class LazyNode : public ViewNode {
         }
         if (released.empty())
             return;
-        const std::unordered_set<const Element*> gone = [&] {
-            std::unordered_set<const Element*> set;
-            for (const auto& e : released)
-                set.insert(e.get());
-            return set;
-        }();
-        std::erase_if(state.all, [&](const ElementRef& e) { return gone.contains(e.get()); });
+        state.all.clear(); // every built child is in `built`, in any order
+        for (const auto& [index, built] : state.built)
+            state.all.push_back(built.element);
         for (const auto& e : released)
             if (Element* parent = e->parent())
                 parent->releaseParkedChild(e);
