@@ -406,7 +406,8 @@ class GroupCache {
     void endPass(const DeviceArea& drawn) {
         for (auto it = entries_.begin(); it != entries_.end();) {
             const auto next = std::next(it);
-            if (it->pass != pass_ && it->key.reach.intersects(drawn) && ++it->missedPasses >= passesMissedToDrop)
+            if (it->pass != pass_ && it->key.reach.intersects(drawn) &&
+                ++it->missedPasses >= passesMissedToDrop)
                 erase(it);
             it = next;
         }

@@ -108,14 +108,16 @@ constexpr CGFloat farDistance = 400;
 /// position, a platform object (such as a text field being edited), or children kept aside by a
 /// lazy container that hold one of these.
 bool holdsState(const Element& element) {
-    if (const auto* composite = element.findData<detail::CompositeState>(); composite && !composite->slots.empty())
+    if (const auto* composite = element.findData<detail::CompositeState>();
+        composite && !composite->slots.empty())
         return true;
     if (element.findData<ScrollState>())
         return true;
     if (const auto* link = element.findData<PlatformBackingLink>(); link && link->property)
         return true;
     if (const auto* lazy = element.findData<LazyState>())
-        return std::any_of(lazy->all.begin(), lazy->all.end(), [](const ElementRef& e) { return holdsState(*e); });
+        return std::any_of(lazy->all.begin(), lazy->all.end(),
+                           [](const ElementRef& e) { return holdsState(*e); });
     return std::any_of(element.children().begin(), element.children().end(),
                        [](const ElementRef& e) { return holdsState(*e); });
 }
