@@ -447,7 +447,8 @@ TEST(CairoRendererGroupCache, KeepsOnlyTheGroupsThatStillShow) {
     EXPECT_LE(cache.statistics().groupBytes, 4 * oneCard);
 
     // A group outside what a region drew again is still shown there: it stays.
-    backend::RasterImage image = CairoRenderer::render(shadowedCard(red, 110), {200, 120}, 2, std::nullopt, &cache);
+    backend::RasterImage image =
+        CairoRenderer::render(shadowedCard(red, 110), {200, 120}, 2, std::nullopt, &cache);
     const auto kept = cache.statistics();
     CairoRenderer::renderRegion(image, shadowedCard(red, 110), 2, std::nullopt, {0, 0, 20, 20}, 0, &cache);
     EXPECT_EQ(cache.statistics().groupBytes, kept.groupBytes);
@@ -466,7 +467,8 @@ TEST(CairoRendererGroupCache, AGroupThatComesBackSoonIsStillFound) {
 
 TEST(CairoRendererGroupCache, ARegionDrawnAgainReusesAGroupKeptFromTheWholeWindow) {
     backend::RenderCache cache;
-    backend::RasterImage image = CairoRenderer::render(shadowedCard(red), {200, 120}, 2, std::nullopt, &cache);
+    backend::RasterImage image =
+        CairoRenderer::render(shadowedCard(red), {200, 120}, 2, std::nullopt, &cache);
     const auto before = cache.statistics();
     // A region across the card's edge: the card's group covers it, drawn for the whole window.
     CairoRenderer::renderRegion(image, shadowedCard(red), 2, std::nullopt, {30, 30, 60, 40}, 8, &cache);

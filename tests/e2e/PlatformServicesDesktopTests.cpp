@@ -67,7 +67,8 @@ class ServicesDesktop : public ::testing::Test {
     // Types `file` into the chooser's location field and accepts it, until `arrived` says the
     // application took it. A busy machine can lose keys typed before the field opened, so the
     // whole entry is made again while the chooser is still there.
-    bool choose(unsigned long chooser, const std::filesystem::path& file, const std::function<bool()>& arrived) {
+    bool choose(unsigned long chooser, const std::filesystem::path& file,
+                const std::function<bool()>& arrived) {
         const std::string id = std::to_string(chooser);
         for (int attempt = 0; attempt < 3; ++attempt) {
             desktop.xdotool("windowfocus --sync " + id);

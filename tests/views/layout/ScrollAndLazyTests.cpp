@@ -171,7 +171,8 @@ TEST(LazyVGrid, LetsGoOfCellsFarFromWhatShowsButKeepsThoseWithState) {
                                     ForEach(range(2000),
                                             [](int i) {
                                                 // One cell with state of its own among plain ones.
-                                                return i == 5 ? View(CountingCell{.index = i}) : View(Cell{.index = i});
+                                                return i == 5 ? View(CountingCell{.index = i})
+                                                              : View(Cell{.index = i});
                                             })))
                    .accessibilityIdentifier("scroll"),
                {400, 500});
