@@ -17,6 +17,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <SDL.h>
 
@@ -226,32 +231,37 @@ TEST_F(SdlWindowTransparencyTest, AWindowAtAPartialAlphaIsBlendedOverWhatIsBehin
     EXPECT_EQ(screenPixel(*faded, 100, 100), (Rgb{0, 0, 255}));
 }
 
-/// Pretends a compositing manager runs while it lives: owning the compositor's selection is what
-/// tells clients that one does. Nothing composites, but windows choose their visuals by it.
-class FakeCompositor {
+/// A real compositing manager (xcompmgr) on the test's display while it lives. It owns the
+/// compositor's selection once it runs, which is what tells clients to choose visuals with alpha.
+class Compositor {
   public:
-    explicit FakeCompositor(Display* display) : display_(display) {
+    explicit Compositor(Display* display) : display_(display) {
         const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
         selection_ = XInternAtom(display, name.c_str(), False);
-        owner_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(display, selection_, owner_, CurrentTime);
-        XSync(display, False);
+        char program[] = "xcompmgr";
+        char* arguments[] = {program, nullptr};
+        if (posix_spawnp(&pid_, program, nullptr, nullptr, arguments, environ) != 0)
+            pid_ = 0;
+        for (int i = 0; i < 100 && pid_ && !owns(); ++i)
+            std::this_thread::sleep_for(50ms);
     }
-    ~FakeCompositor() {
-        XDestroyWindow(display_, owner_);
-        XSync(display_, False);
+    ~Compositor() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
     }
-    bool owns() const { return XGetSelectionOwner(display_, selection_) == owner_; }
+    bool owns() const { return XGetSelectionOwner(display_, selection_) != None; }
 
   private:
     Display* display_;
     Atom selection_ = 0;
-    ::Window owner_ = 0;
+    pid_t pid_ = 0;
 };
 
 TEST_F(SdlWindowTransparencyTest, UnderACompositorAClearWindowGetsAnAlphaChannelAndAShadowMargin) {
-    FakeCompositor compositor(display_);
-    ASSERT_TRUE(compositor.owns());
+    Compositor compositor(display_);
+    ASSERT_TRUE(compositor.owns()) << "xcompmgr did not start (scripts/setup.sh installs it)";
     auto clear = roundedWindow({40, 300, 200, 120}, ui::Color(0, 0, 1));
     auto plain = roundedWindow({300, 300, 200, 120}, ui::Color(0, 0, 1));
     plain->setHasShadow(false);
