@@ -168,8 +168,7 @@ TEST_F(SdlWindowManagerTest, OrderingBackLowersTheNativeWindowBelowTheOthers) {
 }
 
 TEST_F(SdlWindowManagerTest, AMinimizeByTheWindowManagerReachesTheModelAndTheWindowComesBack) {
-    if (!startWindowManager())
-        GTEST_SKIP() << "openbox is not available";
+    ASSERT_TRUE(startWindowManager()) << "openbox did not start (scripts/setup.sh installs it)";
     auto window = titledWindow({40, 300, 300, 200});
     window->makeKeyAndOrderFront();
     pump(300ms);
@@ -193,8 +192,7 @@ TEST_F(SdlWindowManagerTest, AMinimizeByTheWindowManagerReachesTheModelAndTheWin
 }
 
 TEST_F(SdlWindowManagerTest, FocusMovingBetweenOurWindowsMovesTheKeyWindow) {
-    if (!startWindowManager())
-        GTEST_SKIP() << "openbox is not available";
+    ASSERT_TRUE(startWindowManager()) << "openbox did not start (scripts/setup.sh installs it)";
     auto first = titledWindow({40, 300, 300, 200});
     auto second = titledWindow({400, 300, 300, 200});
     first->orderFront();
