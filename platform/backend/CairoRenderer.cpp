@@ -723,21 +723,27 @@ class Rasteriser {
     void drawSymbol(const ui::dl::DrawSymbol& symbol) {
         if (symbol.glyph.empty() || !isFinite(symbol.rect) || !(symbol.pointSize > 0))
             return;
+        // A font's first use at each size costs a font lookup (a millisecond or more), and a
+        // window shows its symbols at many sizes: each glyph is laid out once, at one size, and
+        // drawn scaled. The shared context neither hints outlines nor rounds metrics, so the
+        // scaled glyph is the glyph laid out at its own size.
         ui::TextRequest request;
         request.text = symbol.glyph;
         request.font.family = symbol.fontFamily;
-        request.font.pointSize = symbol.pointSize;
+        request.font.pointSize = symbolLayoutPointSize;
         const auto layout = drawingEngine().layout(request);
         const PangoTextData* data = pangoTextData(*layout);
+        const double factor = symbol.pointSize / symbolLayoutPointSize;
         // Centre the glyph's ink, which is what the eye lines up, in the rectangle.
         PangoRectangle ink;
         pango_layout_get_extents(data->layout, &ink, nullptr);
-        const double inkX = ink.x / double(PANGO_SCALE), inkY = ink.y / double(PANGO_SCALE);
-        const double inkWidth = ink.width / double(PANGO_SCALE), inkHeight = ink.height / double(PANGO_SCALE);
+        const double inkMidX = (ink.x + ink.width / 2.0) / PANGO_SCALE;
+        const double inkMidY = (ink.y + ink.height / 2.0) / PANGO_SCALE;
         cairo_save(cr_);
-        setPaint(symbol.paint);
-        cairo_move_to(cr_, symbol.rect.midX() - inkX - inkWidth / 2,
-                      symbol.rect.midY() - inkY - inkHeight / 2);
+        setPaint(symbol.paint); // before the scale: a gradient keeps the user space it was set in
+        cairo_translate(cr_, symbol.rect.midX() - inkMidX * factor, symbol.rect.midY() - inkMidY * factor);
+        cairo_scale(cr_, factor, factor);
+        cairo_move_to(cr_, 0, 0);
         pango_cairo_show_layout(cr_, data->layout);
         cairo_restore(cr_);
     }

@@ -224,7 +224,7 @@ void loadFirstFaces(PangoContext* context) {
         {.family = systemFontFamily, .pointSize = 13, .weight = 400},
         {.family = systemFontFamily, .pointSize = 13, .weight = 500},
         {.family = systemFontFamily, .pointSize = 13, .weight = 600},
-        {.family = ui::symbolFontFamily, .pointSize = 13, .weight = 400},
+        {.family = ui::symbolFontFamily, .pointSize = symbolLayoutPointSize, .weight = 400},
     };
     for (const ui::FontDescriptor& face : faces) {
         PangoLayout* layout = pango_layout_new(context);

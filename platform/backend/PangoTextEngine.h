@@ -25,6 +25,10 @@ struct PangoTextData {
     double offsetX = 0, offsetY = 0;
 };
 
+/// The size symbol glyphs are laid out at; they are drawn scaled to their own size (see the
+/// renderer), so the symbol font is looked up at this one size.
+inline constexpr double symbolLayoutPointSize = 13;
+
 /// The Pango context every layout of the process is made in (fixed options, 1 unit = 1 point).
 /// Waits for `prepareFontsInBackground` to finish when it runs.
 PangoContext* sharedPangoContext();
