@@ -68,6 +68,7 @@ int runWithWindow(appkit::WindowScene& scene) {
 
 int main() {
     backend::disableUnreachableSessionBus();
+    backend::cacheParsedComposeTable();
     // Fonts and the window system start on threads of their own while this thread builds the
     // application and lays out its window.
     backend::prepareFontsInBackground();

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -595,6 +596,35 @@ void disableUnreachableSessionBus() {
     if (appkit::ServiceProcess::findOnPath("dbus-launch"))
         return;
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+std::optional<std::string> composeCacheFolder(const std::string& cacheHome) {
+    if (cacheHome.empty() || cacheHome.front() != '/')
+        return std::nullopt;
+    const std::string folder = cacheHome + "/tarnu/compose";
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1))
+        mkdir(folder.substr(0, slash).c_str(), 0700);
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 022) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+void cacheParsedComposeTable() {
+    if (const char* named = std::getenv("XCOMPOSECACHE"); named && *named)
+        return;
+    if (geteuid() == 0)
+        return;
+    std::string cacheHome;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        cacheHome = cache;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cacheHome = std::string(home) + "/.cache";
+    if (const auto folder = composeCacheFolder(cacheHome))
+        setenv("XCOMPOSECACHE", folder->c_str(), 1);
 }
 
 void startVideoInBackground() {

@@ -149,6 +149,16 @@ bool videoAvailable();
 /// on a lock one of them held (the sanitizers' allocator does), and the start waits on that child. Changes
 /// the environment: call it first in `main`, before any thread starts.
 void disableUnreachableSessionBus();
+/// The folder libX11 may keep the parsed compose table in for this user: `<cacheHome>/tarnu/compose`,
+/// made with the rights libX11 asks of it (owned by the effective user, written by nobody else).
+/// Nothing when it cannot be made so.
+std::optional<std::string> composeCacheFolder(const std::string& cacheHome);
+/// Opening the X input method parses the locale's compose table (half a megabyte of text, read one
+/// character at a time; several milliseconds, more once other threads run) unless XCOMPOSECACHE
+/// names a folder that holds its parsed form. Points it at the application's own cache folder when
+/// the environment names none. libX11 keeps no such cache for root, so neither does this. Changes
+/// the environment: call it first in `main`, before any thread starts.
+void cacheParsedComposeTable();
 /// Begins starting SDL's video on a thread of its own (connecting to the display, opening the
 /// input method and reading its compose table), so that the calling thread can lay out the
 /// first frame meanwhile. Reads the display's scale first. Until `videoAvailable` returns on the

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -298,6 +299,60 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"tarnuScaleOutOfRangeIgnored", {"9", "Xft.dpi: 192\n", {}}, 2},
                     ScaleCase{"tarnuScaleGarbageIgnored", {"x", {}, "3"}, 3}),
     [](const testing::TestParamInfo<ScaleCase>& param) { return std::string(param.param.name); });
+
+TEST(ComposeCache, FolderIsMadeOnlyWithTheRightsTheInputMethodAsksOf) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& compose)> before; // what stands at <home>/tarnu/compose
+        bool usable;
+    };
+    const Case cases[] = {
+        {"nothing yet: made, with every missing parent", [](const fs::path&) {}, true},
+        {"a private folder already there",
+         [](const fs::path& compose) {
+             fs::create_directories(compose);
+             fs::permissions(compose, fs::perms::owner_all);
+         },
+         true},
+        {"a folder others may write to",
+         [](const fs::path& compose) {
+             fs::create_directories(compose);
+             fs::permissions(compose,
+                             fs::perms::owner_all | fs::perms::group_write | fs::perms::others_write);
+         },
+         false},
+        {"a file in its place",
+         [](const fs::path& compose) {
+             fs::create_directories(compose.parent_path());
+             std::ofstream(compose) << "";
+         },
+         false},
+        {"a link to a folder",
+         [](const fs::path& compose) {
+             fs::create_directories(compose.parent_path() / "elsewhere");
+             fs::permissions(compose.parent_path() / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(compose.parent_path() / "elsewhere", compose);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder home;
+        const fs::path cacheHome = home.path() / "cache";
+        const fs::path compose = cacheHome / "tarnu" / "compose";
+        c.before(compose);
+        const auto folder = composeCacheFolder(cacheHome.string());
+        if (!c.usable) {
+            EXPECT_EQ(folder, std::nullopt);
+            continue;
+        }
+        ASSERT_EQ(folder, std::optional<std::string>(compose.string()));
+        EXPECT_EQ(fs::status(compose).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+    EXPECT_EQ(composeCacheFolder(""), std::nullopt);
+    EXPECT_EQ(composeCacheFolder("relative/cache"), std::nullopt);
+}
 
 TEST(SessionBus, IsDisabledOnlyWhenNoneCanBeReachedOrStarted) {
     struct Case {
