@@ -3,11 +3,10 @@
 #include "platform/appkit/ServiceProcess.h"
 #include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/backend/SdlLibrary.h"
 #include "platform/backend/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
@@ -542,6 +541,8 @@ void watchDragPositions() {
 /// Starts SDL's video once, on whichever thread asks first; the others wait for it.
 bool startVideo() {
     static const bool available = [] {
+        if (!sdl::load())
+            return false;
         // Keep the default signal behaviour: a terminated app ends instead of queueing a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -2,7 +2,7 @@
 
 #include "platform/views/input/Clipboard.h"
 
-#include <SDL.h>
+#include "platform/backend/SdlLibrary.h"
 
 namespace backend {
 namespace {

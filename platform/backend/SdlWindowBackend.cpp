@@ -10,13 +10,12 @@
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowOverlays.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/SdlLibrary.h"
 #include "platform/backend/WindowOutline.h"
 #include "platform/backend/X11ColorSampler.h"
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -886,7 +885,7 @@ bool installSdlBackend() {
     HeadlessBackend::installTextEngine();
     if (!videoAvailable()) {
         std::fprintf(stderr, "backend: no display available (%s); windows are kept in memory only\n",
-                     SDL_GetError());
+                     sdl::load() ? SDL_GetError() : sdl::loadError().c_str());
         appkit::setBackend(nullptr);
         return false;
     }

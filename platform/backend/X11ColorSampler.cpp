@@ -1,9 +1,9 @@
 #include "platform/backend/X11ColorSampler.h"
 
+#include "platform/backend/SdlLibrary.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/Timer.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
