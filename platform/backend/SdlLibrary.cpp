@@ -56,12 +56,12 @@ std::optional<Functions> open(const char* name, std::string& failure) {
         return std::nullopt;
     }
     Functions table;
-#define TARNU_SDL_LOOK_UP(function)                                                                            \
-    table.function = reinterpret_cast<decltype(table.function)>(lookUp(library, #function));                    \
-    if (!table.function) {                                                                                     \
-        failure = std::string(name) + " has no " #function;                                                    \
-        dlclose(library);                                                                                      \
-        return std::nullopt;                                                                                   \
+#define TARNU_SDL_LOOK_UP(function)                                                                          \
+    table.function = reinterpret_cast<decltype(table.function)>(lookUp(library, #function));                 \
+    if (!table.function) {                                                                                   \
+        failure = std::string(name) + " has no " #function;                                                  \
+        dlclose(library);                                                                                    \
+        return std::nullopt;                                                                                 \
     }
     TARNU_SDL_FUNCTIONS(TARNU_SDL_LOOK_UP)
 #undef TARNU_SDL_LOOK_UP
