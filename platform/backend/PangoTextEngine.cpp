@@ -1,13 +1,14 @@
 #include "platform/backend/PangoTextEngine.h"
 
+#include "platform/views/drawing/Font.h"
 #include "platform/views/drawing/SymbolImages.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,11 @@ int toPango(double points) {
 }
 double fromPango(int units) {
     return units / pangoScale;
+}
+
+/// The width Pango wraps a request's text at, or -1 for none (an infinite or unusable width).
+int wrapWidth(double maxWidth) {
+    return std::isfinite(maxWidth) ? toPango(std::max(0.0, maxWidth)) : -1;
 }
 
 FontDescriptionPtr fontDescription(const ui::FontDescriptor& font) {
@@ -85,9 +91,13 @@ std::string validUTF8(const std::string& text) {
     return result;
 }
 
+bool isLetterSpaced(const ui::TextRequest& request) {
+    return request.kerning != 0 && std::isfinite(request.kerning);
+}
+
 void applyAttributes(PangoLayout* layout, const ui::TextRequest& request) {
     PangoAttrList* attrs = pango_attr_list_new();
-    if (request.kerning != 0 && std::isfinite(request.kerning))
+    if (isLetterSpaced(request))
         pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(toPango(request.kerning)));
     if (request.underline)
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -175,8 +185,8 @@ BuiltLayout buildLayout(const ui::TextRequest& request) {
     if (request.lineSpacing > 0 && std::isfinite(request.lineSpacing))
         pango_layout_set_spacing(layout, toPango(request.lineSpacing));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    if (std::isfinite(request.maxWidth))
-        pango_layout_set_width(layout, toPango(std::max(0.0, request.maxWidth)));
+    if (const int width = wrapWidth(request.maxWidth); width >= 0)
+        pango_layout_set_width(layout, width);
     applyLineLimit(layout, request, text);
     const bool truncated = request.lineLimit > 0 && markDroppedParagraphs(layout, text);
     return {layout, truncated};
@@ -189,6 +199,23 @@ double lastBaseline(PangoLayout* layout) {
     const int baseline = pango_layout_iter_get_baseline(iter);
     pango_layout_iter_free(iter);
     return fromPango(baseline);
+}
+
+/// The least wrap width that lays the text out as `pango` does, or -1 when wider widths may
+/// lay it out otherwise. A text that neither wrapped nor was cut keeps its lines at any wider
+/// width, and at its own width: Pango fits a line by the sum of its glyphs' advances, which is
+/// its width, except with letter spacing, whose last space counts when fitting but not in the
+/// width (there only the width it was laid out at is known to fit). It draws the same, too:
+/// Pango places leading and trailing lines by whole units from the layout's edge, which the
+/// drawing offset takes off; only lines centred one under another may move by a rounding unit
+/// against each other, so those are kept to their own width.
+int unwrappedWidth(PangoLayout* pango, const ui::TextRequest& request, bool truncated, int logicalWidth) {
+    if (truncated || pango_layout_get_ellipsize(pango) != PANGO_ELLIPSIZE_NONE ||
+        pango_layout_is_wrapped(pango))
+        return -1;
+    if (request.alignment == ui::TextAlignment::center && pango_layout_get_line_count(pango) > 1)
+        return -1;
+    return isLetterSpaced(request) ? pango_layout_get_width(pango) : logicalWidth;
 }
 
 template <class T> void hashInto(std::size_t& seed, const T& value) {
@@ -217,14 +244,19 @@ PangoContext* makeSharedContext() {
     return context;
 }
 
-/// Shapes a short text in each face a settings window draws first, which loads the face's file
-/// and its shaping tables into the font map's caches.
+/// Shapes a short text in each face a settings window draws first, at the size it draws it,
+/// which loads the face's file, its shaping tables and its fonts at that size into the font
+/// map's caches: a face loaded at another size than the one drawn still costs the main thread
+/// a new fontset and font when the window lays out.
 void loadFirstFaces(PangoContext* context) {
     const ui::FontDescriptor faces[] = {
-        {.family = systemFontFamily, .pointSize = 13, .weight = 400},
-        {.family = systemFontFamily, .pointSize = 13, .weight = 500},
-        {.family = systemFontFamily, .pointSize = 13, .weight = 600},
-        {.family = ui::symbolFontFamily, .pointSize = symbolLayoutPointSize, .weight = 400},
+        // Body text, regular and medium (row titles).
+        ui::Font::body().resolve(),
+        ui::Font::body().weight(ui::FontWeight::medium).resolve(),
+        // Every pane's header title.
+        ui::Font::title2().weight(ui::FontWeight::semibold).resolve(),
+        // Symbols, laid out at one size whatever size they are drawn at.
+        {.family = ui::symbolFontFamily, .pointSize = symbolLayoutPointSize},
     };
     for (const ui::FontDescriptor& face : faces) {
         PangoLayout* layout = pango_layout_new(context);
@@ -281,7 +313,8 @@ ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request) {
     layout->lastBaseline = lastBaseline(pango) - fromPango(logical.y);
     layout->lineCount = pango_layout_get_line_count(pango);
     layout->truncated = truncated;
-    auto* data = new PangoTextData{pango, fromPango(logical.x), fromPango(logical.y)};
+    auto* data = new PangoTextData{pango, fromPango(logical.x), fromPango(logical.y),
+                                   unwrappedWidth(pango, request, truncated, logical.width)};
     layout->backendData = std::shared_ptr<PangoTextData>(data, PangoTextDataDeleter{});
     return layout;
 }
@@ -338,19 +371,55 @@ std::size_t PangoTextEngine::RequestHash::operator()(const ui::TextRequest& r) c
     return seed;
 }
 
+namespace {
+
+/// The request with its width taken out: the key of the layouts that hold for a range of widths.
+ui::TextRequest withoutWidth(ui::TextRequest request) {
+    request.maxWidth = ui::infinity;
+    return request;
+}
+
+} // namespace
+
+ui::TextLayoutRef PangoTextEngine::sameLayoutAtOtherWidth(const ui::TextRequest& request) const {
+    const auto found = widthClasses_.find(withoutWidth(request));
+    if (found == widthClasses_.end())
+        return nullptr;
+    const ui::TextLayoutRef& known = found->second->second;
+    const PangoTextData* data = pangoTextData(*known);
+    const int width = wrapWidth(request.maxWidth);
+    if (!data || data->unwrappedWidth < 0 || (width >= 0 && width < data->unwrappedWidth))
+        return nullptr;
+    // The measurements and the Pango layout are shared; the request is the one asked.
+    auto same = std::make_shared<ui::TextLayout>(*known);
+    same->request = request;
+    return same;
+}
+
 ui::TextLayoutRef PangoTextEngine::layout(const ui::TextRequest& request) {
     if (auto found = index_.find(request); found != index_.end()) {
         entries_.splice(entries_.begin(), entries_, found->second);
         return found->second->second;
     }
-    ui::TextLayoutRef result = makePangoLayout(request);
+    ui::TextLayoutRef result = sameLayoutAtOtherWidth(request);
+    if (!result)
+        result = makePangoLayout(request);
     entries_.emplace_front(request, result);
     index_.emplace(request, entries_.begin());
-    if (entries_.size() > capacity_) {
-        index_.erase(entries_.back().first);
-        entries_.pop_back();
-    }
+    if (const PangoTextData* data = pangoTextData(*result); data && data->unwrappedWidth >= 0)
+        widthClasses_.insert_or_assign(withoutWidth(request), entries_.begin());
+    if (entries_.size() > capacity_)
+        evictLeastRecentlyUsed();
     return result;
+}
+
+void PangoTextEngine::evictLeastRecentlyUsed() {
+    const auto last = std::prev(entries_.end());
+    if (const auto found = widthClasses_.find(withoutWidth(last->first));
+        found != widthClasses_.end() && found->second == last)
+        widthClasses_.erase(found);
+    index_.erase(last->first);
+    entries_.erase(last);
 }
 
 ResolvedFont PangoTextEngine::resolveFont(const ui::FontDescriptor& font) const {

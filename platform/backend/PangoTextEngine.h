@@ -23,6 +23,10 @@ inline constexpr const char* monospacedFontFamily = "DejaVu Sans Mono";
 struct PangoTextData {
     PangoLayout* layout = nullptr; // owned: one reference
     double offsetX = 0, offsetY = 0;
+    /// In Pango units, the least wrap width at which the text lays out exactly as here, every
+    /// wider one (and none) included: set when the text did not wrap and was not cut, -1 when a
+    /// wider width could lay it out otherwise.
+    int unwrappedWidth = -1;
 };
 
 /// The size symbol glyphs are laid out at; they are drawn scaled to their own size (see the
@@ -53,6 +57,10 @@ struct ResolvedFont {
     bool italic = false;
 };
 
+/// Caches layouts by request, most recently used kept, and measures a text once for all the
+/// widths it fits in: a request whose width is at or above the width of a layout of the same
+/// text that did not wrap gets that layout's measurements and drawing (a layout engine proposes
+/// the same label many widths, and draws it at yet another).
 class PangoTextEngine final : public ui::TextEngine {
   public:
     explicit PangoTextEngine(std::size_t cacheCapacity = 1024);
@@ -75,9 +83,17 @@ class PangoTextEngine final : public ui::TextEngine {
     };
     using Entry = std::pair<ui::TextRequest, ui::TextLayoutRef>;
 
+    /// A layout known for the request's text at a width it fits in, when the request's width
+    /// is also one it fits in; null otherwise.
+    ui::TextLayoutRef sameLayoutAtOtherWidth(const ui::TextRequest& request) const;
+    void evictLeastRecentlyUsed();
+
     std::size_t capacity_;
     std::list<Entry> entries_; // most recently used first
     std::unordered_map<ui::TextRequest, std::list<Entry>::iterator, RequestHash> index_;
+    /// Entries of layouts that hold for every width from their own up, by their request
+    /// without its width (the latest such layout of each).
+    std::unordered_map<ui::TextRequest, std::list<Entry>::iterator, RequestHash> widthClasses_;
 };
 
 } // namespace backend

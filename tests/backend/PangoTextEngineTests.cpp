@@ -201,3 +201,117 @@ TEST(PangoTextEngine, RecognisesOnlyItsOwnBackendData) {
     EXPECT_EQ(backend::pangoTextData(ui::TextLayout{}), nullptr);
     EXPECT_NE(backend::pangoTextData(*backend::makePangoLayout(request("x"))), nullptr);
 }
+
+namespace {
+
+/// What a layout measures and where it draws its carets, compared between two layouts.
+void expectSameLayout(PangoTextEngine& engine, const ui::TextLayout& actual, const ui::TextLayout& expected,
+                      const std::string& context) {
+    EXPECT_EQ(actual.request, expected.request) << context;
+    EXPECT_EQ(actual.size, expected.size) << context;
+    EXPECT_EQ(actual.firstBaseline, expected.firstBaseline) << context;
+    EXPECT_EQ(actual.lastBaseline, expected.lastBaseline) << context;
+    EXPECT_EQ(actual.lineCount, expected.lineCount) << context;
+    EXPECT_EQ(actual.truncated, expected.truncated) << context;
+    for (std::size_t offset = 0; offset <= expected.request.text.size(); ++offset)
+        EXPECT_EQ(engine.caretRect(actual, offset), engine.caretRect(expected, offset))
+            << context << " @" << offset;
+}
+
+} // namespace
+
+TEST(PangoTextEngine, MeasuresATextOnceForEveryWidthItFitsIn) {
+    struct Case {
+        const char* name;
+        ui::TextRequest request;
+    };
+    auto with = [](ui::TextRequest r, auto change) {
+        change(r);
+        return r;
+    };
+    const Case cases[] = {
+        {"label", request("Grant Access")},
+        {"trailing space", request("Restart Finder ")},
+        {"paragraphs", request("First line\nsecond, longer line\n\nlast")},
+        {"right to left", request("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd, hello")},
+        {"fallback fonts", request("Icons \u6f22\u5b57 \U0001F600 \u2192 done")},
+        {"title", with(request("General", 17), [](auto& r) { r.font.weight = 600; })},
+        {"trailing paragraphs",
+         with(request("one\nlonger two"), [](auto& r) { r.alignment = ui::TextAlignment::trailing; })},
+        {"centred line", with(request("Centre"), [](auto& r) { r.alignment = ui::TextAlignment::center; })},
+        {"within its line limit", with(request("Short\ntext"), [](auto& r) { r.lineLimit = 2; })},
+    };
+    for (const Case& c : cases) {
+        PangoTextEngine engine;
+        const auto natural = engine.layout(c.request);
+        const double width = natural->size.width;
+        for (double maxWidth : {width, width + 1.0 / PANGO_SCALE, width + 0.01, width + 40, 4000.0}) {
+            auto atWidth = c.request;
+            atWidth.maxWidth = maxWidth;
+            const auto layout = engine.layout(atWidth);
+            const std::string context = std::string(c.name) + " at " + std::to_string(maxWidth);
+            // Measured once: the layout drawn is the one made for the natural width ...
+            EXPECT_EQ(layout->backendData, natural->backendData) << context;
+            // ... and measures and draws as the text laid out at that width does.
+            expectSameLayout(engine, *layout, *backend::makePangoLayout(atWidth), context);
+        }
+        // A narrower width than the text's own is laid out at that width.
+        auto narrower = c.request;
+        narrower.maxWidth = width - 1;
+        const auto narrow = engine.layout(narrower);
+        EXPECT_NE(narrow->backendData, natural->backendData) << c.name;
+        expectSameLayout(engine, *narrow, *backend::makePangoLayout(narrower),
+                         std::string(c.name) + " narrower");
+    }
+}
+
+TEST(PangoTextEngine, KeepsLayoutsThatAWiderWidthWouldChangeToTheirOwnWidth) {
+    auto wrapped = request(paragraph);
+    wrapped.maxWidth = 150;
+    auto cut = request("one\ntwo\nthree");
+    cut.lineLimit = 2;
+    // Centred lines may move by a rounding unit against each other at another width.
+    auto centred = request("one\nlonger two");
+    centred.alignment = ui::TextAlignment::center;
+    for (const ui::TextRequest& known : {wrapped, cut, centred}) {
+        PangoTextEngine engine;
+        const auto first = engine.layout(known);
+        auto wider = known;
+        wider.maxWidth = first->size.width + 100;
+        const auto layout = engine.layout(wider);
+        EXPECT_NE(layout->backendData, first->backendData) << known.text;
+        expectSameLayout(engine, *layout, *backend::makePangoLayout(wider), known.text);
+    }
+}
+
+TEST(PangoTextEngine, MeasuresALetterSpacedTextOnceForTheWidthsFromOneItFitsIn) {
+    // Its last letter space counts when Pango fits a line, but not in its width: at its own
+    // width the text wraps, so only widths from one it was laid out at without wrapping share.
+    PangoTextEngine engine;
+    auto spaced = request("Spaced out");
+    spaced.kerning = 1.5;
+    const double width = engine.layout(spaced)->size.width;
+    auto roomy = spaced;
+    roomy.maxWidth = width + 20;
+    const auto fitted = engine.layout(roomy);
+    for (double maxWidth : {width, width + 20, width + 40, width + 10}) {
+        auto atWidth = spaced;
+        atWidth.maxWidth = maxWidth;
+        const auto layout = engine.layout(atWidth);
+        EXPECT_EQ(layout->backendData == fitted->backendData, maxWidth >= width + 20) << maxWidth;
+        expectSameLayout(engine, *layout, *backend::makePangoLayout(atWidth), std::to_string(maxWidth));
+    }
+}
+
+TEST(PangoTextEngine, ForgetsAWidthClassWithTheLayoutItEvicts) {
+    PangoTextEngine engine(2);
+    const auto natural = engine.layout(request("Launch at Login"));
+    engine.layout(request("b"));
+    engine.layout(request("c")); // evicts the natural layout
+    auto wide = request("Launch at Login");
+    wide.maxWidth = 500;
+    const auto layout = engine.layout(wide);
+    EXPECT_NE(layout->backendData, natural->backendData);
+    EXPECT_EQ(layout->size, natural->size);
+    EXPECT_EQ(engine.cacheSize(), 2u);
+}
