@@ -1,6 +1,7 @@
 #include "platform/backend/CairoRenderer.h"
 
 #include "platform/backend/DamageRegion.h"
+#include "platform/backend/GaussianBlur.h"
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <system_error>
@@ -30,50 +32,6 @@ bool isFinite(const ui::Rect& r) {
 
 // MARK: - Blur
 
-/// Widths of three successive box blurs that together approximate a gaussian of `sigma`.
-std::array<int, 3> boxRadiiForGaussian(double sigma) {
-    constexpr int passes = 3;
-    const double idealWidth = std::sqrt(12 * sigma * sigma / passes + 1);
-    int lower = static_cast<int>(std::floor(idealWidth));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const double idealLowerCount =
-        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
-    const int lowerCount = static_cast<int>(std::lround(idealLowerCount));
-    std::array<int, 3> radii{};
-    for (int i = 0; i < passes; ++i)
-        radii[i] = ((i < lowerCount ? lower : upper) - 1) / 2;
-    return radii;
-}
-
-/// One box blur of radius `r` along a line of `count` pixels, `step` bytes apart; outside the
-/// line is transparent.
-void boxBlurLine(uint8_t* line, int count, std::ptrdiff_t step, int r, std::vector<uint8_t>& scratch) {
-    if (r <= 0 || count <= 0)
-        return;
-    scratch.resize(static_cast<std::size_t>(count) * 4);
-    for (int i = 0; i < count; ++i)
-        std::copy_n(line + i * step, 4, &scratch[static_cast<std::size_t>(i) * 4]);
-    const int width = 2 * r + 1;
-    std::array<int, 4> sum{};
-    for (int i = 0; i <= std::min(r, count - 1); ++i)
-        for (int c = 0; c < 4; ++c)
-            sum[c] += scratch[static_cast<std::size_t>(i) * 4 + c];
-    for (int i = 0; i < count; ++i) {
-        uint8_t* out = line + i * step;
-        for (int c = 0; c < 4; ++c)
-            out[c] = static_cast<uint8_t>((sum[c] + width / 2) / width);
-        const int entering = i + r + 1, leaving = i - r;
-        for (int c = 0; c < 4; ++c) {
-            if (entering < count)
-                sum[c] += scratch[static_cast<std::size_t>(entering) * 4 + c];
-            if (leaving >= 0)
-                sum[c] -= scratch[static_cast<std::size_t>(leaving) * 4 + c];
-        }
-    }
-}
-
 /// Gaussian blur (three box passes each way) of a whole image surface, in place.
 void blurSurface(cairo_surface_t* surface, double sigma) {
     if (sigma < 0.25 || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -85,13 +43,7 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || width == 0 || height == 0)
         return;
-    std::vector<uint8_t> scratch;
-    for (int r : boxRadiiForGaussian(sigma)) {
-        for (int y = 0; y < height; ++y)
-            boxBlurLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 4, r, scratch);
-        for (int x = 0; x < width; ++x)
-            boxBlurLine(data + x * 4, height, stride, r, scratch);
-    }
+    gaussianBlur(data, width, height, stride, sigma);
     cairo_surface_mark_dirty(surface);
 }
 
@@ -110,20 +62,25 @@ cairo_surface_t* shadowOf(cairo_surface_t* content, const ui::RGBA& color) {
         return shadow;
     const int sourceStride = cairo_image_surface_get_stride(content),
               targetStride = cairo_image_surface_get_stride(shadow);
+    // The tinted pixel for each of the 256 coverages.
     const double alpha = std::clamp(color.alpha, 0.0, 1.0);
     const auto channel = [&](double c) { return std::clamp(c, 0.0, 1.0) * alpha; };
     const double r = channel(color.red), g = channel(color.green), b = channel(color.blue);
+    std::array<uint32_t, 256> tinted;
+    for (int a = 0; a < 256; ++a) {
+        const double coverage = a / 255.0;
+        const auto component = [&](double c) {
+            return static_cast<uint32_t>(std::lround(c * coverage * 255));
+        };
+        tinted[static_cast<std::size_t>(a)] =
+            (component(alpha) << 24) | (component(r) << 16) | (component(g) << 8) | component(b);
+    }
     for (int y = 0; y < height; ++y) {
         const auto* in =
             reinterpret_cast<const uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourceStride);
         auto* out = reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
-        for (int x = 0; x < width; ++x) {
-            const double coverage = (in[x] >> 24) / 255.0;
-            const auto component = [&](double c) {
-                return static_cast<uint32_t>(std::lround(c * coverage * 255));
-            };
-            out[x] = (component(alpha) << 24) | (component(r) << 16) | (component(g) << 8) | component(b);
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = tinted[in[x] >> 24];
     }
     cairo_surface_mark_dirty(shadow);
     return shadow;
@@ -218,7 +175,50 @@ std::optional<ui::Rect> contentBounds(const std::vector<ui::dl::Command>& comman
     return bounds;
 }
 
-/// For every push, the index of the Pop that closes it (commands.size() when none does).
+/// Whether what `commands` draw through `base` (their points to device pixels) near `area`
+/// (device pixels) depends on what they draw outside it: a layer's blur or shadow, or the
+/// backdrop blur of a material, that reaches into it. Clips are left out, which only errs
+/// towards yes.
+bool effectsReach(const std::vector<ui::dl::Command>& commands, const ui::AffineTransform& base,
+                  const ui::Rect& area) {
+    // One pixel more each way for the rounding of groups to whole pixels.
+    const ui::Rect near = outset(area, 1);
+    const auto reaches = [&](const ui::Rect& local, double reach, const ui::AffineTransform& t) {
+        const ui::Rect device = transformedBounds(outset(local, reach + 1), t);
+        return !isFinite(device) || device.intersection(near).has_value();
+    };
+    const auto pops = matchingPops(commands);
+    std::vector<ui::AffineTransform> transforms{base};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto& command = commands[i];
+        const ui::AffineTransform current = transforms.back();
+        if (const auto* t = std::get_if<ui::dl::PushTransform>(&command)) {
+            transforms.push_back(current.concat(t->transform));
+        } else if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command)) {
+            if (const double reach = effectReach(*layer); reach > 0)
+                if (const auto bounds = contentBounds(commands, i + 1, pops[i]);
+                    bounds && reaches(*bounds, reach, current))
+                    return true;
+            transforms.push_back(current);
+        } else if (const auto* mask = std::get_if<ui::dl::PushMask>(&command)) {
+            if (mask->mask && effectsReach(mask->mask->commands, current, area))
+                return true;
+            transforms.push_back(current);
+        } else if (std::holds_alternative<ui::dl::PushClip>(command)) {
+            transforms.push_back(current);
+        } else if (std::holds_alternative<ui::dl::Pop>(command)) {
+            if (transforms.size() > 1)
+                transforms.pop_back();
+        } else if (const auto* fill = std::get_if<ui::dl::FillPath>(&command)) {
+            const auto* material = std::get_if<ui::MaterialPaint>(&fill->paint);
+            if (material && material->blurRadius > 0 &&
+                reaches(fill->path.boundingRect(), 3 * material->blurRadius, current))
+                return true;
+        }
+    }
+    return false;
+}
+
 // MARK: - Bitmaps
 
 /// A surface over a bitmap's own pixels. Cairo only reads a source surface, so the const
@@ -458,8 +458,8 @@ class GroupCache {
         GroupKey key;
         cairo_surface_t* surface;
         std::size_t bytes;
-        std::uint64_t pass;           // the last pass that used it
-        int missedPasses = 0;         // passes in a row that drew over it without it
+        std::uint64_t pass;   // the last pass that used it
+        int missedPasses = 0; // passes in a row that drew over it without it
     };
     static constexpr int passesMissedToDrop = 3;
 
@@ -540,7 +540,6 @@ class Rasteriser {
         const ui::Rect device = deviceBounds({x0, y0, x1 - x0, y1 - y0});
         return {device.minX(), device.minY(), device.maxX(), device.maxY()};
     }
-
 
     /// Draws one command; returns the index to continue after when its subtree is skipped.
     std::optional<std::size_t> visit(const std::vector<ui::dl::Command>& commands, std::size_t i,
@@ -1050,6 +1049,30 @@ void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui:
     cairo_paint(cr);
 }
 
+/// Whether the background, or else the list's first command, leaves no pixel of `area` (points)
+/// as it was: then what the pixels held before never shows.
+bool paintsEveryPixel(const ui::DisplayList& list, std::optional<ui::RGBA> background, const ui::Rect& area) {
+    return (background && background->alpha >= 1) || opensWithOpaqueFill(list, area);
+}
+
+/// Draws `list` over `background` into `target`, an image surface holding the device pixels
+/// `area`. With `unsetPixels` the surface is cleared first unless every pixel is painted anyway.
+void drawInto(cairo_surface_t* target, PixelRect area, bool unsetPixels, const ui::DisplayList& list,
+              double scale, std::optional<ui::RGBA> background, RenderCache* cache) {
+    cairo_surface_set_device_offset(target, -area.x, -area.y);
+    cairo_t* cr = cairo_create(target);
+    const ui::Rect points{area.x / scale, area.y / scale, area.width / scale, area.height / scale};
+    if (unsetPixels && !paintsEveryPixel(list, background, points)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    paintBackground(cr, list, background, points);
+    cairo_scale(cr, scale, scale);
+    CairoRenderer::draw(cr, list, cache);
+    cairo_destroy(cr);
+}
+
 } // namespace
 
 // MARK: - RasterImage
@@ -1057,6 +1080,22 @@ void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui:
 RasterImage::RasterImage(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::clamp(width, 0, maxImageSide),
                                           std::clamp(height, 0, maxImageSide))) {}
+
+RasterImage RasterImage::withPixelsUnset(int width, int height) {
+    width = std::clamp(width, 0, maxImageSide);
+    height = std::clamp(height, 0, maxImageSide);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    auto* pixels = bytes > 0 ? static_cast<unsigned char*>(std::malloc(bytes)) : nullptr;
+    if (!pixels)
+        return RasterImage(width, height);
+    RasterImage image;
+    image.surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_set_user_data(image.surface_, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS)
+        std::free(pixels);
+    return image;
+}
 
 RasterImage::RasterImage(RasterImage&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
@@ -1173,14 +1212,14 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
                                   std::optional<ui::RGBA> background, RenderCache* cache) {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
-    RasterImage image(pixelLength(size.width, scale), pixelLength(size.height, scale));
+    const int width = pixelLength(size.width, scale), height = pixelLength(size.height, scale);
+    // A new image is cleared only when the drawing may leave pixels as they were.
+    const bool paintedWhole = paintsEveryPixel(list, background, {0, 0, width / scale, height / scale});
+    RasterImage image =
+        paintedWhole ? RasterImage::withPixelsUnset(width, height) : RasterImage(width, height);
     if (image.isEmpty())
         return image;
-    cairo_t* cr = cairo_create(image.cairoSurface());
-    paintBackground(cr, list, background, {0, 0, image.width() / scale, image.height() / scale});
-    cairo_scale(cr, scale, scale);
-    draw(cr, list, cache);
-    cairo_destroy(cr);
+    drawInto(image.cairoSurface(), {0, 0, width, height}, false, list, scale, background, cache);
     cairo_surface_flush(image.cairoSurface());
     return image;
 }
@@ -1194,24 +1233,31 @@ void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list
     const auto target = region.intersection(bounds);
     if (!target)
         return;
+    const ui::Rect targetPixels{double(target->x), double(target->y), double(target->width),
+                                double(target->height)};
+    uint8_t* pixels = image.mutableData();
+    if (!effectsReach(list.commands, ui::AffineTransform::scale(scale, scale), targetPixels)) {
+        // Every pixel of the region depends only on what is drawn there: it is drawn in place,
+        // through a surface over the image's own pixels.
+        cairo_surface_t* inPlace = cairo_image_surface_create_for_data(
+            pixels + static_cast<std::ptrdiff_t>(target->y) * image.stride() + target->x * 4,
+            CAIRO_FORMAT_ARGB32, target->width, target->height, image.stride());
+        drawInto(inPlace, *target, true, list, scale, background, cache);
+        cairo_surface_destroy(inPlace);
+        image.markDirty();
+        return;
+    }
     // Drawn with a margin, so that blurs and shadows near the region's edges see what lies
     // around it; only the region itself is kept.
     const int extra = std::isfinite(margin) ? static_cast<int>(std::ceil(std::max(0.0, margin) * scale)) : 0;
     const PixelRect area = *target->outset(extra).intersection(bounds);
-    RasterImage scratch(area.width, area.height);
-    cairo_surface_set_device_offset(scratch.cairoSurface(), -area.x, -area.y);
-    cairo_t* cr = cairo_create(scratch.cairoSurface());
-    paintBackground(cr, list, background,
-                    {area.x / scale, area.y / scale, area.width / scale, area.height / scale});
-    cairo_scale(cr, scale, scale);
-    draw(cr, list, cache);
-    cairo_destroy(cr);
+    RasterImage scratch = RasterImage::withPixelsUnset(area.width, area.height);
+    drawInto(scratch.cairoSurface(), area, true, list, scale, background, cache);
     const uint8_t* from = scratch.data();
-    uint8_t* to = image.mutableData();
     for (int y = target->y; y < target->y + target->height; ++y)
-        std::copy_n(from + static_cast<std::ptrdiff_t>(y - area.y) * scratch.stride() +
-                        (target->x - area.x) * 4,
-                    target->width * 4, to + static_cast<std::ptrdiff_t>(y) * image.stride() + target->x * 4);
+        std::copy_n(
+            from + static_cast<std::ptrdiff_t>(y - area.y) * scratch.stride() + (target->x - area.x) * 4,
+            target->width * 4, pixels + static_cast<std::ptrdiff_t>(y) * image.stride() + target->x * 4);
     image.markDirty();
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/SamePixels.h"
 
+#include "platform/backend/DamageRegion.h"
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -474,4 +475,52 @@ TEST(CairoRendererGroupCache, ARegionDrawnAgainReusesAGroupKeptFromTheWholeWindo
     CairoRenderer::renderRegion(image, shadowedCard(red), 2, std::nullopt, {30, 30, 60, 40}, 8, &cache);
     EXPECT_EQ(cache.statistics().groupHits, before.groupHits + 1);
     EXPECT_TRUE(samePixels(image, CairoRenderer::render(shadowedCard(red), {200, 120}, 2)));
+}
+
+namespace {
+
+/// The pixels of `rect` where `a` and `b` differ.
+int differingPixels(const RasterImage& a, const RasterImage& b, backend::PixelRect rect) {
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+} // namespace
+
+TEST(CairoRendererRegion, DrawsTheRegionAsTheWholeWindowDrawsItAndLeavesTheRestAlone) {
+    // A translucent card beside a shadowed one: a region away from the shadow is drawn in place,
+    // one across its edge with a margin. Without a background the region is cleared first.
+    const auto drawing = [](ui::RGBA card) {
+        return list(
+            {fill({0, 0, 200, 120}, ui::RGBA{0.2, 0.4, 0.6, 0.5}), fill({10, 10, 60, 40}, card),
+             dl::PushLayer{.shadowColor = ui::RGBA{0, 0, 0, 0.5}, .shadowRadius = 3, .shadowOffset = {0, 2}},
+             fill({120, 60, 50, 40}, red), dl::Pop{}});
+    };
+    const struct {
+        const char* name;
+        backend::PixelRect region;
+        std::optional<ui::RGBA> background;
+    } cases[] = {{"away from the shadow", {10, 10, 120, 80}, ui::RGBA{1, 1, 1, 1}},
+                 {"away from the shadow, no background", {10, 10, 120, 80}, std::nullopt},
+                 {"across the shadow's edge", {220, 100, 60, 40}, ui::RGBA{1, 1, 1, 1}},
+                 {"across the shadow's edge, no background", {220, 100, 60, 40}, std::nullopt}};
+    const ui::DisplayList before = drawing(ui::RGBA{0, 0.5, 0, 0.7}),
+                          after = drawing(ui::RGBA{0.9, 0.5, 0, 0.3});
+    for (const auto& c : cases) {
+        backend::RenderCache cache;
+        RasterImage image = CairoRenderer::render(before, {200, 120}, 2, c.background, &cache);
+        const RasterImage untouched = CairoRenderer::render(before, {200, 120}, 2, c.background);
+        CairoRenderer::renderRegion(image, after, 2, c.background, c.region, backend::effectMargin(after),
+                                    &cache);
+        const RasterImage whole = CairoRenderer::render(after, {200, 120}, 2, c.background);
+        EXPECT_EQ(differingPixels(image, whole, c.region), 0) << c.name;
+        const backend::PixelRect all{0, 0, image.width(), image.height()};
+        EXPECT_EQ(differingPixels(image, untouched, all), differingPixels(whole, untouched, c.region) == 0
+                                                              ? 0
+                                                              : differingPixels(image, untouched, c.region))
+            << c.name << ": pixels outside the region changed";
+    }
 }
