@@ -120,6 +120,9 @@ class CairoRenderer {
     static RenderCacheStatistics cacheStatistics();
     /// Forgets this thread's shared groups and filtered bitmaps (to measure a first frame).
     static void clearCaches();
+
+  private:
+    static GroupCache& groupsFor(RenderCache* cache);
 };
 
 /// Renders `list` and writes it as a PNG at `path`; false when the file cannot be written.

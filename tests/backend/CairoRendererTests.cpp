@@ -524,3 +524,63 @@ TEST(CairoRendererRegion, DrawsTheRegionAsTheWholeWindowDrawsItAndLeavesTheRestA
             << c.name << ": pixels outside the region changed";
     }
 }
+
+namespace {
+
+/// `drawing` drawn by `CairoRenderer::draw` into a new image, as any caller's Cairo context
+/// draws it: the renderer knows nothing of its clips, and draws every command as it comes.
+RasterImage drawnCommandByCommand(const ui::DisplayList& drawing, ui::Size size, double scale) {
+    RasterImage image(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
+    cairo_t* cr = cairo_create(image.cairoSurface());
+    cairo_scale(cr, scale, scale);
+    backend::RenderCache ownGroups;
+    CairoRenderer::draw(cr, drawing, &ownGroups);
+    cairo_destroy(cr);
+    return image;
+}
+
+} // namespace
+
+TEST(CairoRenderer, PaintsSolidRectanglesOverOneAnotherAsTheyBlend) {
+    // Solid rectangles over an opaque background are painted once, in the colours they blend
+    // to; whatever else draws over them, reads them or clips them sees them painted.
+    const auto rounded = ui::Path::roundedRect({30, 30, 40, 30}, 8);
+    const auto blurredMaterial = ui::MaterialPaint{ui::RGBA{1, 1, 1, 0.3}, 4};
+    const auto material = ui::MaterialPaint{ui::RGBA{0.9, 0.9, 0.95, 0.6}, 0};
+    const struct {
+        const char* name;
+        std::vector<dl::Command> commands;
+    } cases[] = {
+        {"translucent over opaque",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 40, 80}, material),
+          fill({40, 0, 60, 80}, ui::RGBA{0, 0, 1, 0.25}), fill({10, 10, 20, 20}, ui::RGBA{1, 0, 0, 0.5})}},
+        {"partly over the unknown",
+         {fill({0, 0, 50, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}),
+          fill({20, 10, 60, 40}, ui::RGBA{0, 0.5, 0, 0.5})}},
+        {"a stroke and text-like ink over pending ones",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 100, 40}, ui::RGBA{0, 0, 0, 0.1}),
+          dl::StrokePath{rounded, ui::RGBA{0, 0, 0, 0.5}, {.lineWidth = 1.5}},
+          fill({20, 20, 30, 30}, ui::RGBA{0.2, 0.3, 0.4, 0.6})}},
+        {"clipped by a rectangle and by a rounded shape",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), dl::PushClip{ui::Path::rect({10, 10, 50, 50})},
+          fill({0, 0, 100, 80}, ui::RGBA{1, 0, 0, 0.5}), dl::Pop{}, dl::PushClip{rounded},
+          fill({0, 0, 100, 80}, ui::RGBA{0, 0, 1, 0.5}), dl::Pop{}}},
+        {"beneath a blended layer and a blurred material",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 60, 80}, ui::RGBA{0.5, 0, 0, 0.5}),
+          dl::PushLayer{.blendMode = ui::BlendMode::multiply}, fill({20, 20, 40, 40}, ui::RGBA{0, 0.5, 1, 1}),
+          dl::Pop{}, fill({50, 10, 40, 40}, blurredMaterial)}},
+        {"moved and scaled",
+         {dl::PushTransform{ui::AffineTransform::translation(0.5, 0)},
+          fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), dl::Pop{},
+          dl::PushTransform{ui::AffineTransform::scale(0.5, 0.5)},
+          fill({0, 0, 100, 80}, ui::RGBA{0, 0, 0, 0.3}), dl::Pop{}}},
+    };
+    for (const auto& c : cases)
+        for (double scale : {1.0, 2.0, 1.5}) {
+            const ui::DisplayList drawing = list(c.commands);
+            backend::RenderCache ownGroups;
+            EXPECT_TRUE(samePixels(CairoRenderer::render(drawing, {100, 80}, scale, std::nullopt, &ownGroups),
+                                   drawnCommandByCommand(drawing, {100, 80}, scale)))
+                << c.name << " at scale " << scale;
+        }
+}
