@@ -10,7 +10,21 @@ namespace {
 
 constexpr int channels = 4;
 
-/// The average of a window of pixels, rounded to nearest, by a multiplication: for sums below
+/// The average of a window of pixels, rounded to nearest, by a multiplication in 32 bits (which
+/// vectorises): for sums below 256 widths, `(x * reciprocal) >> 23` is exactly `x / width` while
+/// the width is at most 181 (the error x * (reciprocal * width - 2^23) stays below 2^23, and
+/// x * reciprocal below 2^32).
+struct SmallAverage {
+    explicit SmallAverage(int radius)
+        : width(2 * static_cast<uint32_t>(radius) + 1), half(width / 2),
+          reciprocal(((1u << 23) + width - 1) / width) {}
+    uint8_t operator()(uint32_t sum) const { return static_cast<uint8_t>(((sum + half) * reciprocal) >> 23); }
+    uint32_t width, half, reciprocal;
+};
+
+constexpr int largestSmallRadius = 90;
+
+/// The same in 64 bits for wider windows: for sums below
 /// 256 widths, `(x * reciprocal) >> 40` is exactly `x / width` while the width is below 65536
 /// (the error x * (reciprocal * width - 2^40) stays below 2^40).
 struct FastAverage {
@@ -37,10 +51,12 @@ constexpr int largestFastRadius = 32767;
 /// pixels) and the blur leaves nothing: a wider one gives the same.
 constexpr double largestSigma = 1e8;
 
-/// One box blur of radius `r` along each row of `from`, written to `to`.
+/// One box blur of radius `r` along each row of `from`, written to `to`. The window enters the
+/// row, slides along it, and leaves it: three loops, so the one that does most has no test.
 template <typename Average>
 void blurRows(const uint8_t* from, uint8_t* to, int width, int height, std::ptrdiff_t stride, int r) {
     const Average average(r);
+    const int slideFrom = std::min(r, width), leaveFrom = std::max(slideFrom, width - r - 1);
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = from + y * stride;
         uint8_t* out = to + y * stride;
@@ -48,16 +64,24 @@ void blurRows(const uint8_t* from, uint8_t* to, int width, int height, std::ptrd
         for (int i = 0; i <= std::min(r, width - 1); ++i)
             for (int c = 0; c < channels; ++c)
                 sum[c] += in[i * channels + c];
-        for (int i = 0; i < width; ++i) {
+        int i = 0;
+        for (; i < slideFrom; ++i) {
             for (int c = 0; c < channels; ++c)
                 out[i * channels + c] = average(sum[c]);
             if (i + r + 1 < width)
                 for (int c = 0; c < channels; ++c)
                     sum[c] += in[(i + r + 1) * channels + c];
-            if (i - r >= 0)
-                for (int c = 0; c < channels; ++c)
-                    sum[c] -= in[(i - r) * channels + c];
         }
+        for (; i < leaveFrom; ++i)
+            for (int c = 0; c < channels; ++c) {
+                out[i * channels + c] = average(sum[c]);
+                sum[c] += in[(i + r + 1) * channels + c] - in[(i - r) * channels + c];
+            }
+        for (; i < width; ++i)
+            for (int c = 0; c < channels; ++c) {
+                out[i * channels + c] = average(sum[c]);
+                sum[c] -= in[(i - r) * channels + c];
+            }
     }
 }
 
@@ -127,7 +151,10 @@ void gaussianBlur(uint8_t* pixels, int width, int height, int stride, double sig
     for (int r : boxRadiiForGaussian(sigma)) {
         if (r <= 0)
             continue;
-        if (r <= largestFastRadius) {
+        if (r <= largestSmallRadius) {
+            blurRows<SmallAverage>(from, to, width, height, stride, r);
+            blurColumns<SmallAverage>(to, from, width, height, stride, r, sums);
+        } else if (r <= largestFastRadius) {
             blurRows<FastAverage>(from, to, width, height, stride, r);
             blurColumns<FastAverage>(to, from, width, height, stride, r, sums);
         } else {
