@@ -24,9 +24,8 @@ struct SmallAverage {
 
 constexpr int largestSmallRadius = 90;
 
-/// The same in 64 bits for wider windows: for sums below
-/// 256 widths, `(x * reciprocal) >> 40` is exactly `x / width` while the width is below 65536
-/// (the error x * (reciprocal * width - 2^40) stays below 2^40).
+/// The same in 64 bits for wider windows: `(x * reciprocal) >> 40` is exactly `x / width` while
+/// the width is below 65536 (the error x * (reciprocal * width - 2^40) stays below 2^40).
 struct FastAverage {
     explicit FastAverage(int radius)
         : width(2 * static_cast<uint32_t>(radius) + 1), half(width / 2),

@@ -65,12 +65,12 @@ void referenceBlur(Pixels& p, double sigma) {
 
 TEST(GaussianBlur, MatchesThreeBoxPassesEachWayByTheirDefinition) {
     // Sizes narrower and wider than the windows; sigmas from one pixel's blur to windows wider
-    // than the image, whose averages are divided another way.
+    // than the image, whose averages are divided in other ways.
     const struct {
         int width, height;
         double sigma;
-    } cases[] = {{23, 17, 0.5}, {23, 17, 1}, {40, 9, 2.5},  {9, 40, 6},
-                 {31, 31, 14},  {5, 3, 30},  {6, 4, 40000}, {1, 1, 3}};
+    } cases[] = {{23, 17, 0.5}, {23, 17, 1}, {40, 9, 2.5},  {9, 40, 6}, {31, 31, 14},
+                 {5, 3, 30},    {7, 5, 100}, {6, 4, 40000}, {1, 1, 3}};
     for (const auto& c : cases) {
         Pixels blurred = Pixels::random(c.width, c.height, 7);
         Pixels expected = blurred;
