@@ -1,6 +1,7 @@
 #include "platform/backend/CairoRenderer.h"
 
 #include "platform/backend/DamageRegion.h"
+#include "platform/backend/GaussianBlur.h"
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <system_error>
@@ -30,50 +32,6 @@ bool isFinite(const ui::Rect& r) {
 
 // MARK: - Blur
 
-/// Widths of three successive box blurs that together approximate a gaussian of `sigma`.
-std::array<int, 3> boxRadiiForGaussian(double sigma) {
-    constexpr int passes = 3;
-    const double idealWidth = std::sqrt(12 * sigma * sigma / passes + 1);
-    int lower = static_cast<int>(std::floor(idealWidth));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const double idealLowerCount =
-        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
-    const int lowerCount = static_cast<int>(std::lround(idealLowerCount));
-    std::array<int, 3> radii{};
-    for (int i = 0; i < passes; ++i)
-        radii[i] = ((i < lowerCount ? lower : upper) - 1) / 2;
-    return radii;
-}
-
-/// One box blur of radius `r` along a line of `count` pixels, `step` bytes apart; outside the
-/// line is transparent.
-void boxBlurLine(uint8_t* line, int count, std::ptrdiff_t step, int r, std::vector<uint8_t>& scratch) {
-    if (r <= 0 || count <= 0)
-        return;
-    scratch.resize(static_cast<std::size_t>(count) * 4);
-    for (int i = 0; i < count; ++i)
-        std::copy_n(line + i * step, 4, &scratch[static_cast<std::size_t>(i) * 4]);
-    const int width = 2 * r + 1;
-    std::array<int, 4> sum{};
-    for (int i = 0; i <= std::min(r, count - 1); ++i)
-        for (int c = 0; c < 4; ++c)
-            sum[c] += scratch[static_cast<std::size_t>(i) * 4 + c];
-    for (int i = 0; i < count; ++i) {
-        uint8_t* out = line + i * step;
-        for (int c = 0; c < 4; ++c)
-            out[c] = static_cast<uint8_t>((sum[c] + width / 2) / width);
-        const int entering = i + r + 1, leaving = i - r;
-        for (int c = 0; c < 4; ++c) {
-            if (entering < count)
-                sum[c] += scratch[static_cast<std::size_t>(entering) * 4 + c];
-            if (leaving >= 0)
-                sum[c] -= scratch[static_cast<std::size_t>(leaving) * 4 + c];
-        }
-    }
-}
-
 /// Gaussian blur (three box passes each way) of a whole image surface, in place.
 void blurSurface(cairo_surface_t* surface, double sigma) {
     if (sigma < 0.25 || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -85,13 +43,7 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || width == 0 || height == 0)
         return;
-    std::vector<uint8_t> scratch;
-    for (int r : boxRadiiForGaussian(sigma)) {
-        for (int y = 0; y < height; ++y)
-            boxBlurLine(data + static_cast<std::ptrdiff_t>(y) * stride, width, 4, r, scratch);
-        for (int x = 0; x < width; ++x)
-            boxBlurLine(data + x * 4, height, stride, r, scratch);
-    }
+    gaussianBlur(data, width, height, stride, sigma);
     cairo_surface_mark_dirty(surface);
 }
 
@@ -110,20 +62,25 @@ cairo_surface_t* shadowOf(cairo_surface_t* content, const ui::RGBA& color) {
         return shadow;
     const int sourceStride = cairo_image_surface_get_stride(content),
               targetStride = cairo_image_surface_get_stride(shadow);
+    // The tinted pixel for each of the 256 coverages.
     const double alpha = std::clamp(color.alpha, 0.0, 1.0);
     const auto channel = [&](double c) { return std::clamp(c, 0.0, 1.0) * alpha; };
     const double r = channel(color.red), g = channel(color.green), b = channel(color.blue);
+    std::array<uint32_t, 256> tinted;
+    for (int a = 0; a < 256; ++a) {
+        const double coverage = a / 255.0;
+        const auto component = [&](double c) {
+            return static_cast<uint32_t>(std::lround(c * coverage * 255));
+        };
+        tinted[static_cast<std::size_t>(a)] =
+            (component(alpha) << 24) | (component(r) << 16) | (component(g) << 8) | component(b);
+    }
     for (int y = 0; y < height; ++y) {
         const auto* in =
             reinterpret_cast<const uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourceStride);
         auto* out = reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * targetStride);
-        for (int x = 0; x < width; ++x) {
-            const double coverage = (in[x] >> 24) / 255.0;
-            const auto component = [&](double c) {
-                return static_cast<uint32_t>(std::lround(c * coverage * 255));
-            };
-            out[x] = (component(alpha) << 24) | (component(r) << 16) | (component(g) << 8) | component(b);
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = tinted[in[x] >> 24];
     }
     cairo_surface_mark_dirty(shadow);
     return shadow;
@@ -218,7 +175,62 @@ std::optional<ui::Rect> contentBounds(const std::vector<ui::dl::Command>& comman
     return bounds;
 }
 
-/// For every push, the index of the Pop that closes it (commands.size() when none does).
+/// Whether `path` is an axis-aligned rectangle: its corners are all on its bounding box's corners.
+bool isRectangle(const ui::Path& path) {
+    const auto& elements = path.elements();
+    const ui::Rect box = path.boundingRect();
+    return elements.size() == 5 && std::all_of(elements.begin(), elements.end(), [&](const auto& e) {
+               return e.kind == ui::PathElement::Kind::close ||
+                      (e.kind != ui::PathElement::Kind::cubic &&
+                       (e.p0.x == box.minX() || e.p0.x == box.maxX()) &&
+                       (e.p0.y == box.minY() || e.p0.y == box.maxY()));
+           });
+}
+
+/// Whether what `commands` draw through `base` (their points to device pixels) near `area`
+/// (device pixels) depends on what they draw outside it: a layer's blur or shadow, or the
+/// backdrop blur of a material, that reaches into it. Clips are left out, which only errs
+/// towards yes.
+bool effectsReach(const std::vector<ui::dl::Command>& commands, const ui::AffineTransform& base,
+                  const ui::Rect& area) {
+    // One pixel more each way for the rounding of groups to whole pixels.
+    const ui::Rect near = outset(area, 1);
+    const auto reaches = [&](const ui::Rect& local, double reach, const ui::AffineTransform& t) {
+        const ui::Rect device = transformedBounds(outset(local, reach + 1), t);
+        return !isFinite(device) || device.intersection(near).has_value();
+    };
+    const auto pops = matchingPops(commands);
+    std::vector<ui::AffineTransform> transforms{base};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto& command = commands[i];
+        const ui::AffineTransform current = transforms.back();
+        if (const auto* t = std::get_if<ui::dl::PushTransform>(&command)) {
+            transforms.push_back(current.concat(t->transform));
+        } else if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command)) {
+            if (const double reach = effectReach(*layer); reach > 0)
+                if (const auto bounds = contentBounds(commands, i + 1, pops[i]);
+                    bounds && reaches(*bounds, reach, current))
+                    return true;
+            transforms.push_back(current);
+        } else if (const auto* mask = std::get_if<ui::dl::PushMask>(&command)) {
+            if (mask->mask && effectsReach(mask->mask->commands, current, area))
+                return true;
+            transforms.push_back(current);
+        } else if (std::holds_alternative<ui::dl::PushClip>(command)) {
+            transforms.push_back(current);
+        } else if (std::holds_alternative<ui::dl::Pop>(command)) {
+            if (transforms.size() > 1)
+                transforms.pop_back();
+        } else if (const auto* fill = std::get_if<ui::dl::FillPath>(&command)) {
+            const auto* material = std::get_if<ui::MaterialPaint>(&fill->paint);
+            if (material && material->blurRadius > 0 &&
+                reaches(fill->path.boundingRect(), 3 * material->blurRadius, current))
+                return true;
+        }
+    }
+    return false;
+}
+
 // MARK: - Bitmaps
 
 /// A surface over a bitmap's own pixels. Cairo only reads a source surface, so the const
@@ -458,8 +470,8 @@ class GroupCache {
         GroupKey key;
         cairo_surface_t* surface;
         std::size_t bytes;
-        std::uint64_t pass;           // the last pass that used it
-        int missedPasses = 0;         // passes in a row that drew over it without it
+        std::uint64_t pass;   // the last pass that used it
+        int missedPasses = 0; // passes in a row that drew over it without it
     };
     static constexpr int passesMissedToDrop = 3;
 
@@ -489,13 +501,144 @@ GroupCache& sharedGroupCache() {
     return cache;
 }
 
+// MARK: - Solid rectangles
+
+/// Sets the source of `cr` to a colour as every fill of the renderer does: components clamped
+/// into 0 ... 1, anything not finite as 0.
+void setSourceColour(cairo_t* cr, const ui::RGBA& c) {
+    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    cairo_set_source_rgba(cr, unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
+}
+
+/// The pixel that `colour` painted over a pixel `below` leaves, composited by Cairo as it
+/// composites any solid fill (so with the same rounding).
+uint32_t paintedPixel(const ui::RGBA& colour, uint32_t below) {
+    uint32_t pixel = below;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&pixel),
+                                                                   CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_t* cr = cairo_create(surface);
+    setSourceColour(cr, colour);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return pixel;
+}
+
+/// Rectangles of an image surface (device pixels) each known to hold one colour, apart from
+/// one another. A solid rectangle drawn over known ones takes the colours it makes there
+/// without blending a pixel, and one drawn over wholly (the window's background beneath the
+/// sidebar's and the content's materials) is never painted: a rectangle stays pending until
+/// something else may draw over it or read it, or the drawing ends.
+class SolidAreas {
+  public:
+    explicit SolidAreas(cairo_surface_t* target) : target_(target) {}
+
+    /// Takes a rectangle `colour` over `rect` (whole device pixels on the target, all of them
+    /// drawn); false when the colours beneath it are not all known, and the caller draws it.
+    bool fill(const PixelRect& rect, const ui::RGBA& colour) {
+        std::vector<Area> pieces;
+        const bool opaque = colour.alpha >= 1;
+        if (opaque) {
+            pieces.push_back({rect, paintedPixel(colour, 0), false});
+        } else {
+            long long known = 0;
+            for (const Area& area : areas_)
+                if (auto piece = area.rect.intersection(rect)) {
+                    pieces.push_back({*piece, paintedPixel(colour, area.pixel), false});
+                    known += static_cast<long long>(piece->width) * piece->height;
+                }
+            if (known != static_cast<long long>(rect.width) * rect.height)
+                return false;
+        }
+        std::vector<Area> kept;
+        for (const Area& area : areas_)
+            for (const PixelRect& part : without(area.rect, rect))
+                kept.push_back({part, area.pixel, area.painted});
+        kept.insert(kept.end(), pieces.begin(), pieces.end());
+        areas_ = std::move(kept);
+        if (areas_.size() > maxAreas)
+            finish();
+        return true;
+    }
+
+    /// Before a drawing that may change or read the pixels of `area`: paints the pending
+    /// rectangles there and forgets them.
+    void drawingOver(const DeviceArea& area) {
+        std::erase_if(areas_, [&](const Area& a) {
+            const DeviceArea device{double(a.rect.x), double(a.rect.y), double(a.rect.x + a.rect.width),
+                                    double(a.rect.y + a.rect.height)};
+            if (!device.intersects(area))
+                return false;
+            paint(a);
+            return true;
+        });
+    }
+
+    /// Paints every pending rectangle.
+    void finish() {
+        for (const Area& area : areas_)
+            paint(area);
+        areas_.clear();
+    }
+
+  private:
+    static constexpr std::size_t maxAreas = 64;
+    struct Area {
+        PixelRect rect;
+        uint32_t pixel;
+        bool painted;
+    };
+
+    /// The parts of `r` outside `hole`.
+    static std::vector<PixelRect> without(const PixelRect& r, const PixelRect& hole) {
+        const auto overlap = r.intersection(hole);
+        if (!overlap)
+            return {r};
+        std::vector<PixelRect> parts;
+        const int right = r.x + r.width, bottom = r.y + r.height;
+        const int overlapRight = overlap->x + overlap->width, overlapBottom = overlap->y + overlap->height;
+        if (overlap->y > r.y)
+            parts.push_back({r.x, r.y, r.width, overlap->y - r.y});
+        if (overlapBottom < bottom)
+            parts.push_back({r.x, overlapBottom, r.width, bottom - overlapBottom});
+        if (overlap->x > r.x)
+            parts.push_back({r.x, overlap->y, overlap->x - r.x, overlap->height});
+        if (overlapRight < right)
+            parts.push_back({overlapRight, overlap->y, right - overlapRight, overlap->height});
+        return parts;
+    }
+
+    void paint(const Area& area) {
+        if (area.painted)
+            return;
+        cairo_surface_flush(target_);
+        uint8_t* data = cairo_image_surface_get_data(target_);
+        if (!data)
+            return;
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(target_, &ox, &oy);
+        const int x = area.rect.x + static_cast<int>(ox), y = area.rect.y + static_cast<int>(oy);
+        const int stride = cairo_image_surface_get_stride(target_);
+        for (int row = y; row < y + area.rect.height; ++row)
+            std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride) + x,
+                        area.rect.width, area.pixel);
+        cairo_surface_mark_dirty_rectangle(target_, x, y, area.rect.width, area.rect.height);
+    }
+
+    cairo_surface_t* target_;
+    std::vector<Area> areas_;
+};
+
 // MARK: - Drawing
 
 class Rasteriser {
   public:
     /// `clips`: the clip shapes already in force on `cr`, which decide what groups draw.
-    Rasteriser(cairo_t* cr, GroupCache& cache, std::vector<ClipShape> clips = {})
-        : cr_(cr), cache_(cache), clips_(std::move(clips)) {}
+    /// `clipsKnown`: `clips` are all the clips in force on `cr` (else there may be others).
+    Rasteriser(cairo_t* cr, GroupCache& cache, std::vector<ClipShape> clips = {}, bool clipsKnown = false)
+        : cr_(cr), cache_(cache), clips_(std::move(clips)), clipsKnown_(clipsKnown),
+          target_(cairo_get_group_target(cr)), solids_(target_) {}
 
     void run(const std::vector<ui::dl::Command>& commands) {
         const auto pops = matchingPops(commands);
@@ -508,6 +651,7 @@ class Rasteriser {
         }
         while (!frames_.empty())
             finishFrame();
+        solids_.finish();
     }
 
   private:
@@ -541,14 +685,18 @@ class Rasteriser {
         return {device.minX(), device.minY(), device.maxX(), device.maxY()};
     }
 
-
     /// Draws one command; returns the index to continue after when its subtree is skipped.
     std::optional<std::size_t> visit(const std::vector<ui::dl::Command>& commands, std::size_t i,
                                      std::size_t pop) {
         using namespace ui::dl;
         const Command& command = commands[i];
-        if (const auto bounds = commandBounds(command); bounds && isClippedAway(*bounds))
+        const auto bounds = commandBounds(command);
+        if (bounds && isClippedAway(*bounds))
             return std::nullopt; // drawn wholly outside the clip
+        if (const auto* fill = std::get_if<FillPath>(&command); fill && fillsSolidArea(*fill))
+            return std::nullopt;
+        if (drawsDirectly(command))
+            solids_.drawingOver(bounds ? deviceArea(*bounds, materialMargin(command)) : everywhere());
         if (const auto* fill = std::get_if<FillPath>(&command)) {
             drawFill(*fill);
         } else if (const auto* stroke = std::get_if<StrokePath>(&command)) {
@@ -585,6 +733,90 @@ class Rasteriser {
         return std::nullopt;
     }
 
+    // Solid rectangles
+
+    /// Whether `fill` is a solid rectangle of whole pixels drawn straight into the target, and
+    /// was taken by the solid areas.
+    bool fillsSolidArea(const ui::dl::FillPath& fill) {
+        const ui::RGBA* colour = std::get_if<ui::RGBA>(&fill.paint);
+        if (const auto* material = std::get_if<ui::MaterialPaint>(&fill.paint);
+            material && !(material->blurRadius > 0))
+            colour = &material->tint;
+        if (!colour || !clipsKnown_ || cairo_get_group_target(cr_) != target_ || !isRectangle(fill.path))
+            return false;
+        const auto t = targetAreaOf(cr_);
+        if (t[2] < 0)
+            return false; // not an image surface
+        auto area = solidArea(fill.path, currentMatrix());
+        if (!area)
+            return false;
+        for (const ClipShape& clip : clips_) {
+            const auto kept = isRectangle(clip.path) ? solidArea(clip.path, clip.matrix) : std::nullopt;
+            if (!kept)
+                return false;
+            const auto inside = area->intersection(*kept);
+            if (!inside)
+                return true; // clipped away
+            *area = *inside;
+        }
+        const PixelRect targetPixels{static_cast<int>(-t[0]), static_cast<int>(-t[1]), static_cast<int>(t[2]),
+                                     static_cast<int>(t[3])};
+        const auto drawn = area->intersection(targetPixels);
+        return !drawn || solids_.fill(*drawn, *colour);
+    }
+
+    /// The whole device pixels `rect` (user space under `m`) covers, when it covers whole pixels
+    /// only and `m` neither rotates nor skews.
+    static std::optional<PixelRect> solidArea(const ui::Path& rect, const cairo_matrix_t& m) {
+        if (m.xy != 0 || m.yx != 0)
+            return std::nullopt;
+        const ui::Rect device = transformedBounds(rect.boundingRect(), {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+        const double edges[] = {device.minX(), device.minY(), device.maxX(), device.maxY()};
+        for (double edge : edges)
+            if (!std::isfinite(edge) || std::abs(edge - std::round(edge)) > 1e-6 || std::abs(edge) > 1e9)
+                return std::nullopt;
+        const int x0 = int(std::round(edges[0])), y0 = int(std::round(edges[1]));
+        const int x1 = int(std::round(edges[2])), y1 = int(std::round(edges[3]));
+        if (x1 <= x0 || y1 <= y0)
+            return std::nullopt;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    }
+
+    /// Whether `command` draws into the target itself (outside any group) now.
+    bool drawsDirectly(const ui::dl::Command& command) const {
+        using namespace ui::dl;
+        const bool draws =
+            std::holds_alternative<FillPath>(command) || std::holds_alternative<StrokePath>(command) ||
+            std::holds_alternative<DrawText>(command) || std::holds_alternative<DrawImage>(command) ||
+            std::holds_alternative<DrawSymbol>(command);
+        return draws && cairo_get_group_target(cr_) == target_;
+    }
+
+    /// How far beyond its shape a material's backdrop blur reads, in user units.
+    static double materialMargin(const ui::dl::Command& command) {
+        const auto* fill = std::get_if<ui::dl::FillPath>(&command);
+        const auto* material = fill ? std::get_if<ui::MaterialPaint>(&fill->paint) : nullptr;
+        return material && material->blurRadius > 0 ? 3 * material->blurRadius + 1 : 0;
+    }
+
+    DeviceArea deviceArea(const ui::Rect& user, double margin) const {
+        const ui::Rect device = deviceBounds(outset(user, margin));
+        if (!isFinite(device))
+            return everywhere();
+        return {device.minX() - 1, device.minY() - 1, device.maxX() + 1, device.maxY() + 1};
+    }
+
+    static DeviceArea everywhere() {
+        constexpr double far = 1e12;
+        return {-far, -far, far, far};
+    }
+
+    cairo_matrix_t currentMatrix() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        return m;
+    }
+
     // Paint
 
     void setPaint(const ui::Paint& paint) {
@@ -597,10 +829,7 @@ class Rasteriser {
         }
     }
 
-    void setColor(const ui::RGBA& c) {
-        auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
-        cairo_set_source_rgba(cr_, unit(c.red), unit(c.green), unit(c.blue), unit(c.alpha));
-    }
+    void setColor(const ui::RGBA& c) { setSourceColour(cr_, c); }
 
     void setGradient(const ui::LinearGradientPaint& gradient) {
         if (gradient.stops.empty() || !isFinite(gradient.start) || !isFinite(gradient.end)) {
@@ -845,6 +1074,8 @@ class Rasteriser {
                                           std::size_t pop, Frame frame) {
         if (isClippedAway(bounds))
             return pop;
+        if (cairo_get_group_target(cr_) == target_)
+            solids_.drawingOver(deviceArea(bounds, 0)); // composited over them, or read by a blend
         cairo_save(cr_);
         cairo_rectangle(cr_, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
         cairo_clip(cr_);
@@ -1019,6 +1250,9 @@ class Rasteriser {
     cairo_t* cr_;
     GroupCache& cache_;
     std::vector<ClipShape> clips_;
+    bool clipsKnown_;
+    cairo_surface_t* target_; // the surface drawn into outside groups
+    SolidAreas solids_;
     std::vector<Frame> frames_;
 };
 
@@ -1035,17 +1269,7 @@ bool opensWithOpaqueFill(const ui::DisplayList& list, const ui::Rect& area) {
     const auto* colour = fill ? std::get_if<ui::RGBA>(&fill->paint) : nullptr;
     if (!colour || colour->alpha < 1)
         return false;
-    const auto& elements = fill->path.elements();
-    const ui::Rect box = fill->path.boundingRect();
-    // An axis-aligned rectangle: its corners are all on the bounding box's corners.
-    const bool rectangle =
-        elements.size() == 5 && std::all_of(elements.begin(), elements.end(), [&](const auto& e) {
-            return e.kind == ui::PathElement::Kind::close ||
-                   (e.kind != ui::PathElement::Kind::cubic &&
-                    (e.p0.x == box.minX() || e.p0.x == box.maxX()) &&
-                    (e.p0.y == box.minY() || e.p0.y == box.maxY()));
-        });
-    return rectangle && box.intersection(area) == area;
+    return isRectangle(fill->path) && fill->path.boundingRect().intersection(area) == area;
 }
 
 void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui::RGBA> background,
@@ -1056,6 +1280,41 @@ void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui:
     cairo_paint(cr);
 }
 
+/// Whether the background, or else the list's first command, leaves no pixel of `area` (points)
+/// as it was: then what the pixels held before never shows.
+bool paintsEveryPixel(const ui::DisplayList& list, std::optional<ui::RGBA> background, const ui::Rect& area) {
+    return (background && background->alpha >= 1) || opensWithOpaqueFill(list, area);
+}
+
+/// Draws `list` over `background` into `target`, an image surface holding the device pixels
+/// `area`. With `unsetPixels` the surface is cleared first unless every pixel is painted anyway.
+/// Draws `list` into `cr` with `groups`. `clipsKnown`: `cr` has no clip.
+void drawCommands(cairo_t* cr, const ui::DisplayList& list, GroupCache& groups, bool clipsKnown) {
+    const auto target = targetAreaOf(cr);
+    groups.beginPass();
+    cairo_save(cr);
+    Rasteriser(cr, groups, {}, clipsKnown).run(list.commands);
+    cairo_restore(cr);
+    if (target[2] >= 0) // an image surface: its pixels are known
+        groups.endPass(deviceAreaOf(target));
+}
+
+void drawInto(cairo_surface_t* target, PixelRect area, bool unsetPixels, const ui::DisplayList& list,
+              double scale, std::optional<ui::RGBA> background, GroupCache& groups) {
+    cairo_surface_set_device_offset(target, -area.x, -area.y);
+    cairo_t* cr = cairo_create(target);
+    const ui::Rect points{area.x / scale, area.y / scale, area.width / scale, area.height / scale};
+    if (unsetPixels && !paintsEveryPixel(list, background, points)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    paintBackground(cr, list, background, points);
+    cairo_scale(cr, scale, scale);
+    drawCommands(cr, list, groups, true);
+    cairo_destroy(cr);
+}
+
 } // namespace
 
 // MARK: - RasterImage
@@ -1063,6 +1322,22 @@ void paintBackground(cairo_t* cr, const ui::DisplayList& list, std::optional<ui:
 RasterImage::RasterImage(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::clamp(width, 0, maxImageSide),
                                           std::clamp(height, 0, maxImageSide))) {}
+
+RasterImage RasterImage::withPixelsUnset(int width, int height) {
+    width = std::clamp(width, 0, maxImageSide);
+    height = std::clamp(height, 0, maxImageSide);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    auto* pixels = bytes > 0 ? static_cast<unsigned char*>(std::malloc(bytes)) : nullptr;
+    if (!pixels)
+        return RasterImage(width, height);
+    RasterImage image;
+    image.surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_set_user_data(image.surface_, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS)
+        std::free(pixels);
+    return image;
+}
 
 RasterImage::RasterImage(RasterImage&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
@@ -1164,29 +1439,26 @@ RenderCacheStatistics RenderCache::statistics() const {
 
 // MARK: - CairoRenderer
 
+GroupCache& CairoRenderer::groupsFor(RenderCache* cache) {
+    return cache ? *cache->groups_ : sharedGroupCache();
+}
+
 void CairoRenderer::draw(cairo_t* cr, const ui::DisplayList& list, RenderCache* cache) {
-    GroupCache& groups = cache ? *cache->groups_ : sharedGroupCache();
-    const auto target = targetAreaOf(cr);
-    groups.beginPass();
-    cairo_save(cr);
-    Rasteriser(cr, groups).run(list.commands);
-    cairo_restore(cr);
-    if (target[2] >= 0) // an image surface: its pixels are known
-        groups.endPass(deviceAreaOf(target));
+    drawCommands(cr, list, groupsFor(cache), false);
 }
 
 RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, double scale,
                                   std::optional<ui::RGBA> background, RenderCache* cache) {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
-    RasterImage image(pixelLength(size.width, scale), pixelLength(size.height, scale));
+    const int width = pixelLength(size.width, scale), height = pixelLength(size.height, scale);
+    // A new image is cleared only when the drawing may leave pixels as they were.
+    const bool paintedWhole = paintsEveryPixel(list, background, {0, 0, width / scale, height / scale});
+    RasterImage image =
+        paintedWhole ? RasterImage::withPixelsUnset(width, height) : RasterImage(width, height);
     if (image.isEmpty())
         return image;
-    cairo_t* cr = cairo_create(image.cairoSurface());
-    paintBackground(cr, list, background, {0, 0, image.width() / scale, image.height() / scale});
-    cairo_scale(cr, scale, scale);
-    draw(cr, list, cache);
-    cairo_destroy(cr);
+    drawInto(image.cairoSurface(), {0, 0, width, height}, false, list, scale, background, groupsFor(cache));
     cairo_surface_flush(image.cairoSurface());
     return image;
 }
@@ -1200,24 +1472,31 @@ void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list
     const auto target = region.intersection(bounds);
     if (!target)
         return;
+    const ui::Rect targetPixels{double(target->x), double(target->y), double(target->width),
+                                double(target->height)};
+    uint8_t* pixels = image.mutableData();
+    if (!effectsReach(list.commands, ui::AffineTransform::scale(scale, scale), targetPixels)) {
+        // Every pixel of the region depends only on what is drawn there: it is drawn in place,
+        // through a surface over the image's own pixels.
+        cairo_surface_t* inPlace = cairo_image_surface_create_for_data(
+            pixels + static_cast<std::ptrdiff_t>(target->y) * image.stride() + target->x * 4,
+            CAIRO_FORMAT_ARGB32, target->width, target->height, image.stride());
+        drawInto(inPlace, *target, true, list, scale, background, groupsFor(cache));
+        cairo_surface_destroy(inPlace);
+        image.markDirty();
+        return;
+    }
     // Drawn with a margin, so that blurs and shadows near the region's edges see what lies
     // around it; only the region itself is kept.
     const int extra = std::isfinite(margin) ? static_cast<int>(std::ceil(std::max(0.0, margin) * scale)) : 0;
     const PixelRect area = *target->outset(extra).intersection(bounds);
-    RasterImage scratch(area.width, area.height);
-    cairo_surface_set_device_offset(scratch.cairoSurface(), -area.x, -area.y);
-    cairo_t* cr = cairo_create(scratch.cairoSurface());
-    paintBackground(cr, list, background,
-                    {area.x / scale, area.y / scale, area.width / scale, area.height / scale});
-    cairo_scale(cr, scale, scale);
-    draw(cr, list, cache);
-    cairo_destroy(cr);
+    RasterImage scratch = RasterImage::withPixelsUnset(area.width, area.height);
+    drawInto(scratch.cairoSurface(), area, true, list, scale, background, groupsFor(cache));
     const uint8_t* from = scratch.data();
-    uint8_t* to = image.mutableData();
     for (int y = target->y; y < target->y + target->height; ++y)
-        std::copy_n(from + static_cast<std::ptrdiff_t>(y - area.y) * scratch.stride() +
-                        (target->x - area.x) * 4,
-                    target->width * 4, to + static_cast<std::ptrdiff_t>(y) * image.stride() + target->x * 4);
+        std::copy_n(
+            from + static_cast<std::ptrdiff_t>(y - area.y) * scratch.stride() + (target->x - area.x) * 4,
+            target->width * 4, pixels + static_cast<std::ptrdiff_t>(y) * image.stride() + target->x * 4);
     image.markDirty();
 }
 

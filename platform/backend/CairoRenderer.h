@@ -47,6 +47,11 @@ class RasterImage {
     cairo_surface_t* cairoSurface() const { return surface_; }
 
   private:
+    friend class CairoRenderer;
+    /// An image whose pixels hold whatever its memory held: for a drawing that paints them all,
+    /// which then need no clearing first.
+    static RasterImage withPixelsUnset(int width, int height);
+
     cairo_surface_t* surface_ = nullptr;
 };
 
@@ -105,7 +110,8 @@ class CairoRenderer {
     /// Draws `list` again into `region` of `image` (a whole raster of it at `scale`) and leaves
     /// the rest as it is. The result there is what `render` gives, provided `margin` (points)
     /// is at least how far the colour of a point depends on what lies around it (see
-    /// `effectMargin`).
+    /// `effectMargin`). Where no blur, shadow or material backdrop reaches into the region, it
+    /// is drawn in place, without the margin.
     static void renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
                              std::optional<ui::RGBA> background, PixelRect region, double margin,
                              RenderCache* cache = nullptr);
@@ -114,6 +120,9 @@ class CairoRenderer {
     static RenderCacheStatistics cacheStatistics();
     /// Forgets this thread's shared groups and filtered bitmaps (to measure a first frame).
     static void clearCaches();
+
+  private:
+    static GroupCache& groupsFor(RenderCache* cache);
 };
 
 /// Renders `list` and writes it as a PNG at `path`; false when the file cannot be written.

@@ -2,6 +2,7 @@
 
 #include "tests/support/SamePixels.h"
 
+#include "platform/backend/DamageRegion.h"
 #include "platform/backend/PangoTextEngine.h"
 
 #include <cairo.h>
@@ -474,4 +475,112 @@ TEST(CairoRendererGroupCache, ARegionDrawnAgainReusesAGroupKeptFromTheWholeWindo
     CairoRenderer::renderRegion(image, shadowedCard(red), 2, std::nullopt, {30, 30, 60, 40}, 8, &cache);
     EXPECT_EQ(cache.statistics().groupHits, before.groupHits + 1);
     EXPECT_TRUE(samePixels(image, CairoRenderer::render(shadowedCard(red), {200, 120}, 2)));
+}
+
+namespace {
+
+/// The pixels of `rect` where `a` and `b` differ.
+int differingPixels(const RasterImage& a, const RasterImage& b, backend::PixelRect rect) {
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+} // namespace
+
+TEST(CairoRendererRegion, DrawsTheRegionAsTheWholeWindowDrawsItAndLeavesTheRestAlone) {
+    // A translucent card beside a shadowed one: a region away from the shadow is drawn in place,
+    // one across its edge with a margin. Without a background the region is cleared first.
+    const auto drawing = [](ui::RGBA card) {
+        return list(
+            {fill({0, 0, 200, 120}, ui::RGBA{0.2, 0.4, 0.6, 0.5}), fill({10, 10, 60, 40}, card),
+             dl::PushLayer{.shadowColor = ui::RGBA{0, 0, 0, 0.5}, .shadowRadius = 3, .shadowOffset = {0, 2}},
+             fill({120, 60, 50, 40}, red), dl::Pop{}});
+    };
+    const struct {
+        const char* name;
+        backend::PixelRect region;
+        std::optional<ui::RGBA> background;
+    } cases[] = {{"away from the shadow", {10, 10, 120, 80}, ui::RGBA{1, 1, 1, 1}},
+                 {"away from the shadow, no background", {10, 10, 120, 80}, std::nullopt},
+                 {"across the shadow's edge", {220, 100, 60, 40}, ui::RGBA{1, 1, 1, 1}},
+                 {"across the shadow's edge, no background", {220, 100, 60, 40}, std::nullopt}};
+    const ui::DisplayList before = drawing(ui::RGBA{0, 0.5, 0, 0.7}),
+                          after = drawing(ui::RGBA{0.9, 0.5, 0, 0.3});
+    for (const auto& c : cases) {
+        backend::RenderCache cache;
+        RasterImage image = CairoRenderer::render(before, {200, 120}, 2, c.background, &cache);
+        const RasterImage untouched = CairoRenderer::render(before, {200, 120}, 2, c.background);
+        CairoRenderer::renderRegion(image, after, 2, c.background, c.region, backend::effectMargin(after),
+                                    &cache);
+        const RasterImage whole = CairoRenderer::render(after, {200, 120}, 2, c.background);
+        EXPECT_EQ(differingPixels(image, whole, c.region), 0) << c.name;
+        const backend::PixelRect all{0, 0, image.width(), image.height()};
+        EXPECT_EQ(differingPixels(image, untouched, all), differingPixels(whole, untouched, c.region) == 0
+                                                              ? 0
+                                                              : differingPixels(image, untouched, c.region))
+            << c.name << ": pixels outside the region changed";
+    }
+}
+
+namespace {
+
+/// `drawing` drawn by `CairoRenderer::draw` into a new image, as any caller's Cairo context
+/// draws it: the renderer knows nothing of its clips, and draws every command as it comes.
+RasterImage drawnCommandByCommand(const ui::DisplayList& drawing, ui::Size size, double scale) {
+    RasterImage image(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
+    cairo_t* cr = cairo_create(image.cairoSurface());
+    cairo_scale(cr, scale, scale);
+    backend::RenderCache ownGroups;
+    CairoRenderer::draw(cr, drawing, &ownGroups);
+    cairo_destroy(cr);
+    return image;
+}
+
+} // namespace
+
+TEST(CairoRenderer, PaintsSolidRectanglesOverOneAnotherAsTheyBlend) {
+    // Solid rectangles over an opaque background are painted once, in the colours they blend
+    // to; whatever else draws over them, reads them or clips them sees them painted.
+    const auto rounded = ui::Path::roundedRect({30, 30, 40, 30}, 8);
+    const auto blurredMaterial = ui::MaterialPaint{ui::RGBA{1, 1, 1, 0.3}, 4};
+    const auto material = ui::MaterialPaint{ui::RGBA{0.9, 0.9, 0.95, 0.6}, 0};
+    const struct {
+        const char* name;
+        std::vector<dl::Command> commands;
+    } cases[] = {
+        {"translucent over opaque",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 40, 80}, material),
+          fill({40, 0, 60, 80}, ui::RGBA{0, 0, 1, 0.25}), fill({10, 10, 20, 20}, ui::RGBA{1, 0, 0, 0.5})}},
+        {"partly over the unknown",
+         {fill({0, 0, 50, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}),
+          fill({20, 10, 60, 40}, ui::RGBA{0, 0.5, 0, 0.5})}},
+        {"a stroke and text-like ink over pending ones",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 100, 40}, ui::RGBA{0, 0, 0, 0.1}),
+          dl::StrokePath{rounded, ui::RGBA{0, 0, 0, 0.5}, {.lineWidth = 1.5}},
+          fill({20, 20, 30, 30}, ui::RGBA{0.2, 0.3, 0.4, 0.6})}},
+        {"clipped by a rectangle and by a rounded shape",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), dl::PushClip{ui::Path::rect({10, 10, 50, 50})},
+          fill({0, 0, 100, 80}, ui::RGBA{1, 0, 0, 0.5}), dl::Pop{}, dl::PushClip{rounded},
+          fill({0, 0, 100, 80}, ui::RGBA{0, 0, 1, 0.5}), dl::Pop{}}},
+        {"beneath a blended layer and a blurred material",
+         {fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), fill({0, 0, 60, 80}, ui::RGBA{0.5, 0, 0, 0.5}),
+          dl::PushLayer{.blendMode = ui::BlendMode::multiply}, fill({20, 20, 40, 40}, ui::RGBA{0, 0.5, 1, 1}),
+          dl::Pop{}, fill({50, 10, 40, 40}, blurredMaterial)}},
+        {"moved and scaled",
+         {dl::PushTransform{ui::AffineTransform::translation(0.5, 0)},
+          fill({0, 0, 100, 80}, ui::RGBA{0.9, 0.9, 0.9, 1}), dl::Pop{},
+          dl::PushTransform{ui::AffineTransform::scale(0.5, 0.5)},
+          fill({0, 0, 100, 80}, ui::RGBA{0, 0, 0, 0.3}), dl::Pop{}}},
+    };
+    for (const auto& c : cases)
+        for (double scale : {1.0, 2.0, 1.5}) {
+            const ui::DisplayList drawing = list(c.commands);
+            backend::RenderCache ownGroups;
+            EXPECT_TRUE(samePixels(CairoRenderer::render(drawing, {100, 80}, scale, std::nullopt, &ownGroups),
+                                   drawnCommandByCommand(drawing, {100, 80}, scale)))
+                << c.name << " at scale " << scale;
+        }
 }
