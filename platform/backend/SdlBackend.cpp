@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <locale.h>
 #include <map>
@@ -530,6 +531,9 @@ bool isDisplayDriver(const char* driverName) {
     return name != "offscreen" && name != "dummy";
 }
 
+/// The display's scale, read from the environment and the X resources.
+double readDisplayScale();
+
 namespace {
 
 /// Lets the X11 messages of drags from other applications through as window-system events,
@@ -570,6 +574,8 @@ bool startVideo() {
 
 std::mutex videoStartMutex;
 std::thread videoStart;
+// The scale the video thread reads first, when it runs; set before it starts.
+std::optional<std::shared_future<double>> scaleBeingRead;
 std::optional<std::thread::id> heldLocaleThread;
 
 /// Joins the thread that starts SDL's video, if one runs, and gives the thread that started it
@@ -629,8 +635,6 @@ void cacheParsedComposeTable() {
 }
 
 void startVideoInBackground() {
-    // The X resources are read first, here: Xlib is never called from two threads at once.
-    displayScale();
     std::lock_guard lock(videoStartMutex);
     if (videoStart.joinable() || videoStarted)
         return;
@@ -643,7 +647,15 @@ void startVideoInBackground() {
         heldLocaleThread = std::this_thread::get_id();
     }
     std::atexit([] { finishVideoStart(); });
-    videoStart = std::thread([] { startVideo(); });
+    // The display's scale comes from the X resources, read over a connection of their own before
+    // SDL connects, on the same thread: Xlib is never called from two threads at once. A thread
+    // that asks for the scale meanwhile waits for it.
+    std::promise<double> scale;
+    scaleBeingRead = scale.get_future().share();
+    videoStart = std::thread([scale = std::move(scale)]() mutable {
+        scale.set_value(readDisplayScale());
+        startVideo();
+    });
 }
 
 bool videoAvailable() {
@@ -732,13 +744,15 @@ double desktopScale(const ScaleSettings& settings) {
     return 1;
 }
 
+double readDisplayScale() {
+    ScaleSettings settings{environmentValue("TARNU_SCALE"), std::nullopt, environmentValue("GDK_SCALE")};
+    if (!settings.tarnuScale)
+        settings.xResources = readXResources();
+    return desktopScale(settings);
+}
+
 double displayScale() {
-    static const double scale = [] {
-        ScaleSettings settings{environmentValue("TARNU_SCALE"), std::nullopt, environmentValue("GDK_SCALE")};
-        if (!settings.tarnuScale)
-            settings.xResources = readXResources();
-        return desktopScale(settings);
-    }();
+    static const double scale = scaleBeingRead ? scaleBeingRead->get() : readDisplayScale();
     return scale;
 }
 

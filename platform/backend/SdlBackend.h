@@ -161,9 +161,10 @@ std::optional<std::string> composeCacheFolder(const std::string& cacheHome);
 void cacheParsedComposeTable();
 /// Begins starting SDL's video on a thread of its own (connecting to the display, opening the
 /// input method and reading its compose table), so that the calling thread can lay out the
-/// first frame meanwhile. Reads the display's scale first. Until `videoAvailable` returns on the
-/// calling thread, that thread keeps a copy of the locale it had (SDL switches the process's
-/// locale for a moment) and makes no SDL or Xlib call. Later calls do nothing.
+/// first frame meanwhile. The thread reads the display's scale first (`displayScale` waits for
+/// it). Until `videoAvailable` returns on the calling thread, that thread keeps a copy of the
+/// locale it had (SDL switches the process's locale for a moment) and makes no SDL or Xlib
+/// call. Later calls do nothing.
 void startVideoInBackground();
 /// Whether SDL's video driver `driverName` shows windows on a display someone can see.
 bool isDisplayDriver(const char* driverName);
