@@ -2,7 +2,9 @@
 // SDL, opened when the window system starts rather than when the process does. SDL brings some
 // forty shared libraries with it (audio, Wayland, input devices); loading them before `main`
 // delayed every start by several milliseconds, on the thread that lays out the first window.
-// Opened here, they load on the thread that starts the video, beside that layout.
+// Opened here, they load on the thread that starts the video, beside that layout. While the
+// loader opens them, no other thread can start a thread (each new thread waits for the loader's
+// lock): threads the first window needs are started before (see `prepareFontsInBackground`).
 //
 // A source that calls SDL includes this header in place of <SDL.h>: each SDL function it uses is
 // then a call through the table of the opened library. Call `backend::sdl::load` (it is cheap
