@@ -349,6 +349,11 @@ struct DeviceArea {
     bool intersects(const DeviceArea& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
+/// The device area of whole pixels `r`.
+DeviceArea deviceAreaOf(const PixelRect& r) {
+    return {double(r.x), double(r.y), double(r.x + r.width), double(r.y + r.height)};
+}
+
 /// The device area a surface drawn into holds, from its device offset and size (see targetAreaOf).
 DeviceArea deviceAreaOf(const std::array<double, 4>& target) {
     return {-target[0], -target[1], -target[0] + target[2], -target[1] + target[3]};
@@ -559,20 +564,25 @@ class SolidAreas {
         areas_ = std::move(kept);
         if (areas_.size() > maxAreas)
             finish();
+        measureReach();
         return true;
     }
 
     /// Before a drawing that may change or read the pixels of `area`: paints the pending
     /// rectangles there and forgets them.
     void drawingOver(const DeviceArea& area) {
+        // Every command drawn asks: most lie beside all the rectangles.
+        if (areas_.empty() || !reach_.intersects(area))
+            return;
+        const std::size_t before = areas_.size();
         std::erase_if(areas_, [&](const Area& a) {
-            const DeviceArea device{double(a.rect.x), double(a.rect.y), double(a.rect.x + a.rect.width),
-                                    double(a.rect.y + a.rect.height)};
-            if (!device.intersects(area))
+            if (!deviceAreaOf(a.rect).intersects(area))
                 return false;
             paint(a);
             return true;
         });
+        if (areas_.size() != before)
+            measureReach();
     }
 
     /// Paints every pending rectangle.
@@ -580,6 +590,7 @@ class SolidAreas {
         for (const Area& area : areas_)
             paint(area);
         areas_.clear();
+        reach_ = {};
     }
 
   private:
@@ -609,6 +620,17 @@ class SolidAreas {
         return parts;
     }
 
+    /// The least area holding every rectangle.
+    void measureReach() {
+        reach_ = {};
+        for (std::size_t i = 0; i < areas_.size(); ++i) {
+            const DeviceArea a = deviceAreaOf(areas_[i].rect);
+            reach_ = i == 0 ? a
+                            : DeviceArea{std::min(reach_.x0, a.x0), std::min(reach_.y0, a.y0),
+                                         std::max(reach_.x1, a.x1), std::max(reach_.y1, a.y1)};
+        }
+    }
+
     void paint(const Area& area) {
         if (area.painted)
             return;
@@ -628,6 +650,7 @@ class SolidAreas {
 
     cairo_surface_t* target_;
     std::vector<Area> areas_;
+    DeviceArea reach_; // holds every rectangle of `areas_`
 };
 
 // MARK: - Drawing
