@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,22 @@ namespace {
 
 /// The rectangles the backend hands to SDL for the input method, recorded on their way there.
 std::optional<SDL_Rect> lastTextInputRect;
+
+/// The events of a left click at `point` (points from the window's top left, title bar included).
+std::array<SDL_Event, 2> leftClick(const backend::NativeWindow& window, ui::Point point) {
+    std::array<SDL_Event, 2> events{};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Uint32 type = i == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        events[i].button = {.type = type,
+                            .windowID = window.id(),
+                            .button = SDL_BUTTON_LEFT,
+                            .state = Uint8(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
+                            .clicks = 1,
+                            .x = int(point.x * window.scale()),
+                            .y = int(point.y * window.scale())};
+    }
+    return events;
+}
 
 } // namespace
 
@@ -86,18 +103,8 @@ class SdlTextInputTest : public ::testing::Test {
 
     /// A click at `point` (points from the window's top left, title bar included).
     void click(ui::Point point) const {
-        const double scale = native_->scale();
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.button = {.type = type,
-                            .windowID = native_->id(),
-                            .button = SDL_BUTTON_LEFT,
-                            .state = Uint8(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
-                            .clicks = 1,
-                            .x = int(point.x * scale),
-                            .y = int(point.y * scale)};
+        for (const SDL_Event& event : leftClick(*native_, point))
             push(event);
-        }
     }
 
     void compose(const char* text, int caret) const {
@@ -317,18 +324,8 @@ void sendKey(Display* display, Window window, KeyCode code) {
     const KeyCode e = XKeysymToKeycode(display, XK_e);
     XSetInputFocus(display, xWindow, RevertToParent, CurrentTime);
     XSync(display, False);
-    const double scale = native->scale();
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) { // into the field
-        SDL_Event click{};
-        click.button = {.type = type,
-                        .windowID = native->id(),
-                        .button = SDL_BUTTON_LEFT,
-                        .state = Uint8(type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED),
-                        .clicks = 1,
-                        .x = int(150 * scale),
-                        .y = int((28 + 50) * scale)};
+    for (SDL_Event click : leftClick(*native, {150, 28 + 50})) // into the field
         SDL_PushEvent(&click);
-    }
     dispatch::RunLoop::main().runFor(150ms);
     sendKey(display, xWindow, deadAcute);
     sendKey(display, xWindow, e);
