@@ -64,9 +64,7 @@ int runWithWindow(appkit::WindowScene& scene) {
     return 0;
 }
 
-} // namespace
-
-int main() {
+int run() {
     backend::disableUnreachableSessionBus();
     backend::cacheParsedComposeTable();
     // Fonts and the window system start on threads of their own while this thread builds the
@@ -86,4 +84,13 @@ int main() {
     if (backend::videoAvailable() && backend::installSdlBackend())
         return runWithWindow(scene);
     return runWithoutDisplay();
+}
+
+} // namespace
+
+int main() {
+    const int status = run();
+    // A run without a display lays out no text, so nothing has waited for the fonts' thread yet.
+    backend::finishFontPreparation();
+    return status;
 }

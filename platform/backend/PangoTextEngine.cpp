@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -273,21 +272,19 @@ std::mutex preparationMutex;
 std::thread preparation;
 bool preparationStarted = false;
 
-void finishPreparation() {
+} // namespace
+
+void finishFontPreparation() {
     std::lock_guard lock(preparationMutex);
     if (preparation.joinable())
         preparation.join();
 }
-
-} // namespace
 
 void prepareFontsInBackground() {
     std::lock_guard lock(preparationMutex);
     if (preparationStarted)
         return;
     preparationStarted = true;
-    // A run that never lays out text (one without a display) still joins it before exiting.
-    std::atexit(finishPreparation);
     // Pango takes its default language from the process's locale once, when first asked: ask
     // here, before SDL's video start (which may run meanwhile) switches that locale for a moment.
     [[maybe_unused]] PangoLanguage* volatile language = pango_language_get_default();
@@ -301,7 +298,7 @@ void prepareFontsInBackground() {
 }
 
 PangoContext* sharedPangoContext() {
-    finishPreparation();
+    finishFontPreparation();
     return makeSharedContext();
 }
 

@@ -41,7 +41,15 @@ PangoContext* sharedPangoContext();
 /// and symbol fonts that windows show first, on a thread of its own, so that this work overlaps
 /// the window system's start-up instead of delaying the first layout. Call it once, early, on
 /// the main thread; later calls do nothing. The first use of the shared context waits for it.
+/// A program that starts it calls `finishFontPreparation` before `main` returns, whether or not
+/// it laid out any text.
 void prepareFontsInBackground();
+
+/// Waits for `prepareFontsInBackground`'s thread to finish, when one runs. The text libraries
+/// free their tables at exit, in handlers registered as they first use them (on that thread):
+/// a thread still shaping text then would read freed memory, so the wait cannot be left to an
+/// exit handler of our own, which would run after theirs.
+void finishFontPreparation();
 
 /// Lays out `request` without caching. The result's `backendData` holds a `PangoTextData`.
 ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request);
