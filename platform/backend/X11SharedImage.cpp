@@ -106,6 +106,7 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigne
     if (!visual)
         return nullptr;
     std::unique_ptr<X11SharedImage> image(new X11SharedImage(display, window, visual, depth));
+    image->completionType_ = XShmGetEventBase(display) + ShmCompletion;
     XGCValues values{};
     values.graphics_exposures = False;
     image->gc_ = XCreateGC(display, window, GCGraphicsExposures, &values);
@@ -210,9 +211,11 @@ void X11SharedImage::waitUntilRead() {
         return;
     const auto done = [&] { return LastKnownRequestProcessed(display_) >= *awaitedRequest_; };
     // The completion event, once Xlib has read it (here, or in the event loop), marks the request
-    // done; reading what has arrived costs no wait.
-    if (!done())
-        XEventsQueued(display_, QueuedAfterReading);
+    // done. Looking for it reads what has arrived without waiting (which `XEventsQueued` does not
+    // while other events are queued), and takes it and those before it out of the event queue.
+    XEvent completion;
+    while (!done() && XCheckTypedWindowEvent(display_, window_, completionType_, &completion)) {
+    }
     if (!done()) {
         ++waits_;
         XSync(display_, False);

@@ -73,6 +73,7 @@ class X11SharedImage {
     void* visual_;
     int depth_;
     _XGC* gc_ = nullptr;
+    int completionType_ = 0; // the event the server sends once it has read the pixels
     std::unique_ptr<Segment> segment_;
     int width_ = 0, height_ = 0;
     RasterImage view_;
