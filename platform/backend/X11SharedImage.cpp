@@ -216,10 +216,8 @@ void X11SharedImage::waitUntilRead() {
     XEvent completion;
     while (!done() && XCheckTypedWindowEvent(display_, window_, completionType_, &completion)) {
     }
-    if (!done()) {
-        ++waits_;
+    if (!done())
         XSync(display_, False);
-    }
     awaitedRequest_.reset();
 }
 

@@ -53,9 +53,6 @@ class X11SharedImage {
 
     /// Whether the server refused a request of a shared image: this one is not to be used again.
     static bool failed();
-    /// How many times `pixels` found the server had not yet said it read the last `show`, and
-    /// so waited for it.
-    int waits() const { return waits_; }
 
   private:
     struct Segment;
@@ -79,7 +76,6 @@ class X11SharedImage {
     RasterImage view_;
     // The last request of the last `show`, until the server is known to have done it.
     std::optional<unsigned long> awaitedRequest_;
-    int waits_ = 0;
 };
 
 } // namespace backend
