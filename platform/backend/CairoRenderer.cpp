@@ -1362,6 +1362,15 @@ RasterImage RasterImage::withPixelsUnset(int width, int height) {
     return image;
 }
 
+RasterImage RasterImage::over(uint8_t* pixels, int width, int height, int stride) {
+    RasterImage image;
+    if (!pixels || width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide ||
+        stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) || stride % 4 != 0)
+        return image;
+    image.surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    return image;
+}
+
 RasterImage::RasterImage(RasterImage&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
 RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {

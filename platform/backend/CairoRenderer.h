@@ -18,6 +18,9 @@ class RasterImage {
     RasterImage() = default;
     /// A transparent image; sizes are clamped to 0 ... 32767 pixels.
     RasterImage(int width, int height);
+    /// An image over pixels it does not own (`stride` bytes apart, in the image's layout), such as
+    /// memory a window system reads; the memory must outlive it. Empty when the layout does not fit.
+    static RasterImage over(uint8_t* pixels, int width, int height, int stride);
     RasterImage(RasterImage&& other) noexcept;
     RasterImage& operator=(RasterImage&& other) noexcept;
     RasterImage(const RasterImage&) = delete;

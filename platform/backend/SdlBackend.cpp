@@ -4,6 +4,7 @@
 #include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/SdlLibrary.h"
+#include "platform/backend/X11SharedImage.h"
 #include "platform/backend/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -874,19 +875,17 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
     if (!window->window_)
         return nullptr;
     SDL_SetWindowData(window->window_, nativeWindowKey, window.get());
-    if (const auto xWindow = window->x11WindowID())
-        window->alphaChannel_ = windowDepth(window->x11Display(), *xWindow) == 32;
+    if (const auto xWindow = window->x11WindowID()) {
+        const WindowVisual visual = windowVisual(window->x11Display(), *xWindow);
+        window->visualDepth_ = visual.depth;
+        window->visualID_ = visual.id;
+        window->alphaChannel_ = visual.depth == 32;
+    }
     if (!window->alphaChannel_ && window->margin_ > 0) {
         window->margin_ = 0; // no alpha channel after all: no room for a shadow either
         window->setFrame(options.frame);
     }
     window->markContentWithinMargin();
-    // The software renderer draws into the window's own surface, which reads back reliably.
-    window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!window->renderer_)
-        window->renderer_ = SDL_CreateRenderer(window->window_, -1, 0);
-    if (!window->renderer_)
-        return nullptr;
     window->id_ = SDL_GetWindowID(window->window_);
     window->serial_ = ++created;
     if (const auto x11 = window->x11WindowID())
@@ -896,6 +895,7 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
 
 NativeWindow::~NativeWindow() {
     std::erase_if(x11Windows(), [&](const auto& entry) { return entry.second == id_; });
+    sharedImage_.reset(); // its requests go before the window's destruction
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -1046,12 +1046,13 @@ void NativeWindow::setHitTest(std::function<HitTestResult(ui::Point)> hitTest) {
 
 namespace {
 
-/// Writes `rects` (pixels) of `image` straight into the window's surface and sends them to the
-/// window system: the software renderer draws into that surface (X shared memory) itself, so
-/// nothing else shows there in between. Nothing when the window has no such surface of the
+/// Writes `rects` (pixels) of `image` straight into the window's surface, finishes them there,
+/// and sends them to the window system: the software renderer draws into that surface itself,
+/// so nothing else shows there in between. Nothing when the window has no such surface of the
 /// image's size and layout; otherwise whether the rectangles were shown.
 std::optional<bool> writeIntoWindowSurface(SDL_Window* window, SDL_Renderer* renderer,
-                                           const RasterImage& image, const std::vector<PixelRect>& rects) {
+                                           const RasterImage& image, const std::vector<PixelRect>& rects,
+                                           const NativeWindow::Finish& finish) {
     SDL_RendererInfo info;
     const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_Surface* surface = software ? SDL_GetWindowSurface(window) : nullptr;
@@ -1062,19 +1063,20 @@ std::optional<bool> writeIntoWindowSurface(SDL_Window* window, SDL_Renderer* ren
         return std::nullopt;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return std::nullopt;
+    RasterImage pixels =
+        RasterImage::over(static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
     std::vector<SDL_Rect> shown;
     const PixelRect whole{0, 0, image.width(), image.height()};
     for (const PixelRect& rect : rects) {
         const auto inside = rect.intersection(whole);
-        if (!inside)
+        if (!inside || pixels.isEmpty())
             continue;
-        for (int y = inside->y; y < inside->y + inside->height; ++y)
-            std::memcpy(static_cast<uint8_t*>(surface->pixels) +
-                            static_cast<std::ptrdiff_t>(y) * surface->pitch + inside->x * 4,
-                        image.data() + static_cast<std::ptrdiff_t>(y) * image.stride() + inside->x * 4,
-                        static_cast<std::size_t>(inside->width) * 4);
+        copyPixels(image, pixels, *inside);
+        if (finish)
+            finish(pixels, *inside);
         shown.push_back({inside->x, inside->y, inside->width, inside->height});
     }
+    pixels = {};
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     return shown.empty() ||
@@ -1083,25 +1085,109 @@ std::optional<bool> writeIntoWindowSurface(SDL_Window* window, SDL_Renderer* ren
 
 } // namespace
 
-bool NativeWindow::present(const RasterImage& image) {
+SDL_Renderer* NativeWindow::renderer() {
+    if (renderer_ || rendererFailed_)
+        return renderer_;
+    // The software renderer draws into the window's own surface, which reads back reliably.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    rendererFailed_ = !renderer_;
+    return renderer_;
+}
+
+X11SharedImage* NativeWindow::sharedImageFor(int width, int height) {
+    if (sharedImage_ && X11SharedImage::failed())
+        dropSharedImage();
+    if (sharedImageRefused_)
+        return nullptr;
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (width != windowWidth || height != windowHeight)
+        return nullptr; // SDL's renderer stretches it to the window
+    if (!sharedImage_) {
+        const auto xWindow = x11WindowID();
+        if (xWindow)
+            sharedImage_ = X11SharedImage::create(x11Display(), static_cast<unsigned long>(*xWindow),
+                                                  visualID_, visualDepth_, width, height);
+        sharedImageRefused_ = !sharedImage_;
+        sharedImageCurrent_ = false;
+    } else if (sharedImage_->width() != width || sharedImage_->height() != height) {
+        sharedImageCurrent_ = false;
+        if (!sharedImage_->resize(width, height))
+            dropSharedImage();
+    }
+    return sharedImage_.get();
+}
+
+void NativeWindow::dropSharedImage() {
+    sharedImage_.reset();
+    sharedImageRefused_ = true;
+    sharedImageCurrent_ = false;
+}
+
+void NativeWindow::writeScreenshot(const RasterImage& image, const Finish& finish) const {
+    const auto path = screenshotPath(serial_);
+    if (!path)
+        return;
+    if (!finish) {
+        image.writePNG(*path);
+        return;
+    }
+    RasterImage finished(image.width(), image.height());
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    copyPixels(image, finished, whole);
+    finish(finished, whole);
+    finished.writePNG(*path);
+}
+
+bool NativeWindow::present(const RasterImage& image, const Finish& finish) {
     if (image.isEmpty())
+        return false;
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    if (X11SharedImage* shared = sharedImageFor(image.width(), image.height())) {
+        RasterImage& pixels = shared->pixels();
+        copyPixels(image, pixels, whole);
+        if (finish)
+            finish(pixels, whole);
+        if (shared->show({whole})) {
+            sharedImageCurrent_ = true;
+            noteFramePresented();
+            writeScreenshot(image, finish);
+            return true;
+        }
+        dropSharedImage();
+    }
+    sharedImageCurrent_ = false;
+    if (!presentThroughSdl(image, finish))
+        return false;
+    noteFramePresented();
+    writeScreenshot(image, finish);
+    return true;
+}
+
+bool NativeWindow::presentThroughSdl(const RasterImage& image, const Finish& finish) {
+    SDL_Renderer* sdlRenderer = renderer();
+    if (!sdlRenderer)
         return false;
     // An image of the window's own size goes straight into its surface, without a texture to
     // fill and copy on the way (three passes over the pixels and a buffer of their size).
+    const PixelRect whole{0, 0, image.width(), image.height()};
     if (const std::optional<bool> shown =
-            writeIntoWindowSurface(window_, renderer_, image, {{0, 0, image.width(), image.height()}})) {
-        if (!*shown)
-            return false;
-        noteFramePresented();
-        if (const auto path = screenshotPath(serial_))
-            image.writePNG(*path);
-        return true;
+            writeIntoWindowSurface(window_, sdlRenderer, image, {whole}, finish))
+        return *shown;
+    RasterImage finished;
+    if (finish) {
+        finished = RasterImage(image.width(), image.height());
+        copyPixels(image, finished, whole);
+        finish(finished, whole);
     }
+    const RasterImage& source = finish ? finished : image;
     if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
         if (texture_)
             SDL_DestroyTexture(texture_);
         // Cairo's ARGB32 is native-endian 0xAARRGGBB words, which is SDL's ARGB8888.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        texture_ = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      image.width(), image.height());
         if (!texture_)
             return false;
@@ -1109,26 +1195,50 @@ bool NativeWindow::present(const RasterImage& image) {
         textureHeight_ = image.height();
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
-    if (SDL_UpdateTexture(texture_, nullptr, image.data(), image.stride()) != 0)
+    if (SDL_UpdateTexture(texture_, nullptr, source.data(), source.stride()) != 0)
         return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alphaChannel_ ? 0 : 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    noteFramePresented();
-    if (const auto path = screenshotPath(serial_))
-        image.writePNG(*path);
+    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, alphaChannel_ ? 0 : 255);
+    SDL_RenderClear(sdlRenderer);
+    SDL_RenderCopy(sdlRenderer, texture_, nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer);
     return true;
 }
 
-bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects) {
-    const std::optional<bool> shown = writeIntoWindowSurface(window_, renderer_, image, rects);
+bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects,
+                                 const Finish& finish) {
+    if (image.isEmpty())
+        return false;
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    if (X11SharedImage* shared = sharedImageFor(image.width(), image.height())) {
+        // The rest of the window shows what the shared image holds: all of the last frame, or
+        // (after a new size or a frame shown another way) nothing known, and then all is shown.
+        if (!sharedImageCurrent_)
+            return present(image, finish);
+        RasterImage& pixels = shared->pixels();
+        for (const PixelRect& rect : rects) {
+            const auto inside = rect.intersection(whole);
+            if (!inside)
+                continue;
+            copyPixels(image, pixels, *inside);
+            if (finish)
+                finish(pixels, *inside);
+        }
+        if (shared->show(rects)) {
+            writeScreenshot(image, finish);
+            return true;
+        }
+        dropSharedImage();
+        return present(image, finish);
+    }
+    sharedImageCurrent_ = false;
+    SDL_Renderer* sdlRenderer = renderer();
+    const std::optional<bool> shown =
+        sdlRenderer ? writeIntoWindowSurface(window_, sdlRenderer, image, rects, finish) : std::nullopt;
     if (!shown)
-        return present(image);
+        return present(image, finish);
     if (!*shown)
         return false;
-    if (const auto path = screenshotPath(serial_))
-        image.writePNG(*path);
+    writeScreenshot(image, finish);
     return true;
 }
 
@@ -1170,8 +1280,14 @@ RasterImage NativeWindow::screenUnder() const {
 }
 
 RasterImage NativeWindow::capture() const {
+    if (sharedImage_ && sharedImageCurrent_) {
+        const RasterImage& shown = sharedImage_->shownPixels();
+        RasterImage image(shown.width(), shown.height());
+        copyPixels(shown, image, {0, 0, shown.width(), shown.height()});
+        return image;
+    }
     int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
         return {};
     RasterImage image(width, height);
     if (image.isEmpty())

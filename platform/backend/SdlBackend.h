@@ -29,6 +29,8 @@ struct _XDisplay;
 
 namespace backend {
 
+class X11SharedImage;
+
 // MARK: - Events
 
 /// The platform's modifier flags.
@@ -267,15 +269,29 @@ class NativeWindow {
     /// shows its candidates beside it.
     void setTextInputRect(const ui::Rect& caret);
 
+    /// What is done to the pixels a window shows between their copy from the presented image
+    /// and the window system: called with the window's own pixels (the whole window) and each
+    /// rectangle copied, to draw over it there (an edge shadow, say) without a copy of the image.
+    using Finish = std::function<void(RasterImage& shown, const PixelRect& rect)>;
+
     /// Shows `image` as the window's content, stretched to the window if its size differs
     /// (it should be the frame's size times `scale()`). With an alpha channel the image's alpha
     /// shows; without one it is drawn opaque: render it over the window's background colour, or
     /// cut the window to the pixels it covers (`setShape`).
-    bool present(const RasterImage& image);
+    ///
+    /// On X11 the pixels go into memory the X server reads itself (see X11SharedImage.h), and
+    /// nothing waits for the server to show them; where that memory cannot be had (no MIT-SHM, a
+    /// remote display, a refused request), through SDL's window surface.
+    bool present(const RasterImage& image, const Finish& finish = {});
     /// Shows only `rects` (pixels) of `image`, which is the window's whole raster; the rest of
     /// the window keeps what it shows. Falls back to `present` where the window's pixels
     /// cannot be written in place.
-    bool presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects);
+    bool presentRegion(const RasterImage& image, const std::vector<PixelRect>& rects,
+                       const Finish& finish = {});
+
+    /// Whether the window's pixels are shown from memory it shares with the X server (see
+    /// X11SharedImage.h) rather than through SDL.
+    bool showsFromSharedMemory() const { return sharedImage_ != nullptr; }
 
     /// Whether a compositing manager ran when the window was made: it shows alpha channels and
     /// window opacity.
@@ -297,7 +313,8 @@ class NativeWindow {
     /// What the screen shows now where the window is, in pixels (the window itself included
     /// while it is on screen).
     RasterImage screenUnder() const;
-    /// What the window shows now, read back from the window system.
+    /// What the window was last given to show: the pixels the window system reads (with what
+    /// `Finish` drew on them).
     RasterImage capture() const;
     /// The X11 window id behind it; nothing on another window system.
     std::optional<std::uint64_t> x11WindowID() const;
@@ -311,9 +328,25 @@ class NativeWindow {
     SDL_Rect nativeRect(const ui::Rect& content) const;
     /// Lets only the content take the pointer, and tells the window manager where it is.
     void markContentWithinMargin();
+    /// SDL's software renderer, made when first needed (it makes SDL's window surface).
+    SDL_Renderer* renderer();
+    /// The window's shared image, `width` x `height` pixels, when the window is that size and
+    /// the X server shares memory with us.
+    X11SharedImage* sharedImageFor(int width, int height);
+    /// Shows the window's pixels through SDL from now on.
+    void dropSharedImage();
+    bool presentThroughSdl(const RasterImage& image, const Finish& finish);
+    /// Writes the presented frame, finished, where TARNU_SCREENSHOT asks.
+    void writeScreenshot(const RasterImage& image, const Finish& finish) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool rendererFailed_ = false;
+    std::unique_ptr<X11SharedImage> sharedImage_;
+    bool sharedImageRefused_ = false;
+    bool sharedImageCurrent_ = false; // it holds the whole of the last frame shown
+    int visualDepth_ = 0;
+    unsigned long visualID_ = 0;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     uint32_t id_ = 0;

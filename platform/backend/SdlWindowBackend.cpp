@@ -360,35 +360,28 @@ bool SdlWindowPresenter::drawsOverTheScreen() const {
 }
 
 bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background) {
-    // The edge shadow is drawn into a copy of the retained raster, so that the raster itself
-    // stays what the display list draws and a partial redraw can be shaded again in place.
+    // The edge shadow is drawn over the window's own pixels as they are shown, so that the
+    // raster itself stays what the display list draws and a partial redraw can be shaded again
+    // in place.
     const bool shaded = window_.hasShadow();
     if (shaded != shownShaded_)
         retained_.invalidate();
     const RetainedRaster::Changes changes = retained_.update(displayList, size, native_->scale(), background);
     const RasterImage& drawn = retained_.image();
+    NativeWindow::Finish shade;
+    if (shaded)
+        shade = [scale = native_->scale()](RasterImage& shown, const PixelRect& rect) {
+            drawRectangleEdgeShadow(shown, scale, rect);
+        };
     if (changes.whole) {
         shownShaded_ = shaded;
-        const OutlineMask whole = OutlineMask::full(drawn.width(), drawn.height());
-        native_->setShape(whole);
+        native_->setShape(OutlineMask::full(drawn.width(), drawn.height()));
         screenBehind_ = {};
-        if (!shaded)
-            return native_->present(drawn);
-        if (shown_.width() != drawn.width() || shown_.height() != drawn.height())
-            shown_ = RasterImage(drawn.width(), drawn.height());
-        copyPixels(drawn, shown_, {0, 0, drawn.width(), drawn.height()});
-        drawEdgeShadow(shown_, whole, native_->scale());
-        return native_->present(shown_);
+        return native_->present(drawn, shade);
     }
     if (changes.rects.empty())
         return true;
-    if (!shaded)
-        return native_->presentRegion(drawn, changes.rects);
-    for (const PixelRect& rect : changes.rects) {
-        copyPixels(drawn, shown_, rect);
-        drawRectangleEdgeShadow(shown_, native_->scale(), rect);
-    }
-    return native_->presentRegion(shown_, changes.rects);
+    return native_->presentRegion(drawn, changes.rects, shade);
 }
 
 void SdlWindowPresenter::restoreWindowsInFront() {

@@ -113,9 +113,7 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     bool createFailed_ = false;
     int presents_ = 0;
     RetainedRaster retained_;
-    // The retained raster with the edge shadow drawn in, as shown; and whether it has the shadow.
-    RasterImage shown_;
-    bool shownShaded_ = false;
+    bool shownShaded_ = false; // whether the window shows the edge shadow over the raster
     // Frames asked of the window system whose notifications have not come back yet.
     std::vector<ui::Point> pendingPositions_;
     std::vector<ui::Size> pendingSizes_;

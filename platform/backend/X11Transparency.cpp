@@ -93,11 +93,11 @@ void setContentWithinMargin(_XDisplay* display, std::uint64_t window, int margin
     XFlush(display);
 }
 
-int windowDepth(_XDisplay* display, std::uint64_t window) {
+WindowVisual windowVisual(_XDisplay* display, std::uint64_t window) {
     XWindowAttributes attributes;
     if (!display || !XGetWindowAttributes(display, static_cast<Window>(window), &attributes))
-        return 0;
-    return attributes.depth;
+        return {};
+    return {attributes.depth, attributes.visual ? XVisualIDFromVisual(attributes.visual) : 0};
 }
 
 RasterImage screenPixels(int x, int y, int width, int height) {

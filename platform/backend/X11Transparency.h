@@ -30,8 +30,13 @@ bool setWindowShape(_XDisplay* display, std::uint64_t window, const OutlineMask&
 /// manager is told the margin's extent, so it places and snaps the content and not the margin.
 void setContentWithinMargin(_XDisplay* display, std::uint64_t window, int margin, int width, int height);
 
-/// The depth of `window`'s visual (24 for an opaque window, 32 with an alpha channel); 0 if unknown.
-int windowDepth(_XDisplay* display, std::uint64_t window);
+/// The visual of a window: its depth (24 for an opaque window, 32 with an alpha channel) and id.
+struct WindowVisual {
+    int depth = 0;
+    unsigned long id = 0;
+};
+/// The visual of `window`; zeros if unknown.
+WindowVisual windowVisual(_XDisplay* display, std::uint64_t window);
 
 /// What the screen of the display named by DISPLAY shows in the rectangle of `width` by `height`
 /// pixels at (`x`, `y`), opaque; parts off the screen are black. Empty when it cannot be read.

@@ -34,6 +34,8 @@ struct DesktopOptions {
     std::string windowManager;
     int width = 1600;
     int height = 1000;
+    /// More arguments for the X server ("-extension", "MIT-SHM" to start it without that one).
+    std::vector<std::string> serverOptions;
 };
 
 /// Whether `condition` holds within `timeout`, asking it again every 50 ms (and once more at the end).
@@ -198,9 +200,12 @@ class DesktopSession {
         // Xvfb picks a free display itself and writes its number to the descriptor we give it.
         const std::string screen =
             std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                         "tcp", "-noreset"},
-                        {}, fds[1]);
+        std::vector<std::string> serverArguments{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                                 "-screen",   "0",          screen,
+                                                 "-nolisten", "tcp",        "-noreset"};
+        serverArguments.insert(serverArguments.end(), options_.serverOptions.begin(),
+                               options_.serverOptions.end());
+        server_ = spawn(serverArguments, {}, fds[1]);
         ::close(fds[1]);
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
