@@ -21,6 +21,7 @@
 #include "platform/appkit/Window.h"
 #include "platform/backend/PangoTextEngine.h"
 #include "platform/backend/SdlBackend.h"
+#include "platform/backend/SdlLibrary.h"
 #include "platform/backend/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -65,6 +66,10 @@ int runWithWindow(appkit::WindowScene& scene) {
 }
 
 int run() {
+    // SDL and the forty libraries it brings are opened first, while this is the process's only
+    // thread: opened beside the threads below, the loader held them up (no thread can start
+    // while it opens a library, and Pango starts two for every new font) and took longer itself.
+    backend::sdl::load();
     backend::disableUnreachableSessionBus();
     backend::cacheParsedComposeTable();
     // Fonts and the window system start on threads of their own while this thread builds the

@@ -288,9 +288,7 @@ void prepareFontsInBackground() {
     // Pango takes its default language from the process's locale once, when first asked: ask
     // here, before SDL's video start (which may run meanwhile) switches that locale for a moment.
     [[maybe_unused]] PangoLanguage* volatile language = pango_language_get_default();
-    // The font map starts fontconfig on a thread of Pango's own: make it here, so that this
-    // thread is created before the window system's library starts loading on another (while the
-    // dynamic loader opens a library, no thread can be created).
+    // The font map starts fontconfig on a thread of Pango's own, at once.
     PangoContext* context = makeSharedContext();
     // Pango's objects are not shared between threads at once: the main thread touches none of
     // them until this thread has been joined.

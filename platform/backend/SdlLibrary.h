@@ -1,10 +1,10 @@
 #pragma once
-// SDL, opened when the window system starts rather than when the process does. SDL brings some
-// forty shared libraries with it (audio, Wayland, input devices); loading them before `main`
-// delayed every start by several milliseconds, on the thread that lays out the first window.
-// Opened here, they load on the thread that starts the video, beside that layout. While the
-// loader opens them, no other thread can start a thread (each new thread waits for the loader's
-// lock): threads the first window needs are started before (see `prepareFontsInBackground`).
+// SDL, opened when the program asks for it rather than by the loader before `main`. SDL brings
+// some forty shared libraries with it (audio, Wayland, input devices). While the loader opens
+// them no thread of the process can start another (each new thread waits for the loader's lock;
+// Pango starts two for every new font): the application opens SDL first thing in `main`, while
+// it has a single thread. A program without SDL installed still starts, and says why it shows
+// no window (`loadError`).
 //
 // A source that calls SDL includes this header in place of <SDL.h>: each SDL function it uses is
 // then a call through the table of the opened library. Call `backend::sdl::load` (it is cheap
