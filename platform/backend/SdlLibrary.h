@@ -3,8 +3,8 @@
 // some forty shared libraries with it (audio, Wayland, input devices). While the loader opens
 // them no thread of the process can start another (each new thread waits for the loader's lock;
 // Pango starts two for every new font): the application opens SDL first thing in `main`, while
-// it has a single thread. A program without SDL installed still starts, and says why it shows
-// no window (`loadError`).
+// it has a single thread. A program started without SDL installed runs as without a display;
+// `loadError` says why SDL could not be opened.
 //
 // A source that calls SDL includes this header in place of <SDL.h>: each SDL function it uses is
 // then a call through the table of the opened library. Call `backend::sdl::load` (it is cheap
