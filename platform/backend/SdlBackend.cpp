@@ -1046,6 +1046,15 @@ void NativeWindow::setHitTest(std::function<HitTestResult(ui::Point)> hitTest) {
 
 namespace {
 
+/// A copy of `image` with `finish` drawn over the whole of it.
+RasterImage finishedCopy(const RasterImage& image, const NativeWindow::Finish& finish) {
+    RasterImage finished(image.width(), image.height());
+    const PixelRect whole{0, 0, image.width(), image.height()};
+    copyPixels(image, finished, whole);
+    finish(finished, whole);
+    return finished;
+}
+
 /// Writes `rects` (pixels) of `image` straight into the window's surface, finishes them there,
 /// and sends them to the window system: the software renderer draws into that surface itself,
 /// so nothing else shows there in between. Nothing when the window has no such surface of the
@@ -1134,11 +1143,7 @@ void NativeWindow::writeScreenshot(const RasterImage& image, const Finish& finis
         image.writePNG(*path);
         return;
     }
-    RasterImage finished(image.width(), image.height());
-    const PixelRect whole{0, 0, image.width(), image.height()};
-    copyPixels(image, finished, whole);
-    finish(finished, whole);
-    finished.writePNG(*path);
+    finishedCopy(image, finish).writePNG(*path);
 }
 
 bool NativeWindow::present(const RasterImage& image, const Finish& finish) {
@@ -1176,12 +1181,7 @@ bool NativeWindow::presentThroughSdl(const RasterImage& image, const Finish& fin
     if (const std::optional<bool> shown =
             writeIntoWindowSurface(window_, sdlRenderer, image, {whole}, finish))
         return *shown;
-    RasterImage finished;
-    if (finish) {
-        finished = RasterImage(image.width(), image.height());
-        copyPixels(image, finished, whole);
-        finish(finished, whole);
-    }
+    const RasterImage finished = finish ? finishedCopy(image, finish) : RasterImage();
     const RasterImage& source = finish ? finished : image;
     if (!texture_ || textureWidth_ != image.width() || textureHeight_ != image.height()) {
         if (texture_)

@@ -170,6 +170,10 @@ bool X11SharedImage::attachSegment(int width, int height) {
     detachSegment();
     segment_ = std::move(segment);
     awaitedRequest_.reset(); // the wait above saw every earlier request done
+    return viewSegmentAs(width, height);
+}
+
+bool X11SharedImage::viewSegmentAs(int width, int height) {
     width_ = width;
     height_ = height;
     view_ = RasterImage::over(reinterpret_cast<uint8_t*>(segment_->info.shmaddr), width, height, width * 4);
@@ -200,10 +204,7 @@ bool X11SharedImage::resize(int width, int height) {
         return attachSegment(width, height);
     if (!describe(*segment_, width, height))
         return false;
-    width_ = width;
-    height_ = height;
-    view_ = RasterImage::over(reinterpret_cast<uint8_t*>(segment_->info.shmaddr), width, height, width * 4);
-    return !view_.isEmpty();
+    return viewSegmentAs(width, height);
 }
 
 void X11SharedImage::waitUntilRead() {

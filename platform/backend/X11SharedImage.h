@@ -62,6 +62,8 @@ class X11SharedImage {
     /// Describes the segment to Xlib as an image of `width` x `height`; false when its pixels
     /// are not laid out as Cairo's.
     bool describe(Segment& segment, int width, int height);
+    /// Takes the segment's pixels as an image of `width` x `height`; false when they do not fit.
+    bool viewSegmentAs(int width, int height);
     void detachSegment();
     void waitUntilRead();
 
