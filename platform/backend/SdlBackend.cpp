@@ -692,14 +692,14 @@ std::optional<double> nearestSupportedScale(double factor) {
 /// The RESOURCE_MANAGER property of the default display's root window (the X resources that
 /// `xrdb` loaded), read over a short-lived connection of our own.
 std::optional<std::string> readXResources() {
-    Display* display = XOpenDisplay(nullptr);
+    // The screen questions' connection, opened here on the video thread, is then ready for the
+    // first window's questions (is a compositor running?) without a connection of their own.
+    Display* display = screenQueryConnection();
     if (!display)
         return std::nullopt;
-    std::optional<std::string> resources;
     if (const char* text = XResourceManagerString(display))
-        resources = text;
-    XCloseDisplay(display);
-    return resources;
+        return text;
+    return std::nullopt;
 }
 
 } // namespace

@@ -10,13 +10,15 @@
 
 namespace backend {
 
-namespace {
-
-/// A connection of our own for questions about the screen, opened on first use and kept, so that
-/// asking costs one round trip and not a connection.
-Display* queryConnection() {
+Display* screenQueryConnection() {
     static Display* display = XOpenDisplay(nullptr);
     return display;
+}
+
+namespace {
+
+Display* queryConnection() {
+    return screenQueryConnection();
 }
 
 bool hasShapeExtension(Display* display) {

@@ -14,6 +14,11 @@ struct _XDisplay;
 
 namespace backend {
 
+/// A connection of our own to the display named by DISPLAY, for questions about the screen:
+/// opened on first use (null when it cannot be) and kept, so that asking costs a round trip and
+/// not a connection. Its resource string is the one the server had when it was opened.
+_XDisplay* screenQueryConnection();
+
 /// Whether a compositing manager runs on the display named by DISPLAY now.
 bool compositorRunning();
 
