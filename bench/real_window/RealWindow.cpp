@@ -11,10 +11,12 @@
 //   RealWindow/<tab>/build_warm          every body of the open window evaluated again, then
 //                                        layout and display list (texts already laid out).
 //   RealWindow/<tab>/raster              the whole window rasterised at scale 2 (1300 x 1000 pixels),
-//                                        as a first frame: the renderer keeps no composited group.
-//   RealWindow/<tab>/raster_cached_groups  the same, with the groups the renderer composited for
-//                                        the previous frame kept (shadowed layers, masked
-//                                        sections), as a window redrawing an unchanged page.
+//                                        as a first frame: into a new image, the renderer keeping
+//                                        no composited group.
+//   RealWindow/<tab>/raster_cached_groups  the whole window drawn again, as a window redrawing an
+//                                        unchanged page whole: into the image of the frame before,
+//                                        with the groups the renderer composited for it kept
+//                                        (shadowed layers, masked sections).
 //   RealWindow/General/raster_after_switch and RealWindow/<tab>/raster_after_hover
 //                                        what the window's presenter does with the frame after the
 //                                        "Launch at Login" switch is flipped, or after the pointer
@@ -299,12 +301,18 @@ void raster(benchmark::State& state, app::SettingsTab tab, Groups groups) {
     const ui::DisplayList list = window->drawingWithOverlays();
     const ui::RGBA background = presentedBackground(*window);
     backend::CairoRenderer::clearCaches();
+    // The frame before, whose image a window draws its next whole frame into.
+    backend::RasterImage kept = backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
     for (auto _ : state) {
-        if (groups == Groups::drawnAnew)
+        if (groups == Groups::drawnAnew) {
             backend::CairoRenderer::clearCaches();
-        backend::RasterImage image =
-            backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
-        benchmark::DoNotOptimize(image.data());
+            backend::RasterImage image =
+                backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
+            benchmark::DoNotOptimize(image.data());
+        } else {
+            backend::CairoRenderer::renderInto(kept, list, rasterScale, background);
+            benchmark::DoNotOptimize(kept.data());
+        }
     }
     state.counters["commands"] = static_cast<double>(list.commands.size());
     window->close();

@@ -1495,6 +1495,18 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
     return image;
 }
 
+void CairoRenderer::renderInto(RasterImage& image, const ui::DisplayList& list, double scale,
+                               std::optional<ui::RGBA> background, RenderCache* cache) {
+    if (image.isEmpty())
+        return;
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    // Cleared first unless the drawing paints every pixel, as a new image would be.
+    drawInto(image.cairoSurface(), {0, 0, image.width(), image.height()}, true, list, scale, background,
+             groupsFor(cache));
+    cairo_surface_flush(image.cairoSurface());
+}
+
 void CairoRenderer::renderRegion(RasterImage& image, const ui::DisplayList& list, double scale,
                                  std::optional<ui::RGBA> background, PixelRect region, double margin,
                                  RenderCache* cache) {

@@ -110,6 +110,12 @@ class CairoRenderer {
                               std::optional<ui::RGBA> background = std::nullopt,
                               RenderCache* cache = nullptr);
 
+    /// Draws `list` again over the whole of `image` (a raster of it at `scale`), in the image's
+    /// own memory: its pixels become those `render` gives for an image of that size, whatever
+    /// it held before.
+    static void renderInto(RasterImage& image, const ui::DisplayList& list, double scale,
+                           std::optional<ui::RGBA> background = std::nullopt, RenderCache* cache = nullptr);
+
     /// Draws `list` again into `region` of `image` (a whole raster of it at `scale`) and leaves
     /// the rest as it is. The result there is what `render` gives, provided `margin` (points)
     /// is at least how far the colour of a point depends on what lies around it (see

@@ -33,7 +33,12 @@ RetainedRaster::Changes RetainedRaster::update(const ui::DisplayList& list, ui::
     }
     if (changes.whole) {
         changes.rects.clear();
-        image_ = CairoRenderer::render(list, size, scale, background, &cache_);
+        // A whole frame of the same size is drawn into the image already there: a new one is
+        // megabytes that the system hands over (and clears) page by page again.
+        if (!image_.isEmpty() && size == size_ && scale == scale_)
+            CairoRenderer::renderInto(image_, list, scale, background, &cache_);
+        else
+            image_ = CairoRenderer::render(list, size, scale, background, &cache_);
         size_ = size;
         scale_ = scale;
         background_ = background;

@@ -86,4 +86,42 @@ TEST(RetainedRaster, AnUnchangedDrawingRedrawsNothingAndANewSizeOrLossRedrawsAll
     EXPECT_TRUE(retained.update(window(false, false), {300, 240}, 2, windowColour).whole);
 }
 
+/// Most of the window changed: a sheet of colour over all but a corner.
+ui::DisplayList mostlyCovered() {
+    ui::DisplayList l = window(false, false);
+    l.add(dl::FillPath{ui::Path::rect({40, 40, 280, 200}), ui::RGBA{0.2, 0.6, 0.3, 0.8}});
+    return l;
+}
+
+/// A small shape alone, which leaves the rest of a clear window unpainted.
+ui::DisplayList lonePatch() {
+    ui::DisplayList l;
+    l.add(dl::FillPath{ui::Path::roundedRect({30, 30, 60, 40}, 8), ui::RGBA{0.9, 0.2, 0.1, 0.7}});
+    return l;
+}
+
+struct WholeChange {
+    const char* name;
+    ui::DisplayList (*drawing)();
+    ui::RGBA background;
+};
+
+TEST(RetainedRaster, AWholeFrameOfTheSameSizeGoesIntoTheImageItHasWithNothingOfTheOldLeft) {
+    const WholeChange changes[] = {
+        {"most of the window drawn anew", mostlyCovered, windowColour},
+        {"a clear background with a lone shape", lonePatch, ui::RGBA{0, 0, 0, 0}},
+    };
+    for (const WholeChange& change : changes) {
+        backend::RetainedRaster retained;
+        retained.update(window(true, true), windowSize, 2, windowColour);
+        const uint8_t* memory = retained.image().data();
+        const auto drawing = change.drawing();
+        EXPECT_TRUE(retained.update(drawing, windowSize, 2, change.background).whole) << change.name;
+        EXPECT_EQ(retained.image().data(), memory) << change.name;
+        backend::CairoRenderer::clearCaches();
+        const auto fresh = backend::CairoRenderer::render(drawing, windowSize, 2, change.background);
+        EXPECT_TRUE(samePixels(retained.image(), fresh)) << change.name;
+    }
+}
+
 } // namespace
