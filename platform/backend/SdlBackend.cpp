@@ -690,10 +690,10 @@ std::optional<double> nearestSupportedScale(double factor) {
 }
 
 /// The RESOURCE_MANAGER property of the default display's root window (the X resources that
-/// `xrdb` loaded), read over a short-lived connection of our own.
+/// `xrdb` loaded), as the connection kept for questions about the screen got it when it opened.
 std::optional<std::string> readXResources() {
-    // The screen questions' connection, opened here on the video thread, is then ready for the
-    // first window's questions (is a compositor running?) without a connection of their own.
+    // Opened here, on the video thread, that connection is then ready for the first window's
+    // questions (is a compositor running?), which no longer open one of their own.
     Display* display = screenQueryConnection();
     if (!display)
         return std::nullopt;

@@ -17,10 +17,6 @@ Display* screenQueryConnection() {
 
 namespace {
 
-Display* queryConnection() {
-    return screenQueryConnection();
-}
-
 bool hasShapeExtension(Display* display) {
     int eventBase = 0, errorBase = 0;
     return XShapeQueryExtension(display, &eventBase, &errorBase);
@@ -40,7 +36,7 @@ uint32_t component(unsigned long pixel, unsigned long mask) {
 } // namespace
 
 bool compositorRunning() {
-    Display* display = queryConnection();
+    Display* display = screenQueryConnection();
     if (!display)
         return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
@@ -49,7 +45,7 @@ bool compositorRunning() {
 }
 
 std::optional<unsigned long> alphaVisualID() {
-    Display* display = queryConnection();
+    Display* display = screenQueryConnection();
     XVisualInfo info;
     if (!display || !XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info))
         return std::nullopt;
@@ -103,7 +99,7 @@ WindowVisual windowVisual(_XDisplay* display, std::uint64_t window) {
 }
 
 RasterImage screenPixels(int x, int y, int width, int height) {
-    Display* display = queryConnection();
+    Display* display = screenQueryConnection();
     if (!display || width <= 0 || height <= 0)
         return {};
     const int screen = DefaultScreen(display);
