@@ -1483,15 +1483,10 @@ RasterImage CairoRenderer::render(const ui::DisplayList& list, ui::Size size, do
                                   std::optional<ui::RGBA> background, RenderCache* cache) {
     if (!(scale > 0) || !std::isfinite(scale))
         scale = 1;
-    const int width = pixelLength(size.width, scale), height = pixelLength(size.height, scale);
-    // A new image is cleared only when the drawing may leave pixels as they were.
-    const bool paintedWhole = paintsEveryPixel(list, background, {0, 0, width / scale, height / scale});
+    // Cleared by the drawing only where it may leave pixels as they were.
     RasterImage image =
-        paintedWhole ? RasterImage::withPixelsUnset(width, height) : RasterImage(width, height);
-    if (image.isEmpty())
-        return image;
-    drawInto(image.cairoSurface(), {0, 0, width, height}, false, list, scale, background, groupsFor(cache));
-    cairo_surface_flush(image.cairoSurface());
+        RasterImage::withPixelsUnset(pixelLength(size.width, scale), pixelLength(size.height, scale));
+    renderInto(image, list, scale, background, cache);
     return image;
 }
 
