@@ -4,10 +4,12 @@
 //
 // The seeds are made by the project itself: icon containers cut from the shipped folder icons
 // and built in the legacy encodings, suite files written by our own user defaults and by the
-// property-list library, hex colour texts, and every settings type encoded by our own encoder.
+// property-list library, hex colour texts, every settings type encoded by our own encoder, and
+// kept text measurements encoded by their own encoder.
 // The output is the same on every run.
 #include "tests/fuzz/SettingsTypes.h"
 
+#include "platform/backend/KeptTextMeasurements.h"
 #include "platform/foundation/UserDefaults.h"
 #include "trellis/foundation/ColorSupport.h"
 
@@ -325,6 +327,44 @@ void writeSettingsCodingSeeds(const fs::path& folder) {
         });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Kept text measurements
+
+void writeKeptTextMeasurementsSeeds(const fs::path& folder) {
+    // The fingerprint the target decodes with.
+    const std::string fingerprint = "fuzz fingerprint";
+    backend::KeptTextMeasurement label;
+    label.request.text = "General";
+    label.size = {52.5, 16};
+    label.firstBaseline = label.lastBaseline = 12.25;
+    label.lineCount = 1;
+    label.unwrappedWidth = 53760;
+    backend::KeptTextMeasurement wrapped;
+    wrapped.request.text = "Größe — 設定 ✓";
+    wrapped.request.font = {.family = "DejaVu Sans Mono",
+                            .pointSize = 11.5,
+                            .weight = 600,
+                            .italic = true,
+                            .monospacedDigits = true,
+                            .monospaced = true,
+                            .lineHeight = 17};
+    wrapped.request.maxWidth = 80;
+    wrapped.request.lineLimit = 2;
+    wrapped.request.alignment = ui::TextAlignment::center;
+    wrapped.request.truncation = ui::TruncationMode::middle;
+    wrapped.request.lineSpacing = 1.5;
+    wrapped.request.kerning = -0.25;
+    wrapped.request.strikethrough = wrapped.request.underline = true;
+    wrapped.size = {79.75, 34};
+    wrapped.firstBaseline = 13;
+    wrapped.lastBaseline = 30;
+    wrapped.lineCount = 2;
+    wrapped.truncated = true;
+    wrapped.offsetX = 0.5;
+    wrapped.offsetY = -1;
+    writeSeed(folder, "two-entries", backend::encodeKeptTextMeasurements(fingerprint, {label, wrapped}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -337,5 +377,6 @@ int main(int argc, char** argv) {
     writeUserDefaultsSeeds(output / "user_defaults_fuzz");
     writeHexColorSeeds(output / "hex_color_fuzz");
     writeSettingsCodingSeeds(output / "settings_coding_fuzz");
+    writeKeptTextMeasurementsSeeds(output / "kept_text_measurements_fuzz");
     return 0;
 }
