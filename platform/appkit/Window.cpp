@@ -246,6 +246,9 @@ void Window::displayIfNeeded() {
 }
 
 void Window::display() {
+    // Texts measured before the fonts were ready are checked before anything is drawn from them.
+    if (ui::settleTextMeasurements() && contentView_)
+        contentView_->setNeedsLayout(true);
     if (contentView_)
         contentView_->layoutSubtreeIfNeeded();
     if (visible_ && sheetParent_) {

@@ -1,5 +1,6 @@
 #include "platform/backend/PangoTextEngine.h"
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/drawing/Font.h"
 #include "platform/views/drawing/SymbolImages.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace backend {
 namespace {
@@ -22,6 +24,13 @@ struct PangoTextDataDeleter {
         delete data;
     }
 };
+
+/// The Pango data of a layout of this backend as it is: kept measurements have no layout yet.
+PangoTextData* pangoDataOf(const ui::TextLayout& layout) {
+    if (!layout.backendData || !std::get_deleter<PangoTextDataDeleter>(layout.backendData))
+        return nullptr;
+    return static_cast<PangoTextData*>(layout.backendData.get());
+}
 
 struct FontDescriptionDeleter {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
@@ -173,8 +182,8 @@ struct BuiltLayout {
     bool truncated;
 };
 
-BuiltLayout buildLayout(const ui::TextRequest& request) {
-    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+BuiltLayout buildLayout(PangoContext* context, const ui::TextRequest& request) {
+    PangoLayout* layout = pango_layout_new(context);
     const std::string text = validUTF8(request.text);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     FontDescriptionPtr font = fontDescription(request.font);
@@ -219,6 +228,45 @@ int unwrappedWidth(PangoLayout* pango, const ui::TextRequest& request, bool trun
 
 template <class T> void hashInto(std::size_t& seed, const T& value) {
     seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+std::size_t hashRequest(const ui::TextRequest& r);
+
+struct RequestHasher {
+    std::size_t operator()(const ui::TextRequest& r) const { return hashRequest(r); }
+};
+
+/// The layouts the fonts' thread made for the kept measurements' texts. Written by that thread
+/// only, read only once it has been joined.
+std::unordered_map<ui::TextRequest, ui::TextLayoutRef, RequestHasher>& keptShapes() {
+    static std::unordered_map<ui::TextRequest, ui::TextLayoutRef, RequestHasher> shapes;
+    return shapes;
+}
+
+KeptMeasurements& keptOfThisRun() {
+    static KeptMeasurements kept;
+    return kept;
+}
+
+ui::TextLayoutRef measure(PangoContext* context, const ui::TextRequest& request) {
+    const auto [pango, truncated] = buildLayout(context, request);
+    PangoRectangle logical;
+    pango_layout_get_extents(pango, nullptr, &logical);
+
+    auto layout = std::make_shared<ui::TextLayout>();
+    layout->request = request;
+    layout->size = {fromPango(logical.width), fromPango(logical.height)};
+    layout->firstBaseline = fromPango(pango_layout_get_baseline(pango) - logical.y);
+    layout->lastBaseline = lastBaseline(pango) - fromPango(logical.y);
+    layout->lineCount = pango_layout_get_line_count(pango);
+    layout->truncated = truncated;
+    auto* data = new PangoTextData{pango,
+                                   fromPango(logical.x),
+                                   fromPango(logical.y),
+                                   unwrappedWidth(pango, request, truncated, logical.width),
+                                   {}};
+    layout->backendData = std::shared_ptr<PangoTextData>(data, PangoTextDataDeleter{});
+    return layout;
 }
 
 } // namespace
@@ -268,11 +316,34 @@ void loadFirstFaces(PangoContext* context) {
     }
 }
 
+/// Lays out the texts of the kept measurements, which loads the faces they use on the way.
+void shapeKeptTexts(PangoContext* context, const std::vector<KeptTextMeasurement>& kept) {
+    auto& shapes = keptShapes();
+    for (const KeptTextMeasurement& measurement : kept)
+        shapes.try_emplace(measurement.request, measure(context, measurement.request));
+}
+
+/// Reads the measurements kept by the last run, when the cache folder is known.
+void readKeptMeasurements() {
+    KeptMeasurements& kept = keptOfThisRun();
+    const std::optional<std::string> path = keptTextMeasurementsPath();
+    if (!path)
+        return;
+    kept.path = *path;
+    kept.fingerprint = keptTextMeasurementsFingerprint();
+    kept.entries = readKeptTextMeasurements(kept.path, kept.fingerprint);
+    kept.active = true;
+}
+
 std::mutex preparationMutex;
 std::thread preparation;
 bool preparationStarted = false;
 
 } // namespace
+
+const KeptMeasurements& keptMeasurementsOfThisRun() {
+    return keptOfThisRun();
+}
 
 void finishFontPreparation() {
     std::lock_guard lock(preparationMutex);
@@ -290,9 +361,15 @@ void prepareFontsInBackground() {
     [[maybe_unused]] PangoLanguage* volatile language = pango_language_get_default();
     // The font map starts fontconfig on a thread of Pango's own, at once.
     PangoContext* context = makeSharedContext();
+    readKeptMeasurements();
     // Pango's objects are not shared between threads at once: the main thread touches none of
     // them until this thread has been joined.
-    preparation = std::thread([context] { loadFirstFaces(context); });
+    preparation = std::thread([context, &kept = keptOfThisRun().entries] {
+        if (kept.empty())
+            loadFirstFaces(context);
+        else
+            shapeKeptTexts(context, kept);
+    });
 }
 
 PangoContext* sharedPangoContext() {
@@ -301,27 +378,34 @@ PangoContext* sharedPangoContext() {
 }
 
 ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request) {
-    const auto [pango, truncated] = buildLayout(request);
-    PangoRectangle logical;
-    pango_layout_get_extents(pango, nullptr, &logical);
-
-    auto layout = std::make_shared<ui::TextLayout>();
-    layout->request = request;
-    layout->size = {fromPango(logical.width), fromPango(logical.height)};
-    layout->firstBaseline = fromPango(pango_layout_get_baseline(pango) - logical.y);
-    layout->lastBaseline = lastBaseline(pango) - fromPango(logical.y);
-    layout->lineCount = pango_layout_get_line_count(pango);
-    layout->truncated = truncated;
-    auto* data = new PangoTextData{pango, fromPango(logical.x), fromPango(logical.y),
-                                   unwrappedWidth(pango, request, truncated, logical.width)};
-    layout->backendData = std::shared_ptr<PangoTextData>(data, PangoTextDataDeleter{});
-    return layout;
+    return measure(sharedPangoContext(), request);
 }
 
+namespace {
+
+/// Pango's layout for kept measurements: the one the fonts' thread made, or a new one.
+ui::TextLayoutRef measuredByPango(const ui::TextRequest& request) {
+    finishFontPreparation();
+    if (const auto found = keptShapes().find(request); found != keptShapes().end())
+        return found->second;
+    return makePangoLayout(request);
+}
+
+/// Gives kept measurements the Pango layout they stand for. Returns Pango's own measurements.
+ui::TextLayoutRef completeKept(PangoTextData& data) {
+    ui::TextLayoutRef measured = measuredByPango(data.keptRequest);
+    if (!data.layout)
+        data.layout = PANGO_LAYOUT(g_object_ref(pangoDataOf(*measured)->layout));
+    return measured;
+}
+
+} // namespace
+
 const PangoTextData* pangoTextData(const ui::TextLayout& layout) {
-    if (!layout.backendData || !std::get_deleter<PangoTextDataDeleter>(layout.backendData))
-        return nullptr;
-    return static_cast<const PangoTextData*>(layout.backendData.get());
+    PangoTextData* data = pangoDataOf(layout);
+    if (data && !data->layout)
+        completeKept(*data);
+    return data;
 }
 
 ui::Rect PangoTextEngine::caretRect(const ui::TextLayout& layout, std::size_t offset) {
@@ -354,6 +438,12 @@ PangoTextEngine::PangoTextEngine(std::size_t cacheCapacity)
     : capacity_(std::max<std::size_t>(1, cacheCapacity)) {}
 
 std::size_t PangoTextEngine::RequestHash::operator()(const ui::TextRequest& r) const {
+    return hashRequest(r);
+}
+
+namespace {
+
+std::size_t hashRequest(const ui::TextRequest& r) {
     std::size_t seed = 0;
     hashInto(seed, r.text);
     hashInto(seed, r.font.family);
@@ -370,6 +460,8 @@ std::size_t PangoTextEngine::RequestHash::operator()(const ui::TextRequest& r) c
     return seed;
 }
 
+} // namespace
+
 namespace {
 
 /// The request with its width taken out: the key of the layouts that hold for a range of widths.
@@ -385,7 +477,7 @@ ui::TextLayoutRef PangoTextEngine::sameLayoutAtOtherWidth(const ui::TextRequest&
     if (found == widthClasses_.end())
         return nullptr;
     const ui::TextLayoutRef& known = found->second->second;
-    const PangoTextData* data = pangoTextData(*known);
+    const PangoTextData* data = pangoDataOf(*known);
     const int width = wrapWidth(request.maxWidth);
     if (!data || data->unwrappedWidth < 0 || (width >= 0 && width < data->unwrappedWidth))
         return nullptr;
@@ -402,14 +494,117 @@ ui::TextLayoutRef PangoTextEngine::layout(const ui::TextRequest& request) {
     }
     ui::TextLayoutRef result = sameLayoutAtOtherWidth(request);
     if (!result)
-        result = makePangoLayout(request);
+        result = keptOrMeasured(request);
+    if (!settled_ && !keptPath_.empty())
+        firstRequests_.push_back(request);
     entries_.emplace_front(request, result);
     index_.emplace(request, entries_.begin());
-    if (const PangoTextData* data = pangoTextData(*result); data && data->unwrappedWidth >= 0)
+    if (const PangoTextData* data = pangoDataOf(*result); data && data->unwrappedWidth >= 0)
         widthClasses_.insert_or_assign(withoutWidth(request), entries_.begin());
     if (entries_.size() > capacity_)
         evictLeastRecentlyUsed();
     return result;
+}
+
+namespace {
+
+ui::TextLayoutRef layoutFromKept(const KeptTextMeasurement& kept) {
+    auto layout = std::make_shared<ui::TextLayout>();
+    layout->request = kept.request;
+    layout->size = kept.size;
+    layout->firstBaseline = kept.firstBaseline;
+    layout->lastBaseline = kept.lastBaseline;
+    layout->lineCount = kept.lineCount;
+    layout->truncated = kept.truncated;
+    auto* data = new PangoTextData{nullptr, kept.offsetX, kept.offsetY, kept.unwrappedWidth, kept.request};
+    layout->backendData = std::shared_ptr<PangoTextData>(data, PangoTextDataDeleter{});
+    return layout;
+}
+
+KeptTextMeasurement keptFrom(const ui::TextLayout& layout, const PangoTextData& data) {
+    return {layout.request,   layout.size,  layout.firstBaseline, layout.lastBaseline, layout.lineCount,
+            layout.truncated, data.offsetX, data.offsetY,         data.unwrappedWidth};
+}
+
+} // namespace
+
+ui::TextLayoutRef PangoTextEngine::keptOrMeasured(const ui::TextRequest& request) {
+    if (!settled_) {
+        if (const auto found = kept_.find(request); found != kept_.end()) {
+            ui::TextLayoutRef layout = layoutFromKept(found->second);
+            unchecked_.push_back(layout);
+            return layout;
+        }
+    }
+    // The fonts' thread may have laid this text out already (its layouts are read once it ended).
+    if (!keptOfThisRun().entries.empty())
+        return measuredByPango(request);
+    return makePangoLayout(request);
+}
+
+void PangoTextEngine::useKeptMeasurements(std::vector<KeptTextMeasurement> kept, std::string path,
+                                          std::string fingerprint) {
+    kept_.clear();
+    for (const KeptTextMeasurement& measurement : kept)
+        kept_.insert_or_assign(measurement.request, measurement);
+    keptAsRead_ = std::move(kept);
+    keptPath_ = std::move(path);
+    keptFingerprint_ = std::move(fingerprint);
+    settled_ = false;
+}
+
+bool PangoTextEngine::settleMeasurements() {
+    if (settled_)
+        return false;
+    settled_ = true;
+    bool wrong = false;
+    for (const ui::TextLayoutRef& layout : unchecked_) {
+        PangoTextData* data = pangoDataOf(*layout);
+        const ui::TextLayoutRef measured = completeKept(*data);
+        if (!(keptFrom(*layout, *data) == keptFrom(*measured, *pangoDataOf(*measured))))
+            wrong = true;
+    }
+    unchecked_.clear();
+    kept_.clear();
+    if (wrong) {
+        // Whatever was measured from the kept values goes; the texts are measured anew.
+        entries_.clear();
+        index_.clear();
+        widthClasses_.clear();
+    }
+    if (!keptPath_.empty())
+        writeFirstMeasurements();
+    firstRequests_.clear();
+    return wrong;
+}
+
+void PangoTextEngine::writeFirstMeasurements() {
+    std::vector<KeptTextMeasurement> first;
+    std::unordered_set<ui::TextRequest, RequestHash> seen;
+    for (const ui::TextRequest& request : firstRequests_) {
+        if (!seen.insert(request).second)
+            continue;
+        const auto found = index_.find(request);
+        const ui::TextLayoutRef layout =
+            found != index_.end() ? found->second->second : measuredByPango(request);
+        if (const PangoTextData* data = pangoDataOf(*layout))
+            first.push_back(keptFrom(*layout, *data));
+    }
+    std::unordered_map<ui::TextRequest, const KeptTextMeasurement*, RequestHash> read;
+    for (const KeptTextMeasurement& measurement : keptAsRead_)
+        read.emplace(measurement.request, &measurement);
+    const bool unchanged =
+        first.size() == read.size() && std::all_of(first.begin(), first.end(), [&](const auto& m) {
+            const auto found = read.find(m.request);
+            return found != read.end() && *found->second == m;
+        });
+    if (unchanged || first.empty())
+        return;
+    // Written once the frame being drawn is on the screen.
+    dispatch::DispatchQueue::main().async(
+        [path = keptPath_, fingerprint = keptFingerprint_, first = std::move(first)] {
+            writeKeptTextMeasurements(path, fingerprint, first);
+        });
 }
 
 void PangoTextEngine::evictLeastRecentlyUsed() {

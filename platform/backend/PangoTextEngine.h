@@ -2,6 +2,7 @@
 // Text layout with Pango and fontconfig. The system font is Inter; monospaced text uses DejaVu
 // Sans Mono. Layouts are measured without hinted metrics, so a layout measured once in points
 // draws identically at any scale factor. Main thread only.
+#include "platform/backend/KeptTextMeasurements.h"
 #include "platform/views/drawing/TextEngine.h"
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -21,12 +23,17 @@ inline constexpr const char* monospacedFontFamily = "DejaVu Sans Mono";
 /// What the backend keeps in `ui::TextLayout::backendData`: the Pango layout and the offset
 /// of its logical rectangle, so drawing at a layout's origin puts the text's box there.
 struct PangoTextData {
-    PangoLayout* layout = nullptr; // owned: one reference
+    /// Owned: one reference. Null while the measurements are kept ones that the fonts have not
+    /// been asked about yet; `pangoTextData` lays the text out then.
+    PangoLayout* layout = nullptr;
     double offsetX = 0, offsetY = 0;
     /// In Pango units, the least wrap width at which the text lays out exactly as here, every
     /// wider one (and none) included: set when the text did not wrap and was not cut, -1 when a
     /// wider width could lay it out otherwise.
     int unwrappedWidth = -1;
+    /// For kept measurements: the request they were measured for (a layout of another width may
+    /// share them).
+    ui::TextRequest keptRequest;
 };
 
 /// The size symbol glyphs are laid out at; they are drawn scaled to their own size (see the
@@ -43,7 +50,20 @@ PangoContext* sharedPangoContext();
 /// the main thread; later calls do nothing. The first use of the shared context waits for it.
 /// A program that starts it calls `finishFontPreparation` before `main` returns, whether or not
 /// it laid out any text.
+/// It also reads the measurements of the texts the last run's first window needed (when they were
+/// made by the same text libraries, program and language), lays those texts out on that thread
+/// once the faces are loaded, and gives them to the engine `HeadlessBackend::installTextEngine`
+/// makes (see `PangoTextEngine::useKeptMeasurements`).
 void prepareFontsInBackground();
+
+/// The measurements `prepareFontsInBackground` read, and where to keep the next ones; empty when
+/// it has not run.
+struct KeptMeasurements {
+    std::vector<KeptTextMeasurement> entries;
+    std::string path, fingerprint;
+    bool active = false;
+};
+const KeptMeasurements& keptMeasurementsOfThisRun();
 
 /// Waits for `prepareFontsInBackground`'s thread to finish, when one runs. The text libraries
 /// free their tables at exit, in handlers registered as they first use them (on that thread):
@@ -56,6 +76,7 @@ ui::TextLayoutRef makePangoLayout(const ui::TextRequest& request);
 
 /// The Pango data of a layout made by this backend, or nullptr when it was made by another
 /// engine (or has none); the check is by the owner's deleter type, so it is safe for any layout.
+/// A layout given from kept measurements is laid out by Pango here, the first time.
 const PangoTextData* pangoTextData(const ui::TextLayout& layout);
 
 /// The font fontconfig picks for a descriptor, as Pango describes it.
@@ -82,6 +103,14 @@ class PangoTextEngine final : public ui::TextEngine {
     /// Fonts actually used for the glyphs of a laid-out text, in order of first use.
     std::vector<std::string> fontFamiliesUsed(const ui::TextLayout& layout) const;
 
+    /// Measures the texts of `kept` from those measurements, without Pango, until the engine is
+    /// settled: the first window can be laid out while the fonts still load. Settling checks
+    /// each against Pango and, when `path` is set, writes the measurements of the texts laid out
+    /// until then to `path` for the next run (unless they are the ones read).
+    void useKeptMeasurements(std::vector<KeptTextMeasurement> kept, std::string path = {},
+                             std::string fingerprint = {});
+    bool settleMeasurements() override;
+
     std::size_t cacheSize() const { return entries_.size(); }
     std::size_t cacheCapacity() const { return capacity_; }
 
@@ -95,6 +124,9 @@ class PangoTextEngine final : public ui::TextEngine {
     /// is also one it fits in; null otherwise.
     ui::TextLayoutRef sameLayoutAtOtherWidth(const ui::TextRequest& request) const;
     void evictLeastRecentlyUsed();
+    /// A layout from the kept measurements of `request`, or from Pango.
+    ui::TextLayoutRef keptOrMeasured(const ui::TextRequest& request);
+    void writeFirstMeasurements();
 
     std::size_t capacity_;
     std::list<Entry> entries_; // most recently used first
@@ -102,6 +134,15 @@ class PangoTextEngine final : public ui::TextEngine {
     /// Entries of layouts that hold for every width from their own up, by their request
     /// without its width (the latest such layout of each).
     std::unordered_map<ui::TextRequest, std::list<Entry>::iterator, RequestHash> widthClasses_;
+
+    std::unordered_map<ui::TextRequest, KeptTextMeasurement, RequestHash> kept_;
+    std::vector<KeptTextMeasurement> keptAsRead_;
+    std::string keptPath_, keptFingerprint_;
+    /// Layouts given from kept measurements, to be checked when the engine settles.
+    std::vector<ui::TextLayoutRef> unchecked_;
+    /// The requests laid out before the engine settled, in order.
+    std::vector<ui::TextRequest> firstRequests_;
+    bool settled_ = false;
 };
 
 } // namespace backend

@@ -16,12 +16,16 @@
 #include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/Primitive.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Text.h"
 #include "platform/views/input/Input.h"
 #include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Stack.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace appkit;
@@ -466,4 +470,45 @@ TEST_F(HostingTest, ContentSeesWhetherItsWindowIsKeyMainOrNeither) {
     other->close();
     panel->close();
     window->close();
+}
+
+namespace {
+
+/// Measures texts half as wide again as the harness's engine until it is settled, and finds
+/// those measurements wrong then, as kept measurements of another font would be.
+class UnsettledTextEngine final : public ui::TextEngine {
+  public:
+    ui::TextLayoutRef layout(const ui::TextRequest& request) override {
+        auto layout = std::make_shared<ui::TextLayout>(*measured_.layout(request));
+        if (!settled_)
+            layout->size.width *= 1.5;
+        return layout;
+    }
+    bool settleMeasurements() override { return !std::exchange(settled_, true); }
+
+  private:
+    ui::FallbackTextEngine measured_;
+    bool settled_ = false;
+};
+
+} // namespace
+
+TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWindowIsDrawn) {
+    ui::setTextEngine(std::make_shared<UnsettledTextEngine>());
+    WindowScene scene("Texts", "texts", [] {
+        return ui::View(ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
+    });
+    scene.defaultSize({300, 100});
+    scene.prepare();
+    auto window = scene.open();
+    drain();
+    auto* presenter = dynamic_cast<HeadlessPresenter*>(window->presenter());
+    ASSERT_NE(presenter, nullptr);
+    std::map<std::string, double> left;
+    for (const auto& command : presenter->lastDisplayList().commands)
+        if (auto text = std::get_if<ui::dl::DrawText>(&command))
+            left[text->layout->request.text] = text->origin.x;
+    ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
+    ASSERT_TRUE(left.contains("Hello") && left.contains("World"));
+    EXPECT_EQ(left["World"] - left["Hello"], 35) << "the harness measures \"Hello\" 35 points wide";
 }

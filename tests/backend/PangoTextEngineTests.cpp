@@ -1,8 +1,12 @@
 #include "platform/backend/PangoTextEngine.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/views/drawing/Font.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <pango/pango.h>
+
+#include <filesystem>
 
 using backend::PangoTextEngine;
 
@@ -314,4 +318,112 @@ TEST(PangoTextEngine, ForgetsAWidthClassWithTheLayoutItEvicts) {
     EXPECT_NE(layout->backendData, natural->backendData);
     EXPECT_EQ(layout->size, natural->size);
     EXPECT_EQ(engine.cacheSize(), 2u);
+}
+
+namespace {
+
+backend::KeptTextMeasurement keptOf(const ui::TextLayout& layout) {
+    const backend::PangoTextData* data = backend::pangoTextData(layout);
+    return {layout.request,   layout.size,   layout.firstBaseline, layout.lastBaseline, layout.lineCount,
+            layout.truncated, data->offsetX, data->offsetY,        data->unwrappedWidth};
+}
+
+void expectSameMeasurements(const ui::TextLayout& a, const ui::TextLayout& b) {
+    EXPECT_EQ(keptOf(a), keptOf(b)) << a.request.text;
+}
+
+} // namespace
+
+TEST(PangoTextEngine, LaysKeptTextsOutFromTheirMeasurementsAndChecksThemWhenSettled) {
+    const ui::TextRequest title = request("Keep the icons in order"), wrapped = [] {
+        ui::TextRequest r = request(paragraph);
+        r.maxWidth = 160;
+        return r;
+    }();
+    const ui::TextLayoutRef titleByPango = backend::makePangoLayout(title);
+    const ui::TextLayoutRef wrappedByPango = backend::makePangoLayout(wrapped);
+    backend::KeptTextMeasurement wrongTitle = keptOf(*titleByPango);
+    wrongTitle.size.width += 3;
+
+    struct Case {
+        const char* name;
+        std::vector<backend::KeptTextMeasurement> kept;
+        double titleWidthBeforeSettling;
+        bool settlingFindsThemWrong;
+    };
+    const Case cases[] = {
+        {"as Pango measures them",
+         {keptOf(*titleByPango), keptOf(*wrappedByPango)},
+         titleByPango->size.width,
+         false},
+        {"one of them wrong", {wrongTitle, keptOf(*wrappedByPango)}, titleByPango->size.width + 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PangoTextEngine engine;
+        engine.useKeptMeasurements(c.kept);
+        const ui::TextLayoutRef keptTitle = engine.layout(title);
+        EXPECT_EQ(keptTitle->size.width, c.titleWidthBeforeSettling);
+        expectSameMeasurements(*engine.layout(wrapped), *wrappedByPango);
+        // A text with no kept measurements is measured by Pango at once.
+        expectSameMeasurements(*engine.layout(request("Not kept")),
+                               *backend::makePangoLayout(request("Not kept")));
+
+        EXPECT_EQ(engine.settleMeasurements(), c.settlingFindsThemWrong);
+        EXPECT_FALSE(engine.settleMeasurements()) << "settles once";
+        expectSameMeasurements(*engine.layout(title), *titleByPango);
+        expectSameMeasurements(*engine.layout(wrapped), *wrappedByPango);
+        // The kept layout draws Pango's own lines.
+        const backend::PangoTextData* drawn = backend::pangoTextData(*keptTitle);
+        ASSERT_NE(drawn->layout, nullptr);
+        EXPECT_STREQ(pango_layout_get_text(drawn->layout), title.text.c_str());
+    }
+}
+
+TEST(PangoTextEngine, AKeptTextDrawnBeforeSettlingIsLaidOutByPangoThen) {
+    const ui::TextRequest title = request("Extension");
+    PangoTextEngine engine;
+    engine.useKeptMeasurements({keptOf(*backend::makePangoLayout(title))});
+    // The same measurements serve a wider width of the same text, sharing its drawing.
+    ui::TextRequest wider = title;
+    wider.maxWidth = 400;
+    const ui::TextLayoutRef shown = engine.layout(title);
+    const ui::TextLayoutRef atWiderWidth = engine.layout(wider);
+    const backend::PangoTextData* data = backend::pangoTextData(*atWiderWidth);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->layout, nullptr);
+    EXPECT_EQ(backend::pangoTextData(*shown)->layout, data->layout);
+    EXPECT_FALSE(engine.settleMeasurements());
+}
+
+TEST(PangoTextEngine, KeepsTheMeasurementsOfTheTextsLaidOutBeforeSettlingForTheNextRun) {
+    testsupport::TemporaryFolder folder;
+    const std::string path = folder / "kept/text-measurements";
+    const ui::TextRequest first = request("General"), second = request("Icons", 20), later = request("More");
+    const std::string fingerprint = "libraries and program of this run";
+
+    PangoTextEngine engine;
+    engine.useKeptMeasurements({}, path, fingerprint);
+    engine.layout(first);
+    engine.layout(second);
+    engine.layout(first);
+    EXPECT_FALSE(engine.settleMeasurements());
+    engine.layout(later);
+    dispatch::RunLoop::main().runUntilIdle();
+
+    const std::vector<backend::KeptTextMeasurement> kept =
+        backend::readKeptTextMeasurements(path, fingerprint);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], keptOf(*backend::makePangoLayout(first)));
+    EXPECT_EQ(kept[1], keptOf(*backend::makePangoLayout(second)));
+
+    // A run whose first texts are the kept ones, measured alike, leaves the file as it is.
+    std::filesystem::remove(path);
+    PangoTextEngine next;
+    next.useKeptMeasurements(kept, path, fingerprint);
+    next.layout(first);
+    next.layout(second);
+    EXPECT_FALSE(next.settleMeasurements());
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(std::filesystem::exists(path));
 }

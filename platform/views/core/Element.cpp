@@ -238,7 +238,16 @@ void Element::setNeedsLayout() {
         host_->setNeedsUpdate();
 }
 
+void Element::dropStaleMeasurements() {
+    if (measurementGeneration_ == textMeasurementGeneration())
+        return;
+    measurementGeneration_ = textMeasurementGeneration();
+    layoutValid_ = false;
+    needsPlacement_ = true;
+}
+
 Size Element::sizeThatFits(ProposedSize proposal) {
+    dropStaleMeasurements();
     if (!layoutValid_) {
         sizeCacheCount_ = 0;
         sizeCacheNext_ = 0;
@@ -269,6 +278,7 @@ ProposedSize Element::placementProposal(Size size) const {
 }
 
 void Element::place(Rect bounds) {
+    dropStaleMeasurements();
     if (parent_) {
         const Rect inherited = parent_->safeRect_;
         if (!(inherited == safeRect_)) {

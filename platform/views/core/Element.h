@@ -163,6 +163,8 @@ class Element : public std::enable_shared_from_this<Element> {
     /// Unmounts a child; one that leaves with a transition is kept for drawing until it ends.
     void retire(const ElementRef& child);
     void noteFrameChange(const Rect& from, const Rect& to);
+    /// Forgets sizes and placement made from text measurements that have since been corrected.
+    void dropStaleMeasurements();
     ElementRef takeMatching(std::vector<ElementRef>& old, std::size_t hint, const ChildKey& key);
 
     ViewHost* host_;
@@ -184,6 +186,8 @@ class Element : public std::enable_shared_from_this<Element> {
     bool needsRebuild_ = false;
     bool layoutValid_ = false;
     bool needsPlacement_ = true;
+    /// The text measurement generation the cached sizes and placement were made in.
+    unsigned measurementGeneration_ = 0;
     std::array<std::pair<ProposedSize, Size>, 8> sizeCache_{};
     std::size_t sizeCacheCount_ = 0, sizeCacheNext_ = 0;
     std::pair<ProposedSize, Size> lastAnswer_{};

@@ -126,6 +126,7 @@ void ViewHost::update() {
     if (inUpdate_)
         return; // a write during the update already asked for another pass
     inUpdate_ = true;
+    measurementGeneration_ = textMeasurementGeneration();
     ++statistics_.updates;
     for (int pass = 0; pass < maximumPassesPerUpdate; ++pass) {
         updateRequested_ = false;

@@ -8,6 +8,7 @@
 #include "platform/views/core/Element.h"
 #include "platform/views/core/View.h"
 #include "platform/views/drawing/DisplayList.h"
+#include "platform/views/drawing/TextEngine.h"
 #include "platform/views/input/Input.h"
 
 #include <cstdint>
@@ -45,7 +46,10 @@ class ViewHost {
     void setUpdateScheduler(std::function<void()> requestUpdate);
     /// Asks for one update (coalesced until it runs).
     void setNeedsUpdate();
-    bool needsUpdate() const { return updateRequested_ || rootChanged_ || !dirty_.empty(); }
+    bool needsUpdate() const {
+        return updateRequested_ || rootChanged_ || !dirty_.empty() ||
+               measurementGeneration_ != textMeasurementGeneration();
+    }
     /// Build, layout and the after-layout actions, repeated while they dirty the tree (bounded).
     void update();
     void updateIfNeeded() {
@@ -140,6 +144,8 @@ class ViewHost {
     std::function<void()> requestUpdate_;
     std::shared_ptr<ViewHost*> alive_;
     bool updateRequested_ = false;
+    /// The text measurement generation of the last update.
+    unsigned measurementGeneration_ = 0;
     bool inUpdate_ = false;
     bool inLayout_ = false;
     Transaction transaction_;

@@ -10,6 +10,8 @@ std::shared_ptr<TextEngine>& installedEngine() {
     return engine;
 }
 
+unsigned measurementGeneration = 0; // main thread only
+
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -63,6 +65,18 @@ void setTextEngine(std::shared_ptr<TextEngine> engine) {
 }
 TextEngine* textEngine() {
     return installedEngine().get();
+}
+
+bool settleTextMeasurements() {
+    TextEngine* engine = textEngine();
+    if (!engine || !engine->settleMeasurements())
+        return false;
+    ++measurementGeneration;
+    return true;
+}
+
+unsigned textMeasurementGeneration() {
+    return measurementGeneration;
 }
 
 Rect TextEngine::caretRect(const TextLayout& layout, std::size_t offset) {

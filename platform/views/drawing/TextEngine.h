@@ -68,10 +68,22 @@ class TextEngine {
     virtual Rect caretRect(const TextLayout& layout, std::size_t offset);
     /// The caret offset nearest to `point`.
     virtual std::size_t offsetAtPoint(const TextLayout& layout, Point point);
+
+    /// Checks the measurements the engine gave before it could take them from the fonts (kept
+    /// from an earlier run, say) against the fonts themselves. True when any of them was wrong:
+    /// sizes measured from them are stale. Later layouts come from the fonts.
+    virtual bool settleMeasurements() { return false; }
 };
 
 /// The process's text engine; layout of text without one installed gives empty layouts.
 void setTextEngine(std::shared_ptr<TextEngine> engine);
 TextEngine* textEngine();
+
+/// Settles the installed engine's measurements (see `TextEngine::settleMeasurements`) before a
+/// frame is drawn from them. When any was wrong, the measurement generation moves on, which
+/// makes every element measure again at its next layout; returns whether it did.
+bool settleTextMeasurements();
+/// Counts the times measurements already handed out turned out wrong.
+unsigned textMeasurementGeneration();
 
 } // namespace ui
