@@ -11,7 +11,8 @@
 // The window's first frame waits for three things that do not depend on each other: the display
 // connection (SDL's video start, whose keyboard part reads the X input method's compose table),
 // the fonts (fontconfig's start), and the window's content laid out. The first two run on
-// threads of their own while this thread builds and lays out the window.
+// threads of their own while this thread builds and lays out the window, from the text
+// measurements the last run kept where it can, and then draws it once the fonts are there.
 //
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
@@ -85,7 +86,7 @@ int run() {
     });
     appkit::WindowScene& scene = application.buildScene(initialTab());
     if (displayNamed())
-        scene.prepare();
+        backend::drawFirstFrameAhead(*scene.prepare());
     if (backend::videoAvailable() && backend::installSdlBackend())
         return runWithWindow(scene);
     return runWithoutDisplay();

@@ -16,6 +16,7 @@
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/views/drawing/TextEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -364,7 +365,10 @@ bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Siz
     // raster itself stays what the display list draws and a partial redraw can be shaded again
     // in place.
     const bool shaded = window_.hasShadow();
-    if (shaded != shownShaded_)
+    const bool firstShown = presents_ == 0;
+    if (firstShown)
+        adoptFrameDrawnAhead();
+    else if (shaded != shownShaded_)
         retained_.invalidate();
     const RetainedRaster::Changes changes = retained_.update(displayList, size, native_->scale(), background);
     const RasterImage& drawn = retained_.image();
@@ -373,7 +377,7 @@ bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Siz
         shade = [scale = native_->scale()](RasterImage& shown, const PixelRect& rect) {
             drawRectangleEdgeShadow(shown, scale, rect);
         };
-    if (changes.whole) {
+    if (changes.whole || firstShown) {
         shownShaded_ = shaded;
         native_->setShape(OutlineMask::full(drawn.width(), drawn.height()));
         screenBehind_ = {};
@@ -400,12 +404,41 @@ void SdlWindowPresenter::restoreWindowsInFront() {
     }
 }
 
-std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {
-    if (!window_.isOpaque())
+namespace {
+
+/// What a window's frames are drawn over: nothing for a window that is not opaque, else its
+/// background colour made opaque.
+std::optional<ui::RGBA> drawingBackgroundOf(const appkit::Window& window) {
+    if (!window.isOpaque())
         return std::nullopt;
-    const ui::RGBA background = window_.backgroundColor();
+    const ui::RGBA background = window.backgroundColor();
     return background.alpha > 0 ? ui::RGBA{background.red, background.green, background.blue, 1}
                                 : ui::RGBA{1, 1, 1, 1};
+}
+
+struct FrameDrawnAhead {
+    const appkit::Window* window = nullptr;
+    RetainedRaster raster;
+};
+
+/// Main thread only.
+std::optional<FrameDrawnAhead>& frameDrawnAhead() {
+    static std::optional<FrameDrawnAhead> frame;
+    return frame;
+}
+
+} // namespace
+
+std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {
+    return drawingBackgroundOf(window_);
+}
+
+void SdlWindowPresenter::adoptFrameDrawnAhead() {
+    std::optional<FrameDrawnAhead>& ahead = frameDrawnAhead();
+    if (!ahead || ahead->window != &window_)
+        return;
+    retained_ = std::move(ahead->raster);
+    ahead.reset();
 }
 
 void SdlWindowPresenter::prepareForScreen(RasterImage& image) {
@@ -874,11 +907,27 @@ void startSdlBackendInBackground() {
     appkit::Screen::setScreens({standIn});
 }
 
+void drawFirstFrameAhead(appkit::Window& window) {
+    const std::shared_ptr<appkit::PlatformView> content = window.contentView();
+    if (ui::settleTextMeasurements() && content)
+        content->setNeedsLayout(true);
+    if (content)
+        content->layoutSubtreeIfNeeded();
+    const ui::Size size = window.frame().size;
+    const std::optional<ui::RGBA> background = drawingBackgroundOf(window);
+    if (!background || size.width < 1 || size.height < 1)
+        return;
+    FrameDrawnAhead ahead{&window, {}};
+    ahead.raster.update(window.drawingWithOverlays(), size, displayScale(), *background);
+    frameDrawnAhead() = std::move(ahead);
+}
+
 bool installSdlBackend() {
     HeadlessBackend::installTextEngine();
     if (!videoAvailable()) {
         std::fprintf(stderr, "backend: no display available (%s); windows are kept in memory only\n",
                      sdl::load() ? SDL_GetError() : sdl::loadError().c_str());
+        frameDrawnAhead().reset();
         appkit::setBackend(nullptr);
         return false;
     }

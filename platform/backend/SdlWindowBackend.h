@@ -63,6 +63,8 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// The SDL window, while the model's window is on screen or was shown once and not closed.
     NativeWindow* native() const { return native_.get(); }
     int presentCount() const { return presents_; }
+    /// What the window's raster did with its cache of composited groups so far.
+    RenderCacheStatistics rasterCacheStatistics() const { return retained_.cacheStatistics(); }
 
     /// What the window showed was lost (exposed): the next drawing is shown whole.
     void invalidateDrawing() { retained_.invalidate(); }
@@ -95,9 +97,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// whenever it changes its size or size limits, which without a window manager would cover
     /// its popovers, menus and panels.
     void restoreWindowsInFront();
-    /// What a frame is drawn over: nothing for a window that is not opaque, else the window's
-    /// background colour made opaque.
     std::optional<ui::RGBA> drawingBackground() const;
+    /// Starts from the frame `drawFirstFrameAhead` drew for this window, if any.
+    void adoptFrameDrawnAhead();
     /// Makes a rendered frame what the screen can show: under a compositor, surrounded by its
     /// shadow; without one, cut to its outline, opaque inside, with the edge shadow and the fade
     /// drawn in.
@@ -195,6 +197,12 @@ class SdlWindowBackend final : public appkit::Backend {
 /// (`startVideoInBackground`); until `installSdlBackend` the screens are a stand-in with the
 /// display's scale, so windows can be made and laid out (not shown) meanwhile.
 void startSdlBackendInBackground();
+
+/// Draws the first frame of a window that is laid out but not on the screen yet, while the window
+/// system starts (the fonts' start is waited for): when the window is shown, it begins from that
+/// frame and draws only what changed since. A window drawn over the screen (not opaque) is left
+/// to be drawn when shown.
+void drawFirstFrameAhead(appkit::Window& window);
 
 /// Installs the SDL backend (and the Pango text engine) when a display is available; returns
 /// whether windows are real. Without a display the headless backend stays and one line on

@@ -177,6 +177,49 @@ TEST_F(SdlWindowBackendTest, AChangedDrawingShowsTheSamePixelsAsAWholeRasterOfIt
     }
 }
 
+TEST_F(SdlWindowBackendTest, AWindowShownAfterItsFirstFrameWasDrawnAheadDrawsOnlyWhatChangedSince) {
+    // Five squares with shadows, each a composited group of the window's raster; the middle one
+    // changes colour between the frame drawn ahead and the window's showing.
+    auto squares = [](ui::Color middle) {
+        ui::ViewList row;
+        for (int i = 0; i < 5; ++i)
+            row.push_back(ui::Rectangle()
+                              .fill(i == 2 ? middle : ui::Color(0.2, 0.6, 0.3))
+                              .frame(40, 40)
+                              .shadow({.radius = 3, .y = 2}));
+        return ui::HStack({.spacing = 12}, row);
+    };
+    auto window =
+        std::make_shared<Window>(appkit::Rect{20, 200, 300, 200}, appkit::WindowStyleMask::titled());
+    auto content = std::make_shared<appkit::HostingView>(squares(ui::Color(0.2, 0.6, 0.3)));
+    window->setContentView(content);
+    content->layoutSubtreeIfNeeded();
+    backend::drawFirstFrameAhead(*window);
+    content->setRootView(squares(ui::Color(1, 0, 0)));
+    window->makeKeyAndOrderFront();
+    pump(150ms);
+    auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
+    ASSERT_TRUE(presenter && presenter->native());
+    // Drawn ahead: the five groups. Shown: the changed one drawn again into the same cache; a
+    // raster begun anew would have drawn only the five of the shown frame.
+    EXPECT_GT(presenter->rasterCacheStatistics().groupMisses, 5u);
+
+    const backend::RasterImage shown = presenter->native()->capture();
+    ui::RGBA background = window->backgroundColor();
+    background.alpha = 1;
+    backend::RasterImage whole = backend::CairoRenderer::render(
+        window->drawingWithOverlays(), window->frame().size, presenter->native()->scale(), background);
+    backend::drawEdgeShadow(whole, backend::OutlineMask::full(whole.width(), whole.height()),
+                            presenter->native()->scale());
+    ASSERT_EQ(shown.width(), whole.width());
+    ASSERT_EQ(shown.height(), whole.height());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += (shown.pixel(x, y) | 0xff000000u) != (whole.pixel(x, y) | 0xff000000u);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SdlWindowBackendTest, InputArrivesAsPlatformEventsWithTheOriginAtTheBottomLeft) {
     auto window = twoColourWindow({20, 200, 300, 200});
     auto other = twoColourWindow({20, 520, 300, 200});
