@@ -85,8 +85,14 @@ int run() {
         });
     });
     appkit::WindowScene& scene = application.buildScene(initialTab());
-    if (displayNamed())
-        backend::drawFirstFrameAhead(*scene.prepare());
+    if (displayNamed()) {
+        appkit::Window& window = *scene.prepare();
+        // The fonts are waited for here; when the window system is not there yet either, the
+        // first frame is drawn meanwhile (drawn once it is there, it would be drawn only once).
+        window.layoutContentForDrawing();
+        if (backend::videoStillStarting())
+            backend::drawFirstFrameAhead(window);
+    }
     if (backend::videoAvailable() && backend::installSdlBackend())
         return runWithWindow(scene);
     return runWithoutDisplay();

@@ -40,8 +40,10 @@ function(tarnu_tests layer)
     # CTest runs (and lists) each test through this launcher.
     set_target_properties(${layer}_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/scripts/WithOwnDisplay.sh)
   endif()
+  # What the programs under test cache (the application's text measurements, say) stays in the
+  # build folder, away from the user's own cache.
   gtest_discover_tests(${layer}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${layer}
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/cache"
     RUN_SERIAL ${T_SERIAL})
 endfunction()
 

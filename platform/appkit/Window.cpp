@@ -245,12 +245,16 @@ void Window::displayIfNeeded() {
         display();
 }
 
-void Window::display() {
-    // Texts measured before the fonts were ready are checked before anything is drawn from them.
-    if (ui::settleTextMeasurements() && contentView_)
+void Window::layoutContentForDrawing() {
+    if (!contentView_)
+        return;
+    if (ui::settleTextMeasurements())
         contentView_->setNeedsLayout(true);
-    if (contentView_)
-        contentView_->layoutSubtreeIfNeeded();
+    contentView_->layoutSubtreeIfNeeded();
+}
+
+void Window::display() {
+    layoutContentForDrawing();
     if (visible_ && sheetParent_) {
         sheetParent_->viewsNeedDisplay(); // a sheet shows in its parent's drawing
     } else if (visible_) {

@@ -406,6 +406,9 @@ class Window : public Responder {
     /// Lays out pending content and presents a new drawing when something changed.
     void displayIfNeeded();
     void display();
+    /// Lays out pending content, first checking the texts measured before the fonts were ready
+    /// (laying the content out anew when any was wrong), as a display does before it draws.
+    void layoutContentForDrawing();
     bool viewsNeedDisplay() const { return needsDisplay_; }
     /// Called by views of this window when they need drawing; schedules a display pass.
     void viewsNeedDisplay(bool needs = true);

@@ -493,10 +493,12 @@ ui::TextLayoutRef PangoTextEngine::layout(const ui::TextRequest& request) {
         return found->second->second;
     }
     ui::TextLayoutRef result = sameLayoutAtOtherWidth(request);
-    if (!result)
+    if (!result) {
         result = keptOrMeasured(request);
-    if (!settled_ && !keptPath_.empty())
-        firstRequests_.push_back(request);
+        // Kept for the next run: the layouts measured on their own (the others come from these).
+        if (!settled_ && !keptPath_.empty())
+            firstRequests_.push_back(request);
+    }
     entries_.emplace_front(request, result);
     index_.emplace(request, entries_.begin());
     if (const PangoTextData* data = pangoDataOf(*result); data && data->unwrappedWidth >= 0)

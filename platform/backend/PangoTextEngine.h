@@ -140,7 +140,7 @@ class PangoTextEngine final : public ui::TextEngine {
     std::string keptPath_, keptFingerprint_;
     /// Layouts given from kept measurements, to be checked when the engine settles.
     std::vector<ui::TextLayoutRef> unchecked_;
-    /// The requests laid out before the engine settled, in order.
+    /// The requests measured on their own before the engine settled, in order.
     std::vector<ui::TextRequest> firstRequests_;
     bool settled_ = false;
 };

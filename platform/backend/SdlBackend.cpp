@@ -188,6 +188,8 @@ std::string utf8(char32_t c) {
 }
 
 std::atomic<bool> videoStarted{false};
+// Set when the thread that starts the video has done so, or failed to.
+std::atomic<bool> videoStartEnded{false};
 std::atomic<uint32_t> wakeEventType{0};
 
 PointerButton pointerButton(uint8_t sdlButton) {
@@ -656,7 +658,13 @@ void startVideoInBackground() {
     videoStart = std::thread([scale = std::move(scale)]() mutable {
         scale.set_value(readDisplayScale());
         startVideo();
+        videoStartEnded = true;
     });
+}
+
+bool videoStillStarting() {
+    std::lock_guard lock(videoStartMutex);
+    return videoStart.joinable() && !videoStartEnded;
 }
 
 bool videoAvailable() {

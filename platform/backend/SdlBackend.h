@@ -168,6 +168,8 @@ void cacheParsedComposeTable();
 /// locale it had (SDL switches the process's locale for a moment) and makes no SDL or Xlib
 /// call. Later calls do nothing.
 void startVideoInBackground();
+/// Whether the thread `startVideoInBackground` began still starts the video, without waiting.
+bool videoStillStarting();
 /// Whether SDL's video driver `driverName` shows windows on a display someone can see.
 bool isDisplayDriver(const char* driverName);
 

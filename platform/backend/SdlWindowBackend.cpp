@@ -16,7 +16,6 @@
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/views/drawing/TextEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -908,11 +907,7 @@ void startSdlBackendInBackground() {
 }
 
 void drawFirstFrameAhead(appkit::Window& window) {
-    const std::shared_ptr<appkit::PlatformView> content = window.contentView();
-    if (ui::settleTextMeasurements() && content)
-        content->setNeedsLayout(true);
-    if (content)
-        content->layoutSubtreeIfNeeded();
+    window.layoutContentForDrawing();
     const ui::Size size = window.frame().size;
     const std::optional<ui::RGBA> background = drawingBackgroundOf(window);
     if (!background || size.width < 1 || size.height < 1)

@@ -198,10 +198,11 @@ class SdlWindowBackend final : public appkit::Backend {
 /// display's scale, so windows can be made and laid out (not shown) meanwhile.
 void startSdlBackendInBackground();
 
-/// Draws the first frame of a window that is laid out but not on the screen yet, while the window
-/// system starts (the fonts' start is waited for): when the window is shown, it begins from that
-/// frame and draws only what changed since. A window drawn over the screen (not opaque) is left
-/// to be drawn when shown.
+/// Draws the first frame of a window that is laid out but not on the screen yet (once the fonts
+/// are there, see `appkit::Window::layoutContentForDrawing`), to use the time the window system
+/// takes to start: when the window is shown, it begins from that frame and draws only what
+/// changed since (the key window's look, at least). A window drawn over the screen (not opaque)
+/// is left to be drawn when shown.
 void drawFirstFrameAhead(appkit::Window& window);
 
 /// Installs the SDL backend (and the Pango text engine) when a display is available; returns

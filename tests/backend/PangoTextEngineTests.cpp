@@ -407,6 +407,10 @@ TEST(PangoTextEngine, KeepsTheMeasurementsOfTheTextsLaidOutBeforeSettlingForTheN
     engine.layout(first);
     engine.layout(second);
     engine.layout(first);
+    // Measured from the layout of `first`, as it fits: nothing of its own to keep.
+    ui::TextRequest firstAtAWidth = first;
+    firstAtAWidth.maxWidth = 500;
+    engine.layout(firstAtAWidth);
     EXPECT_FALSE(engine.settleMeasurements());
     engine.layout(later);
     dispatch::RunLoop::main().runUntilIdle();
