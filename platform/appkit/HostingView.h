@@ -51,6 +51,9 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
 
     HostingSizingOptions sizingOptions() const { return sizingOptions_; }
     void setSizingOptions(HostingSizingOptions options);
+    /// The next layout sizes the window as if it had never been sized (for its ideal size when
+    /// it has none).
+    void sizeWindowAnew() { windowSized_ = false; }
     /// Values placed in the environment of the whole content (below the window's own ones).
     void setEnvironment(ui::EnvironmentValues environment);
 

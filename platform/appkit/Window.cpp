@@ -245,12 +245,27 @@ void Window::displayIfNeeded() {
         display();
 }
 
+namespace {
+
+void markSubtreeNeedsLayout(PlatformView& view) {
+    view.setNeedsLayout(true);
+    for (const auto& child : view.subviews())
+        markSubtreeNeedsLayout(*child);
+}
+
+} // namespace
+
 void Window::layoutContentForDrawing() {
-    if (!contentView_)
-        return;
-    if (ui::settleTextMeasurements())
-        contentView_->setNeedsLayout(true);
-    contentView_->layoutSubtreeIfNeeded();
+    // Whatever any window laid out from the measurements found wrong is laid out again.
+    if (ui::settleTextMeasurements()) {
+        for (const std::shared_ptr<Window>& window : Application::shared().windows())
+            if (window->contentView_)
+                markSubtreeNeedsLayout(*window->contentView_);
+        if (contentView_)
+            markSubtreeNeedsLayout(*contentView_);
+    }
+    if (contentView_)
+        contentView_->layoutSubtreeIfNeeded();
 }
 
 void Window::display() {

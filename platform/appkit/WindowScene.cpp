@@ -1,5 +1,7 @@
 #include "platform/appkit/WindowScene.h"
 
+#include "platform/views/drawing/TextEngine.h"
+
 namespace appkit {
 
 WindowScene::WindowScene(ui::LocalizedStringKey title, std::string identifier,
@@ -46,7 +48,19 @@ std::shared_ptr<Window> WindowScene::makeWindow() {
     window->setContentView(hostingView_);
     // Lay the content out now, so that the window has its size before it is placed.
     window->displayIfNeeded();
+    sizedInGeneration_ = ui::textMeasurementGeneration();
     return window;
+}
+
+void WindowScene::sizeAgainIfMeasuredWrong() {
+    window_->layoutContentForDrawing();
+    if (sizedInGeneration_ == ui::textMeasurementGeneration())
+        return;
+    sizedInGeneration_ = ui::textMeasurementGeneration();
+    window_->setFrame(Rect{window_->frame().origin, defaultSize_.value_or(Size{0, 0})}, false);
+    hostingView_->sizeWindowAnew();
+    hostingView_->setNeedsLayout(true);
+    window_->displayIfNeeded();
 }
 
 std::shared_ptr<Window> WindowScene::prepare() {
@@ -58,6 +72,7 @@ std::shared_ptr<Window> WindowScene::prepare() {
 std::shared_ptr<Window> WindowScene::open() {
     prepare();
     if (!placed_) {
+        sizeAgainIfMeasuredWrong();
         window_->center();
         placed_ = true;
     }

@@ -44,6 +44,9 @@ class WindowScene {
 
   private:
     std::shared_ptr<Window> makeWindow();
+    /// Sizes the window again as it was made, once the texts it was sized from turned out
+    /// measured wrong (see `ui::settleTextMeasurements`).
+    void sizeAgainIfMeasuredWrong();
 
     std::string title_;
     std::string identifier_;
@@ -54,6 +57,8 @@ class WindowScene {
     std::shared_ptr<Window> window_;
     std::shared_ptr<HostingView> hostingView_;
     bool placed_ = false;
+    /// The text measurement generation the window was sized in.
+    unsigned sizedInGeneration_ = 0;
 };
 
 } // namespace appkit

@@ -497,7 +497,7 @@ ui::TextLayoutRef PangoTextEngine::layout(const ui::TextRequest& request) {
         result = keptOrMeasured(request);
         // Kept for the next run: the layouts measured on their own (the others come from these).
         if (!settled_ && !keptPath_.empty())
-            firstRequests_.push_back(request);
+            firstLayouts_.push_back(result);
     }
     entries_.emplace_front(request, result);
     index_.emplace(request, entries_.begin());
@@ -575,20 +575,19 @@ bool PangoTextEngine::settleMeasurements() {
         widthClasses_.clear();
     }
     if (!keptPath_.empty())
-        writeFirstMeasurements();
-    firstRequests_.clear();
+        writeFirstMeasurements(wrong);
+    firstLayouts_.clear();
     return wrong;
 }
 
-void PangoTextEngine::writeFirstMeasurements() {
+void PangoTextEngine::writeFirstMeasurements(bool keptWereWrong) {
     std::vector<KeptTextMeasurement> first;
     std::unordered_set<ui::TextRequest, RequestHash> seen;
-    for (const ui::TextRequest& request : firstRequests_) {
-        if (!seen.insert(request).second)
+    for (const ui::TextLayoutRef& measured : firstLayouts_) {
+        if (!seen.insert(measured->request).second)
             continue;
-        const auto found = index_.find(request);
-        const ui::TextLayoutRef layout =
-            found != index_.end() ? found->second->second : measuredByPango(request);
+        // After wrong kept measurements, the texts are measured anew (by the fonts' thread, mostly).
+        const ui::TextLayoutRef layout = keptWereWrong ? measuredByPango(measured->request) : measured;
         if (const PangoTextData* data = pangoDataOf(*layout))
             first.push_back(keptFrom(*layout, *data));
     }

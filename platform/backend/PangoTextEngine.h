@@ -51,9 +51,10 @@ PangoContext* sharedPangoContext();
 /// A program that starts it calls `finishFontPreparation` before `main` returns, whether or not
 /// it laid out any text.
 /// It also reads the measurements of the texts the last run's first window needed (when they were
-/// made by the same text libraries, program and language), lays those texts out on that thread
-/// once the faces are loaded, and gives them to the engine `HeadlessBackend::installTextEngine`
-/// makes (see `PangoTextEngine::useKeptMeasurements`).
+/// made by the same text libraries, program and language), lays those texts out with Pango on
+/// that thread (which loads their faces; without them it loads the first faces above), and gives
+/// the measurements to the engine `HeadlessBackend::installTextEngine` makes (see
+/// `PangoTextEngine::useKeptMeasurements`).
 void prepareFontsInBackground();
 
 /// The measurements `prepareFontsInBackground` read, and where to keep the next ones; empty when
@@ -105,8 +106,9 @@ class PangoTextEngine final : public ui::TextEngine {
 
     /// Measures the texts of `kept` from those measurements, without Pango, until the engine is
     /// settled: the first window can be laid out while the fonts still load. Settling checks
-    /// each against Pango and, when `path` is set, writes the measurements of the texts laid out
-    /// until then to `path` for the next run (unless they are the ones read).
+    /// each against Pango and, when `path` is set, keeps the measurements of the texts measured
+    /// on their own until then (the others are measured from these) for the next run: they are
+    /// written to `path` from the main queue, unless they are the ones read.
     void useKeptMeasurements(std::vector<KeptTextMeasurement> kept, std::string path = {},
                              std::string fingerprint = {});
     bool settleMeasurements() override;
@@ -126,7 +128,7 @@ class PangoTextEngine final : public ui::TextEngine {
     void evictLeastRecentlyUsed();
     /// A layout from the kept measurements of `request`, or from Pango.
     ui::TextLayoutRef keptOrMeasured(const ui::TextRequest& request);
-    void writeFirstMeasurements();
+    void writeFirstMeasurements(bool keptWereWrong);
 
     std::size_t capacity_;
     std::list<Entry> entries_; // most recently used first
@@ -140,8 +142,8 @@ class PangoTextEngine final : public ui::TextEngine {
     std::string keptPath_, keptFingerprint_;
     /// Layouts given from kept measurements, to be checked when the engine settles.
     std::vector<ui::TextLayoutRef> unchecked_;
-    /// The requests measured on their own before the engine settled, in order.
-    std::vector<ui::TextRequest> firstRequests_;
+    /// The layouts measured on their own before the engine settled, in order.
+    std::vector<ui::TextLayoutRef> firstLayouts_;
     bool settled_ = false;
 };
 

@@ -329,6 +329,10 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
     const ui::Size size = window_.frame().size;
     if (size.width < 1 || size.height < 1)
         return;
+    // A frame drawn ahead for this window is begun from, or let go, by its first drawing.
+    const bool firstShown = presents_ == 0;
+    if (firstShown)
+        adoptFrameDrawnAhead(!drawsOverTheScreen());
     if (drawsOverTheScreen()) {
         // Clear, fading or composited windows are prepared whole for the screen each time.
         retained_.invalidate();
@@ -336,7 +340,7 @@ void SdlWindowPresenter::present(appkit::Window& window, const ui::DisplayList& 
         prepareForScreen(image);
         if (native_->present(image))
             ++presents_;
-    } else if (showDrawing(displayList, size, *drawingBackground())) {
+    } else if (showDrawing(displayList, size, *drawingBackground(), firstShown)) {
         ++presents_;
     }
     updateTextInputArea();
@@ -359,15 +363,13 @@ bool SdlWindowPresenter::drawsOverTheScreen() const {
            !screenBehind_.isEmpty();
 }
 
-bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background) {
+bool SdlWindowPresenter::showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background,
+                                     bool firstShown) {
     // The edge shadow is drawn over the window's own pixels as they are shown, so that the
     // raster itself stays what the display list draws and a partial redraw can be shaded again
     // in place.
     const bool shaded = window_.hasShadow();
-    const bool firstShown = presents_ == 0;
-    if (firstShown)
-        adoptFrameDrawnAhead();
-    else if (shaded != shownShaded_)
+    if (shaded != shownShaded_ && !firstShown)
         retained_.invalidate();
     const RetainedRaster::Changes changes = retained_.update(displayList, size, native_->scale(), background);
     const RasterImage& drawn = retained_.image();
@@ -432,11 +434,12 @@ std::optional<ui::RGBA> SdlWindowPresenter::drawingBackground() const {
     return drawingBackgroundOf(window_);
 }
 
-void SdlWindowPresenter::adoptFrameDrawnAhead() {
+void SdlWindowPresenter::adoptFrameDrawnAhead(bool beginFromIt) {
     std::optional<FrameDrawnAhead>& ahead = frameDrawnAhead();
     if (!ahead || ahead->window != &window_)
         return;
-    retained_ = std::move(ahead->raster);
+    if (beginFromIt)
+        retained_ = std::move(ahead->raster);
     ahead.reset();
 }
 

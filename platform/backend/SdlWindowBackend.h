@@ -87,8 +87,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// Where a press at `location` (window coordinates) was on the screen, top-left points.
     ui::Point pressOnScreen(appkit::Point location) const;
     /// Rasterises what changed since the last drawing and shows just that, with the edge
-    /// shadow of a window that has one. For opaque windows without a compositor.
-    bool showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background);
+    /// shadow of a window that has one. For opaque windows without a compositor. The window's
+    /// first drawing (`firstShown`) is shown whole.
+    bool showDrawing(const ui::DisplayList& displayList, ui::Size size, ui::RGBA background, bool firstShown);
     /// Whether each frame must be prepared whole: the window is clear, fading, or has an alpha
     /// channel with a shadow margin.
     bool drawsOverTheScreen() const;
@@ -98,8 +99,9 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// its popovers, menus and panels.
     void restoreWindowsInFront();
     std::optional<ui::RGBA> drawingBackground() const;
-    /// Starts from the frame `drawFirstFrameAhead` drew for this window, if any.
-    void adoptFrameDrawnAhead();
+    /// Takes the frame `drawFirstFrameAhead` drew for this window, if any, as the raster's own
+    /// when `beginFromIt` (an opaque window's raster), else lets it go.
+    void adoptFrameDrawnAhead(bool beginFromIt);
     /// Makes a rendered frame what the screen can show: under a compositor, surrounded by its
     /// shadow; without one, cut to its outline, opaque inside, with the edge shadow and the fade
     /// drawn in.

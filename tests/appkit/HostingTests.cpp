@@ -474,20 +474,22 @@ TEST_F(HostingTest, ContentSeesWhetherItsWindowIsKeyMainOrNeither) {
 
 namespace {
 
-/// Measures texts half as wide again as the harness's engine until it is settled, and finds
+/// Measures texts `factor` times as wide as the harness's engine until it is settled, and finds
 /// those measurements wrong then, as kept measurements of another font would be.
 class UnsettledTextEngine final : public ui::TextEngine {
   public:
+    explicit UnsettledTextEngine(double factor = 1.5) : factor_(factor) {}
     ui::TextLayoutRef layout(const ui::TextRequest& request) override {
         auto layout = std::make_shared<ui::TextLayout>(*measured_.layout(request));
         if (!settled_)
-            layout->size.width *= 1.5;
+            layout->size.width *= factor_;
         return layout;
     }
     bool settleMeasurements() override { return !std::exchange(settled_, true); }
 
   private:
     ui::FallbackTextEngine measured_;
+    double factor_;
     bool settled_ = false;
 };
 
@@ -496,7 +498,8 @@ class UnsettledTextEngine final : public ui::TextEngine {
 TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWindowIsDrawn) {
     ui::setTextEngine(std::make_shared<UnsettledTextEngine>());
     WindowScene scene("Texts", "texts", [] {
-        return ui::View(ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
+        return ui::View(
+            ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
     });
     scene.defaultSize({300, 100});
     scene.prepare();
@@ -511,4 +514,21 @@ TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWin
     ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
     ASSERT_TRUE(left.contains("Hello") && left.contains("World"));
     EXPECT_EQ(left["World"] - left["Hello"], 35) << "the harness measures \"Hello\" 35 points wide";
+}
+
+TEST_F(HostingTest, AWindowSizedFromWrongMeasurementsIsSizedAgainBeforeItIsPlaced) {
+    // The content is as wide as its texts, at most: measured half as wide, they held the window
+    // narrower than its default size.
+    ui::setTextEngine(std::make_shared<UnsettledTextEngine>(0.5));
+    WindowScene scene("Texts", "texts", [] {
+        return ui::View(
+            ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
+    });
+    scene.windowResizability(WindowResizability::contentSize).defaultSize({300, 100});
+    const double measuredWrong = scene.prepare()->frame().width();
+    auto window = scene.open();
+    const double shown = window->frame().width();
+    ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
+    EXPECT_EQ(measuredWrong, 35);
+    EXPECT_EQ(shown, 70) << "the harness measures \"Hello\" and \"World\" 35 points wide each";
 }

@@ -293,6 +293,8 @@ void sendKey(Display* display, Window window, KeyCode code) {
 /// "ab". Ends the process: status 0 when the field then holds "abé", else 1 after saying what it
 /// holds on standard error.
 [[noreturn]] void typeADeadKeyAfterTheApplicationsStart() {
+    // What the start-up caches stays in the build folder, as under CTest, not the user's cache.
+    setenv("XDG_CACHE_HOME", TARNU_BINARY_DIR "/tests/cache", 0);
     backend::prepareFontsInBackground();
     backend::startSdlBackendInBackground();
     if (!backend::installSdlBackend()) {

@@ -97,6 +97,7 @@ struct LazyState {
     CGFloat measuredSum = 0;                      // of the measured row heights
     std::size_t measuredCount = 0;                // rows measured
     CGFloat measuredWidth = -1;
+    unsigned measurementGeneration = 0; // of the texts the rows were measured with
     EnvironmentValues childEnvironment;
 };
 
@@ -316,8 +317,10 @@ class LazyNode : public ViewNode {
     }
     void prepareWidth(LazyState& state, CGFloat width) const {
         const std::size_t rows = rowCount(state.items.size(), columnsFor(width).size());
-        if (width != state.measuredWidth || state.rowHeights.size() != rows) {
+        if (width != state.measuredWidth || state.rowHeights.size() != rows ||
+            state.measurementGeneration != textMeasurementGeneration()) {
             state.measuredWidth = width;
+            state.measurementGeneration = textMeasurementGeneration();
             state.rowHeights.assign(rows, std::numeric_limits<CGFloat>::quiet_NaN());
             state.measuredSum = 0;
             state.measuredCount = 0;

@@ -197,10 +197,11 @@ TEST(LazyVGrid, LetsGoOfCellsFarFromWhatShowsButKeepsThoseWithState) {
 
 TEST(ForEach, AnEagerContainerGetsEveryElement) {
     madeViews = 0;
-    TestHost t(VStack({ForEach(range(50), [](int i) {
-                   ++madeViews;
-                   return Text::verbatim(std::to_string(i));
-               })}),
+    TestHost t(VStack({ForEach(range(50),
+                               [](int i) {
+                                   ++madeViews;
+                                   return Text::verbatim(std::to_string(i));
+                               })}),
                {100, 100});
     EXPECT_EQ(madeViews, 50);
     EXPECT_NE(t.findText("0"), nullptr);
@@ -269,3 +270,50 @@ TEST(GeometryReader, BuildsItsContentFromItsSizeFrameAndSafeArea) {
 }
 
 } // namespace
+
+namespace {
+
+/// Measures texts twice as high as the harness does until it is settled, and finds those
+/// measurements wrong then.
+class UnsettledTextEngine final : public TextEngine {
+  public:
+    TextLayoutRef layout(const TextRequest& request) override {
+        auto layout = std::make_shared<TextLayout>(*measured_.layout(request));
+        if (!settled_)
+            layout->size.height *= 2;
+        return layout;
+    }
+    bool settleMeasurements() override { return !std::exchange(settled_, true); }
+
+  private:
+    FallbackTextEngine measured_;
+    bool settled_ = false;
+};
+
+} // namespace
+
+TEST(LazyVStack, RowsMeasuredFromWrongTextMeasurementsAreMeasuredAgainEvenWhereTheyNoLongerShow) {
+    setTextEngine(std::make_shared<UnsettledTextEngine>());
+    {
+        TestHost t(ScrollView(LazyVStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                                         ForEach(range(100),
+                                                 [](int i) {
+                                                     return Text::verbatim("row " + std::to_string(i))
+                                                         .accessibilityIdentifier("row" + std::to_string(i));
+                                                 }))),
+                   {300, 200});
+        // The first rows measured twice as high; then they scroll out of sight.
+        t.scroll({150, 100}, 0, -400);
+        EXPECT_TRUE(settleTextMeasurements());
+        t.flush();
+        const double rowHeight = 13 * 1.2;
+        const Element* scroller =
+            t.find([](const Element& e) { return e.findData<ScrollState>() != nullptr; });
+        ASSERT_NE(scroller, nullptr);
+        // Measured and estimated alike from rows of the right height, those out of sight too.
+        EXPECT_NEAR(scroller->findData<ScrollState>()->contentSize.height, 100 * rowHeight, 1e-9);
+        t.scroll({150, 100}, 0, 100000);
+        EXPECT_NEAR(t.frame(t.findIdentifier("row1")).minY(), rowHeight, 1e-9);
+    }
+    setTextEngine(std::make_shared<FallbackTextEngine>());
+}
