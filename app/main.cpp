@@ -12,7 +12,8 @@
 // connection (SDL's video start, whose keyboard part reads the X input method's compose table),
 // the fonts (fontconfig's start), and the window's content laid out. The first two run on
 // threads of their own while this thread builds and lays out the window, from the text
-// measurements the last run kept where it can, and then draws it once the fonts are there.
+// measurements the last run kept where it can, and, while the window system still starts, draws
+// it once the fonts are there.
 //
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
@@ -85,14 +86,8 @@ int run() {
         });
     });
     appkit::WindowScene& scene = application.buildScene(initialTab());
-    if (displayNamed()) {
-        appkit::Window& window = *scene.prepare();
-        // The fonts are waited for here; when the window system is not there yet either, the
-        // first frame is drawn meanwhile (drawn once it is there, it would be drawn only once).
-        window.layoutContentForDrawing();
-        if (backend::videoStillStarting())
-            backend::drawFirstFrameAhead(window);
-    }
+    if (displayNamed())
+        backend::drawFirstFrameAheadWhileVideoStarts(*scene.prepare());
     if (backend::videoAvailable() && backend::installSdlBackend())
         return runWithWindow(scene);
     return runWithoutDisplay();

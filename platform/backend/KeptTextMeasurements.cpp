@@ -191,7 +191,10 @@ KeptTextMeasurement readEntry(Reader& in) {
     entry.offsetX = in.finite();
     entry.offsetY = in.finite();
     entry.unwrappedWidth = in.i32();
-    if (entry.lineCount < 0 || entry.unwrappedWidth < -1)
+    // Windows are laid out from these before they are checked: no text measures more than this.
+    constexpr double largestMeasure = 1e6;
+    if (entry.lineCount < 0 || entry.unwrappedWidth < -1 || entry.size.width < 0 || entry.size.height < 0 ||
+        entry.size.width > largestMeasure || entry.size.height > largestMeasure)
         in.fail();
     return entry;
 }

@@ -16,6 +16,7 @@
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/views/drawing/TextEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -907,6 +908,16 @@ void startSdlBackendInBackground() {
     appkit::Screen standIn = appkit::Screen::defaultScreen();
     standIn.backingScaleFactor = displayScale();
     appkit::Screen::setScreens({standIn});
+}
+
+void drawFirstFrameAheadWhileVideoStarts(appkit::Window& window) {
+    const unsigned generation = ui::textMeasurementGeneration();
+    window.layoutContentForDrawing();
+    // Once the window system is there, the window is shown and drawn at once (drawn ahead, it
+    // would be drawn again for the key window's look). A window laid out from measurements
+    // found wrong is sized again before it is shown.
+    if (videoStillStarting() && ui::textMeasurementGeneration() == generation)
+        drawFirstFrameAhead(window);
 }
 
 void drawFirstFrameAhead(appkit::Window& window) {

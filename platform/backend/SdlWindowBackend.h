@@ -206,6 +206,10 @@ void startSdlBackendInBackground();
 /// changed since (the key window's look, at least). A window drawn over the screen (not opaque)
 /// is left to be drawn when shown.
 void drawFirstFrameAhead(appkit::Window& window);
+/// For the application's first window, laid out before the window system and the fonts are
+/// there: waits for the fonts (settling the window's text measurements) and, if the window system
+/// still starts then, draws the window's first frame ahead.
+void drawFirstFrameAheadWhileVideoStarts(appkit::Window& window);
 
 /// Installs the SDL backend (and the Pango text engine) when a display is available; returns
 /// whether windows are real. Without a display the headless backend stays and one line on
