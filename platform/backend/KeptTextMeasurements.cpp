@@ -1,5 +1,7 @@
 #include "platform/backend/KeptTextMeasurements.h"
 
+#include "platform/backend/CacheFolder.h"
+
 #include <cairo.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
@@ -235,26 +237,6 @@ std::string executableIdentity() {
     return identity;
 }
 
-std::optional<std::string> cacheHome() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        return std::string(cache);
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.cache";
-    return std::nullopt;
-}
-
-/// Makes each missing level of `folder` (0700), then checks that it is a folder of this user that
-/// no one else may write to: only then may a file in it be trusted to be ours.
-bool makePrivateFolder(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1))
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 022) == 0;
-}
-
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(descriptor, bytes.data(), bytes.size());
@@ -346,7 +328,7 @@ std::vector<KeptTextMeasurement> decodeKeptTextMeasurements(std::string_view dat
 }
 
 std::optional<std::string> keptTextMeasurementsPath() {
-    const auto home = cacheHome();
+    const auto home = userCacheHome();
     if (!home)
         return std::nullopt;
     return *home + "/tarnu/text-measurements";

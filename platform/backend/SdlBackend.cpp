@@ -1,6 +1,7 @@
 #include "platform/backend/SdlBackend.h"
 
 #include "platform/appkit/ServiceProcess.h"
+#include "platform/backend/CacheFolder.h"
 #include "platform/backend/FirstFrameReport.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/SdlLibrary.h"
@@ -612,13 +613,7 @@ std::optional<std::string> composeCacheFolder(const std::string& cacheHome) {
     if (cacheHome.empty() || cacheHome.front() != '/')
         return std::nullopt;
     const std::string folder = cacheHome + "/tarnu/compose";
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1))
-        mkdir(folder.substr(0, slash).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (info.st_mode & 022) != 0)
+    if (!makePrivateFolder(folder))
         return std::nullopt;
     return folder;
 }
@@ -628,12 +623,7 @@ void cacheParsedComposeTable() {
         return;
     if (geteuid() == 0)
         return;
-    std::string cacheHome;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        cacheHome = cache;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        cacheHome = std::string(home) + "/.cache";
-    if (const auto folder = composeCacheFolder(cacheHome))
+    if (const auto folder = composeCacheFolder(userCacheHome().value_or("")))
         setenv("XCOMPOSECACHE", folder->c_str(), 1);
 }
 

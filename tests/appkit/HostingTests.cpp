@@ -16,14 +16,15 @@
 #include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/Primitive.h"
-#include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/input/Input.h"
 #include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Stack.h"
+#include "tests/support/UnsettledTextEngine.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -472,31 +473,8 @@ TEST_F(HostingTest, ContentSeesWhetherItsWindowIsKeyMainOrNeither) {
     window->close();
 }
 
-namespace {
-
-/// Measures texts `factor` times as wide as the harness's engine until it is settled, and finds
-/// those measurements wrong then, as kept measurements of another font would be.
-class UnsettledTextEngine final : public ui::TextEngine {
-  public:
-    explicit UnsettledTextEngine(double factor = 1.5) : factor_(factor) {}
-    ui::TextLayoutRef layout(const ui::TextRequest& request) override {
-        auto layout = std::make_shared<ui::TextLayout>(*measured_.layout(request));
-        if (!settled_)
-            layout->size.width *= factor_;
-        return layout;
-    }
-    bool settleMeasurements() override { return !std::exchange(settled_, true); }
-
-  private:
-    ui::FallbackTextEngine measured_;
-    double factor_;
-    bool settled_ = false;
-};
-
-} // namespace
-
 TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWindowIsDrawn) {
-    ui::setTextEngine(std::make_shared<UnsettledTextEngine>());
+    std::optional<testsupport::UnsettledTextEngineScope> unsettled(std::in_place, 1.5, 1);
     WindowScene scene("Texts", "texts", [] {
         return ui::View(
             ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
@@ -511,7 +489,7 @@ TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWin
     for (const auto& command : presenter->lastDisplayList().commands)
         if (auto text = std::get_if<ui::dl::DrawText>(&command))
             left[text->layout->request.text] = text->origin.x;
-    ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
+    unsettled.reset();
     ASSERT_TRUE(left.contains("Hello") && left.contains("World"));
     EXPECT_EQ(left["World"] - left["Hello"], 35) << "the harness measures \"Hello\" 35 points wide";
 }
@@ -519,7 +497,7 @@ TEST_F(HostingTest, TextsLaidOutFromWrongMeasurementsAreLaidOutAgainBeforeTheWin
 TEST_F(HostingTest, AWindowSizedFromWrongMeasurementsIsSizedAgainBeforeItIsPlaced) {
     // The content is as wide as its texts, at most: measured half as wide, they held the window
     // narrower than its default size.
-    ui::setTextEngine(std::make_shared<UnsettledTextEngine>(0.5));
+    std::optional<testsupport::UnsettledTextEngineScope> unsettled(std::in_place, 0.5, 1);
     WindowScene scene("Texts", "texts", [] {
         return ui::View(
             ui::HStack({.spacing = 0}, {ui::Text::verbatim("Hello"), ui::Text::verbatim("World")}));
@@ -528,7 +506,7 @@ TEST_F(HostingTest, AWindowSizedFromWrongMeasurementsIsSizedAgainBeforeItIsPlace
     const double measuredWrong = scene.prepare()->frame().width();
     auto window = scene.open();
     const double shown = window->frame().width();
-    ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
+    unsettled.reset();
     EXPECT_EQ(measuredWrong, 35);
     EXPECT_EQ(shown, 70) << "the harness measures \"Hello\" and \"World\" 35 points wide each";
 }

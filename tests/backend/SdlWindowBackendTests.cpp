@@ -75,6 +75,39 @@ class SdlWindowBackendTest : public ::testing::Test {
         return seen_;
     }
 
+    /// A row of five squares with shadows, each a composited group of the window's raster; the
+    /// one at `changed` in `colour`.
+    static ui::View shadowedSquares(int changed, ui::Color colour) {
+        ui::ViewList row;
+        for (int i = 0; i < 5; ++i)
+            row.push_back(ui::Rectangle()
+                              .fill(i == changed ? colour : ui::Color(0.2, 0.6, 0.3))
+                              .frame(40, 40)
+                              .shadow({.radius = 3, .y = 2}));
+        return ui::HStack({.spacing = 12}, row);
+    }
+
+    /// Expects the window to show what a whole raster of its drawing shows.
+    static void expectShowsAWholeRasterOfItsDrawing(const Window& window,
+                                                    const backend::SdlWindowPresenter& presenter) {
+        const backend::RasterImage shown = presenter.native()->capture();
+        ui::RGBA background = window.backgroundColor();
+        background.alpha = 1;
+        backend::RasterImage whole = backend::CairoRenderer::render(
+            window.drawingWithOverlays(), window.frame().size, presenter.native()->scale(), background);
+        // The window has a shadow, drawn as a shaded edge without a compositor: the redrawn
+        // region is shaded again where it reaches the edge.
+        backend::drawEdgeShadow(whole, backend::OutlineMask::full(whole.width(), whole.height()),
+                                presenter.native()->scale());
+        ASSERT_EQ(shown.width(), whole.width());
+        ASSERT_EQ(shown.height(), whole.height());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += (shown.pixel(x, y) | 0xff000000u) != (whole.pixel(x, y) | 0xff000000u);
+        EXPECT_EQ(differing, 0);
+    }
+
     static uint32_t nativeID(const Window& window) {
         auto* presenter = backend::SdlWindowBackend::presenterOf(window);
         return presenter && presenter->native() ? presenter->native()->id() : 0;
@@ -138,64 +171,30 @@ TEST_F(SdlWindowBackendTest, WindowsShowTheirDrawingWhereTheModelPutsThem) {
 
 TEST_F(SdlWindowBackendTest, AChangedDrawingShowsTheSamePixelsAsAWholeRasterOfIt) {
     // A row of squares of which one changes colour: only its region is drawn and shown again.
-    auto squares = [](int changed, ui::Color colour) {
-        ui::ViewList row;
-        for (int i = 0; i < 5; ++i)
-            row.push_back(ui::Rectangle()
-                              .fill(i == changed ? colour : ui::Color(0.2, 0.6, 0.3))
-                              .frame(40, 40)
-                              .shadow({.radius = 3, .y = 2}));
-        return ui::HStack({.spacing = 12}, row);
-    };
     auto window =
         std::make_shared<Window>(appkit::Rect{20, 200, 300, 200}, appkit::WindowStyleMask::titled());
-    auto content = std::make_shared<appkit::HostingView>(squares(2, ui::Color(0.2, 0.6, 0.3)));
+    auto content = std::make_shared<appkit::HostingView>(shadowedSquares(2, ui::Color(0.2, 0.6, 0.3)));
     window->setContentView(content);
     window->makeKeyAndOrderFront();
     pump(150ms);
     auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
     ASSERT_TRUE(presenter && presenter->native());
     for (const ui::Color& colour : {ui::Color(1, 0, 0), ui::Color(0, 0, 1), ui::Color(0.2, 0.6, 0.3)}) {
-        content->setRootView(squares(2, colour));
+        content->setRootView(shadowedSquares(2, colour));
         pump(100ms);
-        const backend::RasterImage shown = presenter->native()->capture();
-        ui::RGBA background = window->backgroundColor();
-        background.alpha = 1;
-        backend::RasterImage whole = backend::CairoRenderer::render(
-            window->drawingWithOverlays(), window->frame().size, presenter->native()->scale(), background);
-        // The window has a shadow, drawn as a shaded edge without a compositor: the redrawn
-        // region is shaded again where it reaches the edge.
-        backend::drawEdgeShadow(whole, backend::OutlineMask::full(whole.width(), whole.height()),
-                                presenter->native()->scale());
-        ASSERT_EQ(shown.width(), whole.width());
-        ASSERT_EQ(shown.height(), whole.height());
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += (shown.pixel(x, y) | 0xff000000u) != (whole.pixel(x, y) | 0xff000000u);
-        EXPECT_EQ(differing, 0);
+        expectShowsAWholeRasterOfItsDrawing(*window, *presenter);
     }
 }
 
 TEST_F(SdlWindowBackendTest, AWindowShownAfterItsFirstFrameWasDrawnAheadDrawsOnlyWhatChangedSince) {
-    // Five squares with shadows, each a composited group of the window's raster; the middle one
-    // changes colour between the frame drawn ahead and the window's showing.
-    auto squares = [](ui::Color middle) {
-        ui::ViewList row;
-        for (int i = 0; i < 5; ++i)
-            row.push_back(ui::Rectangle()
-                              .fill(i == 2 ? middle : ui::Color(0.2, 0.6, 0.3))
-                              .frame(40, 40)
-                              .shadow({.radius = 3, .y = 2}));
-        return ui::HStack({.spacing = 12}, row);
-    };
+    // The middle square changes colour between the frame drawn ahead and the window's showing.
     auto window =
         std::make_shared<Window>(appkit::Rect{20, 200, 300, 200}, appkit::WindowStyleMask::titled());
-    auto content = std::make_shared<appkit::HostingView>(squares(ui::Color(0.2, 0.6, 0.3)));
+    auto content = std::make_shared<appkit::HostingView>(shadowedSquares(2, ui::Color(0.2, 0.6, 0.3)));
     window->setContentView(content);
     content->layoutSubtreeIfNeeded();
     backend::drawFirstFrameAhead(*window);
-    content->setRootView(squares(ui::Color(1, 0, 0)));
+    content->setRootView(shadowedSquares(2, ui::Color(1, 0, 0)));
     window->makeKeyAndOrderFront();
     pump(150ms);
     auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
@@ -203,21 +202,7 @@ TEST_F(SdlWindowBackendTest, AWindowShownAfterItsFirstFrameWasDrawnAheadDrawsOnl
     // Drawn ahead: the five groups. Shown: the changed one drawn again into the same cache; a
     // raster begun anew would have drawn only the five of the shown frame.
     EXPECT_GT(presenter->rasterCacheStatistics().groupMisses, 5u);
-
-    const backend::RasterImage shown = presenter->native()->capture();
-    ui::RGBA background = window->backgroundColor();
-    background.alpha = 1;
-    backend::RasterImage whole = backend::CairoRenderer::render(
-        window->drawingWithOverlays(), window->frame().size, presenter->native()->scale(), background);
-    backend::drawEdgeShadow(whole, backend::OutlineMask::full(whole.width(), whole.height()),
-                            presenter->native()->scale());
-    ASSERT_EQ(shown.width(), whole.width());
-    ASSERT_EQ(shown.height(), whole.height());
-    int differing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            differing += (shown.pixel(x, y) | 0xff000000u) != (whole.pixel(x, y) | 0xff000000u);
-    EXPECT_EQ(differing, 0);
+    expectShowsAWholeRasterOfItsDrawing(*window, *presenter);
 }
 
 TEST_F(SdlWindowBackendTest, InputArrivesAsPlatformEventsWithTheOriginAtTheBottomLeft) {

@@ -4,13 +4,13 @@
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/StyleModifiers.h"
 #include "platform/views/layout/Stack.h"
+#include "tests/support/UnsettledTextEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-#include <utility>
 
 using namespace ui;
 
@@ -147,29 +147,8 @@ TEST_F(LocalizedTextTest, KeysAreLookedUpAndVerbatimTextIsNot) {
 
 } // namespace
 
-namespace {
-
-/// Measures texts half as wide again as the harness does until it is settled, and finds those
-/// measurements wrong then.
-class UnsettledTextEngine final : public TextEngine {
-  public:
-    TextLayoutRef layout(const TextRequest& request) override {
-        auto layout = std::make_shared<TextLayout>(*measured_.layout(request));
-        if (!settled_)
-            layout->size.width *= 1.5;
-        return layout;
-    }
-    bool settleMeasurements() override { return !std::exchange(settled_, true); }
-
-  private:
-    FallbackTextEngine measured_;
-    bool settled_ = false;
-};
-
-} // namespace
-
 TEST(TextTest, TextsMeasuredBeforeTheEngineSettledAreMeasuredAgainWhenTheirMeasurementsWereWrong) {
-    setTextEngine(std::make_shared<UnsettledTextEngine>());
+    const testsupport::UnsettledTextEngineScope unsettled(1.5, 1);
     {
         TestHost t(HStack({.spacing = 0}, {Text::verbatim("Hello"), Text::verbatim("World")}));
         EXPECT_EQ(t.frame(t.findText("Hello")).width(), 1.5 * 35);
@@ -181,5 +160,4 @@ TEST(TextTest, TextsMeasuredBeforeTheEngineSettledAreMeasuredAgainWhenTheirMeasu
         EXPECT_EQ(t.frame(t.findText("World")).minX() - t.frame(t.findText("Hello")).minX(), 35);
         EXPECT_FALSE(settleTextMeasurements());
     }
-    setTextEngine(std::make_shared<FallbackTextEngine>());
 }

@@ -5,6 +5,7 @@
 #include "platform/views/layout/LazyStack.h"
 #include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Spacer.h"
+#include "tests/support/UnsettledTextEngine.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -271,29 +272,8 @@ TEST(GeometryReader, BuildsItsContentFromItsSizeFrameAndSafeArea) {
 
 } // namespace
 
-namespace {
-
-/// Measures texts twice as high as the harness does until it is settled, and finds those
-/// measurements wrong then.
-class UnsettledTextEngine final : public TextEngine {
-  public:
-    TextLayoutRef layout(const TextRequest& request) override {
-        auto layout = std::make_shared<TextLayout>(*measured_.layout(request));
-        if (!settled_)
-            layout->size.height *= 2;
-        return layout;
-    }
-    bool settleMeasurements() override { return !std::exchange(settled_, true); }
-
-  private:
-    FallbackTextEngine measured_;
-    bool settled_ = false;
-};
-
-} // namespace
-
 TEST(LazyVStack, RowsMeasuredFromWrongTextMeasurementsAreMeasuredAgainEvenWhereTheyNoLongerShow) {
-    setTextEngine(std::make_shared<UnsettledTextEngine>());
+    const testsupport::UnsettledTextEngineScope unsettled(1, 2);
     {
         TestHost t(ScrollView(LazyVStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
                                          ForEach(range(100),
@@ -315,5 +295,4 @@ TEST(LazyVStack, RowsMeasuredFromWrongTextMeasurementsAreMeasuredAgainEvenWhereT
         t.scroll({150, 100}, 0, 100000);
         EXPECT_NEAR(t.frame(t.findIdentifier("row1")).minY(), rowHeight, 1e-9);
     }
-    setTextEngine(std::make_shared<FallbackTextEngine>());
 }
