@@ -105,6 +105,9 @@ bool isLetterSpaced(const ui::TextRequest& request) {
 
 void applyAttributes(PangoLayout* layout, const ui::TextRequest& request) {
     PangoAttrList* attrs = pango_attr_list_new();
+    // A word broken across lines reads as written, with no hyphen added: addresses, paths and
+    // names are broken that way too.
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     if (isLetterSpaced(request))
         pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(toPango(request.kerning)));
     if (request.underline)

@@ -111,6 +111,28 @@ TEST(PangoTextEngine, WrapsAtMaxWidth) {
     EXPECT_LE(broken->size.width, 60);
 }
 
+// An address or a name broken across lines must read as it is written: a line broken inside a
+// word gets no hyphen (Pango adds one by default, as an extra glyph at the end of the line).
+TEST(PangoTextEngine, BreaksLongWordsWithoutAddingHyphens) {
+    PangoTextEngine engine;
+    auto address =
+        request("x-apple.systempreferences:com.apple.ExtensionsPreferences feedback@tarnu.example");
+    address.maxWidth = 70;
+    const auto laidOut = engine.layout(address);
+    ASSERT_GT(laidOut->lineCount, 3);
+    const auto* data = backend::pangoTextData(*laidOut);
+    ASSERT_TRUE(data && data->layout);
+    for (GSList* lines = pango_layout_get_lines_readonly(data->layout); lines; lines = lines->next) {
+        const auto* line = static_cast<PangoLayoutLine*>(lines->data);
+        int glyphs = 0;
+        for (GSList* runs = line->runs; runs; runs = runs->next)
+            glyphs += static_cast<PangoGlyphItem*>(runs->data)->glyphs->num_glyphs;
+        const std::string text = address.text.substr(static_cast<std::size_t>(line->start_index),
+                                                     static_cast<std::size_t>(line->length));
+        EXPECT_LE(glyphs, static_cast<int>(text.size())) << "line \"" << text << "\"";
+    }
+}
+
 TEST(PangoTextEngine, LineLimitTruncatesInEveryMode) {
     PangoTextEngine engine;
     for (auto mode : {ui::TruncationMode::head, ui::TruncationMode::middle, ui::TruncationMode::tail}) {
