@@ -38,7 +38,10 @@ bool switchedOff(const std::string& entry) {
     return false;
 }
 
-// Exec= quoting of the desktop entry format: the path in double quotes, with \ " ` $ escaped.
+// The Exec= value of a desktop entry holding one path, unambiguously: the path in double quotes
+// with \ " ` $ escaped by a backslash (the quoting of Exec), every % doubled (% starts a field
+// code), and then the escapes of every string value: each backslash doubled, and newline, tab
+// and carriage return written as \n, \t and \r. So a $ in the path is written \\$.
 std::string execQuoted(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {
@@ -46,7 +49,30 @@ std::string execQuoted(const std::string& path) {
             quoted += '\\';
         quoted += c;
     }
-    return quoted + "\"";
+    quoted += '"';
+    std::string value;
+    for (char c : quoted) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        case '%':
+            value += "%%";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -84,11 +110,12 @@ void AppService::registerService() const {
     const std::string path = entryPath();
     if (!executable_)
         throw foundation::Error(ENOENT, "The application\u2019s executable could not be found.");
+    const std::string folder = fs::path(path).parent_path().string();
     std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
+    fs::create_directories(folder, error);
     if (error)
         throw foundation::Error::fileOperation(foundation::FileOperation::createDirectory, error.value(),
-                                               fs::path(path).parent_path().string());
+                                               folder, fs::path(folder).parent_path().string());
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -97,13 +124,13 @@ void AppService::registerService() const {
         if (!file) {
             const int code = errno ? errno : EIO;
             std::remove(temporary.c_str());
-            throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path);
+            throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path, folder);
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         std::remove(temporary.c_str());
-        throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path);
+        throw foundation::Error::fileOperation(foundation::FileOperation::write, code, path, folder);
     }
 }
 

@@ -27,12 +27,33 @@ TEST_F(LoginItemTest, registeringWritesAnAutostartEntryAndUnregisteringRemovesIt
     EXPECT_EQ(service.entryPath(), temp / "config/autostart/tarnu.desktop");
     const std::string entry = testsupport::readFile(service.entryPath());
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"/opt/My \\$App/tarnu\"\n"), std::string::npos);
     service.registerService(); // again: still one entry
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "config/autostart"), {}), 1);
     service.unregisterService();
     EXPECT_EQ(service.status(), AppService::Status::notRegistered);
     EXPECT_NO_THROW(service.unregisterService()); // already gone
+}
+
+// The Exec line is read first as a string value (\\ is one backslash, \n a newline), then as a
+// command line (a backslash inside quotes escapes " ` $ \, and %% is one percent sign).
+TEST_F(LoginItemTest, theExecLineNamesTheExecutableUnambiguouslyWhateverItsPath) {
+    const struct {
+        const char* path;
+        const char* execLine;
+    } cases[] = {
+        {"/opt/tarnu/tarnu", R"(Exec="/opt/tarnu/tarnu")"},
+        {"/opt/My $App/tarnu", R"(Exec="/opt/My \\$App/tarnu")"},
+        {"/opt/odd dir%1/tarnu", R"(Exec="/opt/odd dir%%1/tarnu")"},
+        {"/opt/a\"b`c\\d/tarnu", R"(Exec="/opt/a\\"b\\`c\\\\d/tarnu")"},
+        {"/opt/two\nlines\tand tab/tarnu", R"(Exec="/opt/two\nlines\tand tab/tarnu")"},
+    };
+    for (const auto& c : cases) {
+        AppService odd("tarnu", c.path);
+        odd.registerService();
+        const std::string entry = testsupport::readFile(odd.entryPath());
+        EXPECT_NE(entry.find("\n" + std::string(c.execLine) + "\n"), std::string::npos) << c.path << "\n"
+                                                                                        << entry;
+    }
 }
 
 TEST_F(LoginItemTest, anEntrySwitchedOffInTheDesktopSettingsIsNotEnabled) {
@@ -44,12 +65,16 @@ TEST_F(LoginItemTest, anEntrySwitchedOffInTheDesktopSettingsIsNotEnabled) {
 }
 
 TEST_F(LoginItemTest, failuresAreErrorsWithAReasonAndAnUnknownExecutableIsNotFound) {
-    testsupport::writeFile(temp / "config", "a file, not a folder");
+    testsupport::writeFile(temp / "config/autostart", "a file, not a folder");
     try {
         service.registerService();
         FAIL() << "registering into an unusable folder succeeded";
     } catch (const foundation::Error& error) {
-        EXPECT_FALSE(error.localizedDescription().empty());
+        // The folder that could not be made, and the folder it was to be made in.
+        EXPECT_NE(error.localizedDescription().find("\u201Cautostart\u201D"), std::string::npos)
+            << error.localizedDescription();
+        EXPECT_NE(error.localizedDescription().find("\u201Cconfig\u201D"), std::string::npos)
+            << error.localizedDescription();
     }
     EXPECT_EQ(service.status(), AppService::Status::notRegistered);
 
