@@ -411,12 +411,12 @@ TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
     EXPECT_EQ(element->frame().minY(), before - 20);
     EXPECT_EQ(scroll->documentVisibleRect().minY(), 20);
     expectInPlace();
-    // A mouse wheel's step (no precise deltas) moves the content by one line of ten points.
+    // A mouse wheel's notch (no precise deltas) moves the content by three lines of ten points.
     window->sendEvent(Event::scrollEvent(
         {.scrollingDeltaY = -1, .location = {scrollInWindow.midX(), scrollInWindow.midY()}, .window = window}));
     drain();
-    EXPECT_EQ(element->frame().minY(), before - 30);
-    EXPECT_EQ(scroll->documentVisibleRect().minY(), 30);
+    EXPECT_EQ(element->frame().minY(), before - 50);
+    EXPECT_EQ(scroll->documentVisibleRect().minY(), 50);
 
     // A list's row: in its table cell view, in the table, the document of the list's scroll view.
     PlatformView* row = findView(*hosting, "row");

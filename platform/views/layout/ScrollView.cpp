@@ -8,8 +8,11 @@ namespace ui {
 namespace {
 
 constexpr CGFloat indicatorThickness = 6;
-/// Wheel clicks without precise deltas move the content by this many points per unit.
-constexpr CGFloat pointsPerWheelLine = 10;
+/// A wheel's notch comes without precise deltas, as one line, and moves the content three of
+/// the platform's ten-point lines, as a notch scrolls on the other X11 desktops: the wheel's
+/// steps reach the application without the acceleration a desktop might add, and ten points a
+/// notch took hundreds of notches through a long page.
+constexpr CGFloat pointsPerWheelLine = 30;
 
 class ScrollHandler final : public InputHandler {
   public:

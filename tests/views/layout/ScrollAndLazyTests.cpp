@@ -228,6 +228,16 @@ TEST(ScrollView, ProposesUnspecifiedAlongItsAxisAndClampsScrolling) {
     EXPECT_EQ(t.displayList().commands.size(), 4u);
 }
 
+// A wheel's notch comes without precise deltas, as one line: it moves the content three of the
+// platform's ten-point lines, as a notch scrolls on the other X11 desktops.
+TEST(ScrollView, AWheelNotchScrollsThreeLines) {
+    TestHost t(ScrollView(Box().frame(100, 600).accessibilityIdentifier("content")), {100, 200});
+    t.scroll({50, 50}, 0, -1, false);
+    EXPECT_EQ(t.frame(t.findIdentifier("content")).minY(), -30);
+    t.scroll({50, 50}, 0, -2, false);
+    EXPECT_EQ(t.frame(t.findIdentifier("content")).minY(), -90);
+}
+
 TEST(ScrollView, ShowsAnIndicatorWhenScrollableAndAsked) {
     TestHost shown(ScrollView(Box().frame(50, 400)), {100, 200});
     EXPECT_EQ(shown.displayList().commands.size(), 4u); // clip, fill, pop, indicator
