@@ -143,6 +143,9 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
             desktop_->xdotool("mouseup 1");
     }
 
+    /// Moves the real pointer to the screen's bottom-left corner, clear of the window.
+    void awayFromTheWindow() const { desktop_->xdotool("mousemove --sync 2 998"); }
+
     void click(int x, int y) const {
         pointTo(x, y);
         desktop_->xdotool("click 1");
@@ -184,6 +187,7 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
     launch();
     const Frame active = frame();
     click(minimizeX, buttonsY);
+    awayFromTheWindow(); // over the buttons, they would show their marks
     if (GetParam().empty()) {
         // Nothing can iconify without a window manager: the window stays, and keeps working.
         std::this_thread::sleep_for(2s);
@@ -225,6 +229,7 @@ TEST_P(WindowOnDesktop, aWindowBroughtBackWithAltTabIsDrawnActive) {
     launch();
     const Frame active = frame();
     click(minimizeX, buttonsY);
+    awayFromTheWindow(); // over the buttons, they would show their marks
     ASSERT_TRUE(
         testsupport::eventually([&] { return windowState().find("Iconic") != std::string::npos; }, 5s))
         << windowState();
