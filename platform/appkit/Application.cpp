@@ -26,6 +26,15 @@ void releaseLater(std::shared_ptr<Window> window) {
     dispatch::DispatchQueue::main().async([window = std::move(window)] {});
 }
 
+/// Every window's active look depends on whether the application is active, not only on its
+/// own key and main state: a window made key while the application was inactive (restored by
+/// the window manager before it gave the focus back) hears of no key change when the focus
+/// comes, nor does a main window behind a key panel when it goes. So all are drawn again.
+void redrawForActivation(const std::vector<std::shared_ptr<Window>>& windows) {
+    for (const auto& window : windows)
+        window->viewsNeedDisplay();
+}
+
 bool isPointerEvent(const Event& event) {
     switch (event.type()) {
     case EventType::scrollWheel:
@@ -341,6 +350,7 @@ void Application::activate() {
     if (Window* previous = std::exchange(keyBeforeDeactivation_, nullptr); previous && previous->isVisible())
         previous->makeKeyWindow();
     chooseNewKeyAndMainWindows();
+    redrawForActivation(ordered_);
     NotificationCenter::defaultCenter().post(didBecomeActiveNotification, this);
 }
 
@@ -356,6 +366,7 @@ void Application::deactivate() {
             window->orderOut();
         }
     }
+    redrawForActivation(ordered_);
     NotificationCenter::defaultCenter().post(didResignActiveNotification, this);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/appkit/HostingView.h"
 
+#include "platform/appkit/Application.h"
 #include "platform/appkit/HostedSheet.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PlatformBacking.h"
@@ -404,11 +405,17 @@ std::shared_ptr<ui::PresentedPopover> HostingView::presentPopover(ui::PopoverReq
 void HostingView::viewDidMoveToWindow() {
     windowObservers_.clear();
     if (Window* w = window()) {
+        // The window's active look (the content's appearsActive and control state) follows its
+        // key and main state and whether the application is active.
         auto& center = NotificationCenter::defaultCenter();
         for (const auto& name : {Window::didBecomeKeyNotification, Window::didResignKeyNotification,
                                  Window::didBecomeMainNotification, Window::didResignMainNotification})
             windowObservers_.push_back(
                 center.addObserver(name, w, [this](const Notification&) { requestUpdate(); }));
+        for (const auto& name :
+             {Application::didBecomeActiveNotification, Application::didResignActiveNotification})
+            windowObservers_.push_back(center.addObserver(name, &Application::shared(),
+                                                          [this](const Notification&) { requestUpdate(); }));
     }
     requestUpdate();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/appkit/HeadlessBackend.h"
 #include "platform/appkit/HostingView.h"
+#include "platform/appkit/Panel.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowOverlays.h"
 #include "platform/views/drawing/Shapes.h"
@@ -190,6 +191,84 @@ TEST_F(WindowDesktopTest, TheActiveLookFollowsKeyStateAndTheButtonsShowMarksUnde
     drain();
     EXPECT_TRUE(window->appearsActive());
     EXPECT_TRUE(content->host().rootEnvironment()[ui::env::appearsActive]);
+}
+
+TEST_F(WindowDesktopTest, ARestoredWindowIsDrawnActiveOnceTheApplicationHasTheFocusAgain) {
+    // The window manager restores an iconified window and gives it the focus in either order,
+    // and the window may be drawn in between (an expose): the last frame must show the look the
+    // window has once both happened.
+    struct Case {
+        const char* name;
+        void (*restore)(Window&);
+    };
+    const Case cases[] = {
+        {"restored, then focused",
+         [](Window& w) {
+             w.windowSystemDidMiniaturize(false);
+             drain();
+             Application::shared().activate();
+         }},
+        {"restored, exposed, then focused",
+         [](Window& w) {
+             w.windowSystemDidMiniaturize(false);
+             drain();
+             w.viewsNeedDisplay();
+             drain();
+             Application::shared().activate();
+         }},
+        {"focused, then restored",
+         [](Window& w) {
+             Application::shared().activate();
+             drain();
+             w.windowSystemDidMiniaturize(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow();
+        auto content = std::make_shared<HostingView>(ui::View(ui::Rectangle()));
+        window->setContentView(content);
+        window->makeKeyAndOrderFront();
+        drain();
+        // The yellow button iconifies the window, and the focus goes to another application.
+        click(window, centre(*window->standardWindowButton(WindowButton::miniaturizeButton)));
+        Application::shared().deactivate();
+        drain();
+
+        c.restore(*window);
+        drain();
+        EXPECT_TRUE(window->isKeyWindow());
+        EXPECT_TRUE(window->isMainWindow());
+        EXPECT_TRUE(window->appearsActive());
+        EXPECT_TRUE(content->host().rootEnvironment()[ui::env::appearsActive]);
+        EXPECT_EQ(colouredButtonFills(*window), 3);
+        window->close();
+        drain();
+    }
+}
+
+TEST_F(WindowDesktopTest, TheMainWindowBehindAKeyPanelIsDrawnInactiveWhileTheApplicationIs) {
+    auto window = makeWindow();
+    auto content = std::make_shared<HostingView>(ui::View(ui::Rectangle()));
+    window->setContentView(content);
+    window->makeKeyAndOrderFront();
+    auto panel = std::make_shared<Panel>(Rect{800, 100, 200, 200});
+    panel->setHidesOnDeactivate(false);
+    panel->makeKeyAndOrderFront();
+    drain();
+    ASSERT_TRUE(window->isMainWindow());
+    ASSERT_TRUE(panel->isKeyWindow());
+    EXPECT_EQ(colouredButtonFills(*window), 3);
+
+    Application::shared().deactivate();
+    drain();
+    EXPECT_FALSE(content->host().rootEnvironment()[ui::env::appearsActive]);
+    EXPECT_EQ(colouredButtonFills(*window), 0);
+
+    Application::shared().activate();
+    drain();
+    EXPECT_TRUE(content->host().rootEnvironment()[ui::env::appearsActive]);
+    EXPECT_EQ(colouredButtonFills(*window), 3);
 }
 
 TEST_F(WindowDesktopTest, HelpTooltipsShowOverTheWindowAfterTheDelayAndGoOnAKey) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -52,6 +53,17 @@ double brightness(Colour c) {
 
 bool isSaturatedRed(Colour c) {
     return c.red > 0.8 && c.green < 0.5 && c.blue < 0.5;
+}
+
+/// The darkest point of the selected sidebar row (the tab's symbol or title), which the
+/// inactive look dims to half its contrast.
+std::pair<int, int> darkestSidebarPoint(const Frame& f) {
+    int darkX = 0, darkY = 0;
+    for (int y = 55; y < 90; ++y)
+        for (int x = 16; x < 190; ++x)
+            if (brightness(f.at(x, y)) < brightness(f.at(darkX, darkY)) || darkX == 0)
+                darkX = x, darkY = y;
+    return {darkX, darkY};
 }
 
 /// The application on a desktop of its own, its settings window found and its frames written.
@@ -131,6 +143,9 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
             desktop_->xdotool("mouseup 1");
     }
 
+    /// Moves the real pointer to the screen's bottom-left corner, clear of the window.
+    void awayFromTheWindow() const { desktop_->xdotool("mousemove --sync 2 998"); }
+
     void click(int x, int y) const {
         pointTo(x, y);
         desktop_->xdotool("click 1");
@@ -154,6 +169,14 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
 constexpr int buttonsY = 14, minimizeX = 33, zoomX = 53, closeX = 13;
 constexpr int iconsTabX = 80, iconsTabY = 117;
 
+/// Whether `now` shows the active look `active` showed: the close button red and the selected
+/// sidebar row as dark as it was.
+bool drawnActiveAs(const Frame& now, const Frame& active) {
+    const auto [darkX, darkY] = darkestSidebarPoint(active);
+    return isSaturatedRed(now.at(closeX, buttonsY)) &&
+           std::abs(brightness(now.at(darkX, darkY)) - brightness(active.at(darkX, darkY))) < 0.02;
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowOnDesktop, testing::Values("", "metacity", "openbox"),
                          [](const testing::TestParamInfo<std::string>& param) {
                              return param.param.empty() ? std::string("noWindowManager")
@@ -162,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowOnDesktop, testing::Values("", "m
 
 TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
     launch();
+    const Frame active = frame();
     click(minimizeX, buttonsY);
+    awayFromTheWindow(); // over the buttons, they would show their marks
     if (GetParam().empty()) {
         // Nothing can iconify without a window manager: the window stays, and keeps working.
         std::this_thread::sleep_for(2s);
@@ -179,6 +204,11 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
             testsupport::eventually([&] { return windowState().find("Normal") != std::string::npos; }, 5s))
             << windowState();
     }
+    // Back with the focus, it is drawn active with nothing else done: the traffic lights in
+    // colour and the sidebar not dimmed.
+    EXPECT_TRUE(testsupport::eventually([&] { return drawnActiveAs(frame(), active); }, 5s))
+        << "drawn inactive after the restore";
+    keepFrame("restored-unclicked");
     // The window answers again: the Icons tab opens and the window is drawn active.
     std::this_thread::sleep_for(500ms);
     click(iconsTabX, iconsTabY);
@@ -191,6 +221,26 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
         5s));
     EXPECT_TRUE(isSaturatedRed(frame().at(closeX, buttonsY)));
     keepFrame("restored");
+}
+
+TEST_P(WindowOnDesktop, aWindowBroughtBackWithAltTabIsDrawnActive) {
+    if (GetParam().empty())
+        GTEST_SKIP() << "switching windows is the window manager's";
+    launch();
+    const Frame active = frame();
+    click(minimizeX, buttonsY);
+    awayFromTheWindow(); // over the buttons, they would show their marks
+    ASSERT_TRUE(
+        testsupport::eventually([&] { return windowState().find("Iconic") != std::string::npos; }, 5s))
+        << windowState();
+    std::this_thread::sleep_for(500ms);
+    desktop_->xdotool("key alt+Tab");
+    ASSERT_TRUE(
+        testsupport::eventually([&] { return windowState().find("Normal") != std::string::npos; }, 5s))
+        << windowState();
+    EXPECT_TRUE(testsupport::eventually([&] { return drawnActiveAs(frame(), active); }, 5s))
+        << "drawn inactive after Alt+Tab";
+    keepFrame("alt-tab");
 }
 
 TEST_P(WindowOnDesktop, theBorderResizesTheWindowDownToItsMinimumSize) {
@@ -227,12 +277,7 @@ TEST_P(WindowOnDesktop, anotherFocusedWindowDimsTheSidebarAndTheTrafficLights) {
     launch();
     const Frame active = frame();
     ASSERT_TRUE(isSaturatedRed(active.at(closeX, buttonsY)));
-    // The darkest point of the selected sidebar row: the tab's symbol or title.
-    int darkX = 0, darkY = 0;
-    for (int y = 55; y < 90; ++y)
-        for (int x = 16; x < 190; ++x)
-            if (brightness(active.at(x, y)) < brightness(active.at(darkX, darkY)) || darkX == 0)
-                darkX = x, darkY = y;
+    const auto [darkX, darkY] = darkestSidebarPoint(active);
     const Colour background = active.at(100, 400); // the sidebar's own background, not dimmed
 
     desktop_->launch({"xmessage", "-geometry", "+0+600", "another application"});
