@@ -263,7 +263,7 @@ void Updater::cancelUpdateCheck() {
 }
 
 void Updater::finish(const std::shared_ptr<RunningCheck>& check, const UpdateCheckResult& result) {
-    if (check->cancelled)
+    if (check->cancelled || runningCheck_ != check)
         return;
     runningCheck_.reset();
     // The alert goes first, so that the one showing the result takes its place.
