@@ -60,7 +60,8 @@ namespace {
 // killall ends with a non-zero status when no process of that name was there to end, which is
 // always the case where the system has no Finder.
 void reportFinderNotRestarted() {
-    appkit::SystemAlert::show("Finder could not be restarted", "No Finder process is running on this system.");
+    appkit::SystemAlert::show("Finder could not be restarted",
+                              "No Finder process is running on this system.");
 }
 
 } // namespace

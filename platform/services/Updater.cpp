@@ -245,10 +245,11 @@ void Updater::checkForUpdates() {
         if (auto self = weak.lock())
             self->cancelUpdateCheck();
     });
-    dispatch::DispatchQueue::global(dispatch::QoS::utility).async([self = shared_from_this(), check, feed = *feed] {
-        UpdateCheckResult result = evaluate(feed, fetch(feed, check->cancelled));
-        dispatch::DispatchQueue::main().async([self, check, result] { self->finish(check, result); });
-    });
+    dispatch::DispatchQueue::global(dispatch::QoS::utility)
+        .async([self = shared_from_this(), check, feed = *feed] {
+            UpdateCheckResult result = evaluate(feed, fetch(feed, check->cancelled));
+            dispatch::DispatchQueue::main().async([self, check, result] { self->finish(check, result); });
+        });
 }
 
 void Updater::cancelUpdateCheck() {

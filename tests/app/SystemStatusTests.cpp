@@ -110,9 +110,11 @@ class RestartFinderTest : public AppFixture {
         appkit::setBackend(nullptr);
         appkit::Screen::setScreens({});
         appkit::Application::shared().closeAllWindows();
-        window = std::make_shared<appkit::Window>(
-            appkit::Rect{100, 200, 650, 500}, appkit::WindowStyleMask::titled() | appkit::WindowStyleMask::closable());
-        content = std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::closable());
+        content =
+            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
         window->setContentView(content);
         window->makeKeyAndOrderFront();
         dispatch::RunLoop::main().runUntilIdle();

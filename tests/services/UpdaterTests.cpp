@@ -171,7 +171,9 @@ class SilentServer {
         hangUp();
         close(listener_);
     }
-    std::string feedAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/tarnu/appcast.xml"; }
+    std::string feedAddress() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/tarnu/appcast.xml";
+    }
     // How many connections were made so far.
     std::size_t connections() {
         for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
@@ -223,9 +225,11 @@ class UpdaterWindowTest : public UpdaterTest {
         appkit::setBackend(nullptr);
         appkit::Screen::setScreens({});
         appkit::Application::shared().closeAllWindows();
-        window = std::make_shared<appkit::Window>(
-            appkit::Rect{100, 200, 650, 500}, appkit::WindowStyleMask::titled() | appkit::WindowStyleMask::closable());
-        content = std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::closable());
+        content =
+            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
         window->setContentView(content);
         window->makeKeyAndOrderFront();
         dispatch::RunLoop::main().runUntilIdle();
@@ -275,7 +279,8 @@ TEST_F(UpdaterWindowTest, aRunningCheckShowsItsAlertAndAskingAgainStartsNoOther)
 
     // Asked again (the Check for Updates button pressed twice more) while another window is
     // in front: the same check goes on, and its alert comes to the front.
-    auto other = std::make_shared<appkit::Window>(appkit::Rect{300, 300, 200, 200}, appkit::WindowStyleMask::titled());
+    auto other =
+        std::make_shared<appkit::Window>(appkit::Rect{300, 300, 200, 200}, appkit::WindowStyleMask::titled());
     other->makeKeyAndOrderFront();
     dispatch::RunLoop::main().runUntilIdle();
     ASSERT_EQ(appkit::Application::shared().keyWindow(), other.get());
