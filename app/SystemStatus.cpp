@@ -1,6 +1,8 @@
 #include "app/SystemStatus.h"
 
+#include "platform/appkit/SystemAlert.h"
 #include "platform/appkit/Workspace.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Process.h"
@@ -53,11 +55,27 @@ void openExtensionSettings() {
         appkit::Workspace::shared().open(*url);
 }
 
+namespace {
+
+// killall ends with a non-zero status when no process of that name was there to end, which is
+// always the case where the system has no Finder.
+void reportFinderNotRestarted() {
+    appkit::SystemAlert::show("Finder could not be restarted",
+                              "No Finder process is running on this system.");
+}
+
+} // namespace
+
 void restartFinder() {
-    // The process object lives on until the tool exits; nobody waits for it.
+    // The process object lives on until the tool exits; nobody waits for it. Its end is
+    // noticed on the process layer's waiter thread and told to the user on the main thread.
     auto process = std::make_shared<foundation::Process>();
     process->setExecutableURL(systemStatusPaths().killall);
     process->setArguments({"Finder"});
+    process->setTerminationHandler([](int status, foundation::Process::TerminationReason) {
+        if (status != 0)
+            dispatch::DispatchQueue::main().async(reportFinderNotRestarted);
+    });
     try {
         process->run();
     } catch (const foundation::Error& error) {

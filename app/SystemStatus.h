@@ -24,7 +24,8 @@ bool setLaunchAtLogin(bool wanted);
 void openFullDiskAccessSettings();
 void openExtensionSettings();
 // Starts "/usr/bin/killall Finder" without waiting for it; a launch failure prints
-// "Error reiniciando Finder: " and the reason.
+// "Error reiniciando Finder: " and the reason. When the tool ends with a non-zero status (no
+// Finder was running), an alert over the window says that Finder could not be restarted.
 void restartFinder();
 
 // The fixed places these use, replaceable by tests.

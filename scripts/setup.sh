@@ -8,7 +8,7 @@ packages=(
   libglib2.0-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-utils metacity openbox xcompmgr
-  zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk
+  zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk psmisc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,8 +29,9 @@ HostingView* hostingViewOf(Window* window) {
     return window ? dynamic_cast<HostingView*>(window->contentView().get()) : nullptr;
 }
 
-// The window the user is looking at: the key window, else the main window, else the front one.
-HostingView* presenter() {
+} // namespace
+
+HostingView* SystemAlert::presenter() {
     Application& application = Application::shared();
     for (Window* window : {application.keyWindow(), application.mainWindow()})
         if (window && window->isVisible())
@@ -41,8 +42,6 @@ HostingView* presenter() {
             return view;
     return nullptr;
 }
-
-} // namespace
 
 bool SystemAlert::show(const std::string& title, const std::string& message) {
     foundation::NSLog("Alert: " + title + " " + message);

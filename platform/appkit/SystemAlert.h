@@ -7,10 +7,15 @@
 
 namespace appkit {
 
+class HostingView;
+
 class SystemAlert {
   public:
     /// Shows `title` over `message`; returns whether a window showed it.
     static bool show(const std::string& title, const std::string& message);
+    /// The content of the window a service's alert or panel attaches to: the key window, else
+    /// the main window, else the front one; none without a window.
+    static HostingView* presenter();
 };
 
 } // namespace appkit

@@ -2,16 +2,24 @@
 
 #include "platform/services/CurlLibrary.h"
 
+#include "platform/appkit/ProgressAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string_view>
 #include <vector>
 
 namespace services {
+
+struct Updater::RunningCheck {
+    // Set on the main thread when the user cancels; read by the transfer on its own thread.
+    std::atomic<bool> cancelled = false;
+    std::shared_ptr<appkit::ProgressAlert> alert;
+};
 
 namespace {
 
@@ -30,7 +38,13 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-Download fetch(const foundation::URL& url) {
+// Called by the network library through a transfer, from connecting on, about once a second
+// when nothing arrives: a non-zero answer abandons the transfer.
+int abandonWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
+Download fetch(const foundation::URL& url, const std::atomic<bool>& cancelled) {
     Download download;
     const CurlLibrary* curlLibrary = CurlLibrary::shared(&download.failure);
     if (!curlLibrary)
@@ -52,6 +66,9 @@ Download fetch(const foundation::URL& url) {
     lib.easySetopt(curl.get(), CURLOPT_ERRORBUFFER, error);
     lib.easySetopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
     lib.easySetopt(curl.get(), CURLOPT_WRITEDATA, &download.body);
+    lib.easySetopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl.get(), CURLOPT_XFERINFOFUNCTION, abandonWhenCancelled);
+    lib.easySetopt(curl.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled));
     CURLcode code = lib.easyPerform(curl.get());
     if (code != CURLE_OK) {
         download.failure = error[0] ? error : lib.easyStrerror(code);
@@ -212,14 +229,48 @@ bool Updater::start() {
 }
 
 void Updater::checkForUpdates() {
+    if (runningCheck_) {
+        if (runningCheck_->alert)
+            runningCheck_->alert->bringToFront();
+        return;
+    }
     auto feed = feedURL();
     if (!isStarted() || !feed) {
         report({UpdateCheckResult::Kind::notStarted, "The updater has not been started.", std::nullopt});
         return;
     }
-    dispatch::DispatchQueue::global(dispatch::QoS::utility).async([self = shared_from_this(), feed = *feed] {
-        self->report(evaluate(feed, fetch(feed)));
+    auto check = std::make_shared<RunningCheck>();
+    runningCheck_ = check;
+    check->alert = appkit::ProgressAlert::show(checkingTitle, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->cancelUpdateCheck();
     });
+    dispatch::DispatchQueue::global(dispatch::QoS::utility)
+        .async([self = shared_from_this(), check, feed = *feed] {
+            UpdateCheckResult result = evaluate(feed, fetch(feed, check->cancelled));
+            dispatch::DispatchQueue::main().async([self, check, result] { self->finish(check, result); });
+        });
+}
+
+void Updater::cancelUpdateCheck() {
+    const std::shared_ptr<RunningCheck> check = std::move(runningCheck_);
+    runningCheck_.reset();
+    if (!check)
+        return;
+    check->cancelled = true;
+    if (check->alert)
+        check->alert->close();
+    foundation::NSLog("The update check was cancelled.");
+}
+
+void Updater::finish(const std::shared_ptr<RunningCheck>& check, const UpdateCheckResult& result) {
+    if (check->cancelled || runningCheck_ != check)
+        return;
+    runningCheck_.reset();
+    // The alert goes first, so that the one showing the result takes its place.
+    if (check->alert)
+        check->alert->close();
+    report(result);
 }
 
 void Updater::report(const UpdateCheckResult& result) {

@@ -1,5 +1,15 @@
 #include "AppTestSupport.h"
 
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/VirtualTimeScope.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
+
 #include <chrono>
 #include <grp.h>
 #include <optional>
@@ -76,6 +86,82 @@ TEST_F(SystemStatusTest, restartFinderReturnsBeforeTheToolHasFinished) {
     for (int i = 0; i < 100 && !std::filesystem::exists(temp / "killed"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(testsupport::readFile(temp / "killed"), "Finder\n");
+}
+
+// Keeps what the window's content was asked to present.
+class RecordingHostingView final : public appkit::HostingView {
+  public:
+    using HostingView::HostingView;
+    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override {
+        presented.push_back(request.content);
+        return HostingView::presentSheet(std::move(request));
+    }
+    std::vector<ui::View> presented;
+};
+
+// Restart Finder pressed in the application's window.
+class RestartFinderTest : public AppFixture {
+  protected:
+    dispatch::VirtualTimeScope time;
+    std::shared_ptr<appkit::Window> window;
+    std::shared_ptr<RecordingHostingView> content;
+
+    RestartFinderTest() {
+        appkit::setBackend(nullptr);
+        appkit::Screen::setScreens({});
+        appkit::Application::shared().closeAllWindows();
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::closable());
+        content =
+            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
+        window->setContentView(content);
+        window->makeKeyAndOrderFront();
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+    ~RestartFinderTest() override {
+        appkit::Application::shared().closeAllWindows();
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+    // Runs the main queue until `done` holds, for `seconds` of real time at most.
+    static bool pumpUntil(const std::function<bool()>& done, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            dispatch::RunLoop::main().runUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST_F(RestartFinderTest, whenKillallFindsNoFinderAnAlertOverTheWindowSaysSo) {
+    // The system's own killall: no process called Finder runs here, so it ends with status 1.
+    ASSERT_EQ(access(app::systemStatusPaths().killall.path().c_str(), X_OK), 0)
+        << app::systemStatusPaths().killall.path() << " (package psmisc)";
+    app::restartFinder();
+    // The alert is shown from the main queue, not from the thread that saw the tool end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(content->presented.empty());
+    ASSERT_TRUE(pumpUntil([&] { return !content->presented.empty(); }, 10));
+    EXPECT_NE(window->attachedSheet(), nullptr);
+    ui::TestHost alert(content->presented[0], {300, 300});
+    EXPECT_NE(alert.findText("Finder could not be restarted"), nullptr);
+    EXPECT_NE(alert.findText("No Finder process is running on this system."), nullptr);
+    EXPECT_NE(alert.findText("OK"), nullptr);
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(content->presented.size(), 1u);
+}
+
+TEST_F(RestartFinderTest, aToolThatSucceedsShowsNothing) {
+    testsupport::writeFile(temp / "killall", "#!/bin/sh\ntouch \"$(dirname \"$0\")/killed\"\n");
+    std::filesystem::permissions(temp / "killall", std::filesystem::perms::owner_all);
+    app::systemStatusPaths().killall = foundation::URL::fileURLWithPath(temp / "killall");
+    app::restartFinder();
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(temp / "killed"); }, 10));
+    pumpUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(content->presented.empty());
 }
 
 TEST_F(SystemStatusTest, theSettingsLinksOpenTheirAddresses) {

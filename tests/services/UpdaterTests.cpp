@@ -1,16 +1,29 @@
 #include "platform/services/StandardUpdaterController.h"
 
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Backend.h"
+#include "platform/appkit/HostingView.h"
+#include "platform/appkit/Screen.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/views/controls/ProgressView.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using services::StandardUpdaterController;
 using services::UpdateCheckResult;
@@ -137,6 +150,188 @@ TEST_F(UpdaterTest, saysWhenTheFeedCannotBeReached) {
         EXPECT_TRUE(result.message.starts_with("Could not reach the update feed at " + feed + ": "))
             << result.message;
     }
+}
+
+// A feed server that takes connections, reads the requests and never answers, like a proxy that
+// has gone quiet.
+class SilentServer {
+  public:
+    SilentServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 8);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        hangUp();
+        close(listener_);
+    }
+    std::string feedAddress() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/tarnu/appcast.xml";
+    }
+    // How many connections were made so far.
+    std::size_t connections() {
+        for (int client; (client = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+            clients_.push_back(client);
+        return clients_.size();
+    }
+    // Whether the other side has closed every connection made.
+    bool allClosedByClient() {
+        connections();
+        for (int client : clients_) {
+            char buffer[512];
+            ssize_t got;
+            while ((got = recv(client, buffer, sizeof buffer, 0)) > 0) {
+            }
+            if (got != 0)
+                return false;
+        }
+        return true;
+    }
+    // Closes every connection without a word: the check fails with an empty reply.
+    void hangUp() {
+        connections();
+        for (int client : clients_)
+            close(client);
+        clients_.clear();
+    }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
+
+// Keeps what the window's content was asked to present.
+class RecordingHostingView final : public appkit::HostingView {
+  public:
+    using HostingView::HostingView;
+    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override {
+        presented.push_back(request.content);
+        return HostingView::presentSheet(std::move(request));
+    }
+    std::vector<ui::View> presented;
+};
+
+// Checks asked for by a user working in a window, against a feed that never answers.
+class UpdaterWindowTest : public UpdaterTest {
+  protected:
+    UpdaterWindowTest() {
+        appkit::setBackend(nullptr);
+        appkit::Screen::setScreens({});
+        appkit::Application::shared().closeAllWindows();
+        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
+                                                  appkit::WindowStyleMask::titled() |
+                                                      appkit::WindowStyleMask::closable());
+        content =
+            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
+        window->setContentView(content);
+        window->makeKeyAndOrderFront();
+        dispatch::RunLoop::main().runUntilIdle();
+        updater->setCheckHandler([this](const UpdateCheckResult& result) {
+            results.push_back(result);
+            sheetWhenReported = window->attachedSheet();
+        });
+    }
+    ~UpdaterWindowTest() override {
+        updater->cancelUpdateCheck();
+        appkit::Application::shared().closeAllWindows();
+        dispatch::RunLoop::main().runUntilIdle();
+    }
+
+    // Runs the main queue until `done` holds, for `seconds` of real time at most.
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            dispatch::RunLoop::main().runUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    dispatch::VirtualTimeScope virtualTime;
+    testsupport::ScopedEnvironment direct{"no_proxy", "*"};
+    SilentServer server;
+    std::shared_ptr<Updater> updater = startedUpdater(*URL::fromString(server.feedAddress()));
+    std::shared_ptr<appkit::Window> window;
+    std::shared_ptr<RecordingHostingView> content;
+    std::vector<UpdateCheckResult> results;
+    appkit::Window* sheetWhenReported = nullptr;
+};
+
+TEST_F(UpdaterWindowTest, aRunningCheckShowsItsAlertAndAskingAgainStartsNoOther) {
+    updater->checkForUpdates();
+    ASSERT_TRUE(pumpUntil([&] { return server.connections() == 1; }));
+    EXPECT_TRUE(updater->isCheckingForUpdates());
+    ASSERT_EQ(content->presented.size(), 1u);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    ui::TestHost alert(content->presented[0], {300, 300});
+    EXPECT_NE(alert.findText("Checking for updates\u2026"), nullptr);
+    EXPECT_NE(alert.findText("Cancel"), nullptr);
+    EXPECT_NE(alert.findType<ui::SpinnerNode>(), nullptr);
+
+    // Asked again (the Check for Updates button pressed twice more) while another window is
+    // in front: the same check goes on, and its alert comes to the front.
+    auto other =
+        std::make_shared<appkit::Window>(appkit::Rect{300, 300, 200, 200}, appkit::WindowStyleMask::titled());
+    other->makeKeyAndOrderFront();
+    dispatch::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(appkit::Application::shared().keyWindow(), other.get());
+    updater->checkForUpdates();
+    updater->checkForUpdates();
+    EXPECT_EQ(appkit::Application::shared().keyWindow(), window->attachedSheet());
+    pumpUntil([] { return false; }, 1.5);
+    EXPECT_EQ(server.connections(), 1u);
+    EXPECT_EQ(content->presented.size(), 1u);
+    EXPECT_TRUE(updater->isCheckingForUpdates());
+    EXPECT_TRUE(results.empty());
+
+    // The check ends: its alert is gone before the result is reported, once.
+    server.hangUp();
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    pumpUntil([] { return false; }, 0.3);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, Kind::feedUnreachable);
+    EXPECT_EQ(sheetWhenReported, nullptr);
+    EXPECT_FALSE(updater->isCheckingForUpdates());
+
+    // Once it has ended, the next request is a new check.
+    updater->checkForUpdates();
+    EXPECT_TRUE(pumpUntil([&] { return server.connections() == 1; }));
+    EXPECT_EQ(content->presented.size(), 2u);
+}
+
+TEST_F(UpdaterWindowTest, cancelClosesTheAlertAbandonsTheTransferAndReportsNothing) {
+    testsupport::OutputCapture log(STDERR_FILENO);
+    updater->checkForUpdates();
+    ASSERT_TRUE(pumpUntil([&] { return server.connections() == 1; }));
+    ASSERT_EQ(content->presented.size(), 1u);
+    ui::TestHost alert(content->presented[0], {300, 300});
+    alert.click(alert.findText("Cancel"));
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(updater->isCheckingForUpdates());
+    EXPECT_EQ(window->attachedSheet(), nullptr);
+
+    // The transfer lets go of the connection long before any time-out of its own.
+    EXPECT_TRUE(pumpUntil([&] { return server.allClosedByClient(); }, 5));
+    pumpUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(results.empty());
+    const std::string logged = log.stop();
+    EXPECT_NE(logged.find("The update check was cancelled."), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Could not reach the update feed"), std::string::npos) << logged;
+
+    // A new request starts a new check.
+    server.hangUp();
+    updater->checkForUpdates();
+    EXPECT_TRUE(pumpUntil([&] { return server.connections() == 1; }));
+    EXPECT_TRUE(updater->isCheckingForUpdates());
 }
 
 TEST(UpdaterFeed, findsTheNewestVersionOfAnyItem) {
