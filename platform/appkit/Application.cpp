@@ -285,6 +285,10 @@ void Application::sendEvent(const Event& event) {
         ~Restore() { slot = std::move(value); }
     } restore{currentEvent_, std::move(previous)};
 
+    // The window knows where the pointer rests even when its sheet or a monitor takes the event,
+    // to hover there once they are done.
+    if (const auto& window = event.window())
+        window->notePointer(event);
     currentEvent_ = routeToAttachedSheet(event);
     std::optional<Event> processed = EventMonitors::process(*currentEvent_);
     if (!processed)

@@ -187,6 +187,7 @@ void OpenPanel::beginSheetModal(Window* window, Completion completion) {
         return;
     }
     inputBlock_ = refuseInput();
+    modalWindow_ = window ? window->sharedWindow() : nullptr;
     std::optional<std::uint64_t> parent;
     if (window)
         parent = currentBackend().nativeWindowIdentifier(*window);
@@ -238,6 +239,9 @@ void OpenPanel::finish(std::optional<std::vector<foundation::URL>> chosen) {
     auto keep = std::move(keepAlive_);
     --openPanels();
     inputBlock_.reset();
+    // The pointer may have come back over other views while the window took no input.
+    if (auto window = std::exchange(modalWindow_, {}).lock())
+        window->updateHoverAtPointer();
     dispatch::DispatchQueue::main().async(
         [running = std::move(running_)] {}); // not from inside its own callback
     urls_.clear();

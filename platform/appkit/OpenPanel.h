@@ -86,7 +86,8 @@ class OpenPanel : public std::enable_shared_from_this<OpenPanel> {
     Completion completion_;
     std::shared_ptr<OpenPanel> keepAlive_;
     std::shared_ptr<void> inputBlock_;
-    std::shared_ptr<void> running_; // the chooser's own state while it is open
+    std::weak_ptr<Window> modalWindow_; // the window that takes no input while the panel runs
+    std::shared_ptr<void> running_;     // the chooser's own state while it is open
 };
 
 } // namespace appkit

@@ -223,6 +223,8 @@ void PlatformView::setFrame(Rect frame) {
     setNeedsDisplay(true);
     if (superview_)
         superview_->setNeedsDisplay(true);
+    if (window_)
+        window_->setNeedsHoverUpdate(); // a still pointer may be over another view now
 }
 
 void PlatformView::setBoundsOrigin(Point origin) {
@@ -232,6 +234,8 @@ void PlatformView::setBoundsOrigin(Point origin) {
     if (postsBoundsChanges_)
         NotificationCenter::defaultCenter().post(boundsDidChangeNotification, this);
     setNeedsDisplay(true);
+    if (window_)
+        window_->setNeedsHoverUpdate(); // scrolled: the content under a still pointer changed
 }
 
 void PlatformView::resizeSubviewsWithOldSize(Size oldSize) {

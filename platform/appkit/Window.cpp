@@ -239,8 +239,7 @@ void Window::viewsNeedDisplay(bool needs) {
 
 void Window::displayIfNeeded() {
     auto keep = sharedWindow();
-    if (contentView_)
-        contentView_->layoutSubtreeIfNeeded();
+    layoutContentAndHover();
     if (needsDisplay_ && visible_)
         display();
 }
@@ -264,8 +263,7 @@ void Window::layoutContentForDrawing() {
         if (contentView_)
             markSubtreeNeedsLayout(*contentView_);
     }
-    if (contentView_)
-        contentView_->layoutSubtreeIfNeeded();
+    layoutContentAndHover();
 }
 
 void Window::display() {

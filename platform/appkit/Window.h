@@ -396,6 +396,16 @@ class Window : public Responder {
     /// pointer (drags and releases to the view that got the press), keys to the first
     /// responder; gesture recognisers of the target and its ancestors see them first.
     virtual void sendEvent(const Event& event);
+    /// Runs hover again where the pointer rests, as if it had moved there (not a drag): the
+    /// views under it learn that it entered or left them, after content moved under a still
+    /// pointer or a sheet or modal session that held the pointer ended. Nothing happens while
+    /// the pointer is outside the window, a sheet is attached or a press is held.
+    void updateHoverAtPointer();
+    /// Views moved or scrolled: hover runs again after the window's next layout.
+    void setNeedsHoverUpdate() { needsHoverUpdate_ = true; }
+    /// Where the pointer was last seen over the window (window coordinates, as events give
+    /// them); nothing once it left.
+    std::optional<Point> pointerLocation() const;
     /// Moves the window with the pointer until the button is released.
     void performWindowDrag(const Event& event);
     void mouseDown(const Event& event) override;
@@ -451,6 +461,12 @@ class Window : public Responder {
     PlatformView* hitTestTitlebar(Point point);
     PlatformView* hitTestContent(Point point);
     void trackPointerOverTitlebarButtons(Point point);
+    /// Keeps where the pointer is from a pointer event of this window.
+    void notePointer(const Event& event);
+    /// Tells the views the pointer left and the one now under it that it entered or moved.
+    void trackHover(const Event& event);
+    /// Lays the content out, then runs hover again when views moved.
+    void layoutContentAndHover();
     void drawOverlays(ui::DisplayList& list) const;
     void ensurePresenter();
 
@@ -486,6 +502,11 @@ class Window : public Responder {
     Responder* firstResponder_ = nullptr;
     std::weak_ptr<PlatformView> mouseDownView_;
     std::weak_ptr<PlatformView> hoveredView_;
+    // The pointer in screen coordinates, so that it stays put when the window moves under it.
+    std::optional<Point> pointerOnScreen_;
+    EventModifierFlags pointerModifiers_;
+    double pointerTimestamp_ = 0;
+    bool needsHoverUpdate_ = false;
 
     bool visible_ = false;
     bool closed_ = false;

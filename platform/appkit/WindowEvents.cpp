@@ -107,6 +107,7 @@ void Window::sendEvent(const Event& event) {
     auto keep = sharedWindow();
     const EventType type = event.type();
     const Point location = event.locationInWindow();
+    notePointer(event);
 
     if (isPress(type)) {
         hideTooltip();
@@ -116,6 +117,10 @@ void Window::sendEvent(const Event& event) {
                 mouseDown(event);
             return;
         }
+        // The press goes to what is under the pointer now: content scrolled or changed since
+        // the last layout is laid out first, and hover follows the pointer there.
+        setNeedsHoverUpdate();
+        layoutContentAndHover();
         if (type == EventType::leftMouseDown) {
             if (const ResizeEdges edges = resizeEdgesAt(location); edges.any()) {
                 performWindowResize(event, edges);
@@ -149,24 +154,9 @@ void Window::sendEvent(const Event& event) {
     }
     switch (type) {
     case EventType::mouseMoved:
-    case EventType::mouseEntered: {
-        trackPointerOverTitlebarButtons(location);
-        if (presenter_)
-            presenter_->showResizePointer(attachedSheet_ ? ResizeEdges{} : resizeEdgesAt(location));
-        PlatformView* hit = hitTestContent(location);
-        auto previous = hoveredView_.lock();
-        if (previous && previous.get() != hit) {
-            previous->mouseExited(Event::mouseEvent({.type = EventType::mouseExited,
-                                                     .location = location,
-                                                     .modifierFlags = event.modifierFlags(),
-                                                     .timestamp = event.timestamp(),
-                                                     .window = keep}));
-        }
-        hoveredView_ = hit ? hit->sharedView() : nullptr;
-        if (hit)
-            type == EventType::mouseMoved ? hit->mouseMoved(event) : hit->mouseEntered(event);
+    case EventType::mouseEntered:
+        trackHover(event);
         return;
-    }
     case EventType::mouseExited: {
         trackPointerOverTitlebarButtons({-1e9, -1e9});
         if (presenter_)
@@ -211,6 +201,75 @@ void Window::sendEvent(const Event& event) {
     default:
         return;
     }
+}
+
+void Window::trackHover(const Event& event) {
+    auto keep = sharedWindow();
+    const Point location = event.locationInWindow();
+    trackPointerOverTitlebarButtons(location);
+    if (presenter_)
+        presenter_->showResizePointer(attachedSheet_ ? ResizeEdges{} : resizeEdgesAt(location));
+    PlatformView* hit = hitTestContent(location);
+    auto previous = hoveredView_.lock();
+    if (previous && previous.get() != hit) {
+        previous->mouseExited(Event::mouseEvent({.type = EventType::mouseExited,
+                                                 .location = location,
+                                                 .modifierFlags = event.modifierFlags(),
+                                                 .timestamp = event.timestamp(),
+                                                 .window = keep}));
+    }
+    hoveredView_ = hit ? hit->sharedView() : nullptr;
+    if (hit)
+        event.type() == EventType::mouseEntered ? hit->mouseEntered(event) : hit->mouseMoved(event);
+}
+
+void Window::notePointer(const Event& event) {
+    switch (event.type()) {
+    case EventType::mouseExited:
+        pointerOnScreen_.reset();
+        return;
+    case EventType::scrollWheel:
+    case EventType::magnify:
+        break;
+    default:
+        if (!event.isMouseEvent())
+            return;
+    }
+    pointerOnScreen_ = convertPointToScreen(event.locationInWindow());
+    pointerModifiers_ = event.modifierFlags();
+    pointerTimestamp_ = event.timestamp();
+}
+
+std::optional<Point> Window::pointerLocation() const {
+    if (!pointerOnScreen_)
+        return std::nullopt;
+    return convertPointFromScreen(*pointerOnScreen_);
+}
+
+void Window::updateHoverAtPointer() {
+    needsHoverUpdate_ = false;
+    const std::optional<Point> location = pointerLocation();
+    if (!location || !visible_ || ignoresMouseEvents_ || attachedSheet_ || mouseDownView_.lock())
+        return;
+    if (!Rect{0, 0, frame_.width(), frame_.height()}.contains(*location))
+        return; // the window moved away from the pointer: leaving is the window system's to say
+    auto keep = sharedWindow();
+    trackHover(Event::mouseEvent({.type = EventType::mouseMoved,
+                                  .location = *location,
+                                  .modifierFlags = pointerModifiers_,
+                                  .timestamp = pointerTimestamp_,
+                                  .window = keep}));
+}
+
+void Window::layoutContentAndHover() {
+    if (!contentView_)
+        return;
+    contentView_->layoutSubtreeIfNeeded();
+    if (!needsHoverUpdate_)
+        return;
+    updateHoverAtPointer();
+    // What the hover changed is laid out too, so that it shows in the same drawing.
+    contentView_->layoutSubtreeIfNeeded();
 }
 
 void Window::mouseDown(const Event& event) {

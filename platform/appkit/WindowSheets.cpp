@@ -90,6 +90,9 @@ void Window::endSheet(Window& sheet, ModalResponse response) {
         if (completion)
             completion(response);
         presentNextSheet();
+        // The pointer, held by the sheet meanwhile, may rest on other views of this window now.
+        setNeedsHoverUpdate();
+        layoutContentAndHover();
         return;
     }
     auto pending = std::find_if(pendingSheets_.begin(), pendingSheets_.end(),

@@ -8,7 +8,11 @@
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
 #include "platform/views/input/Gestures.h"
+#include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Sheet.h"
+
+#include <string>
+#include <vector>
 
 using namespace appkit;
 
@@ -47,6 +51,32 @@ class Presenter final : public ui::Component<Presenter> {
 
   private:
     std::shared_ptr<Probe> probe_;
+};
+
+/// Two halves that log the pointer entering and leaving them, under a sheet of `SheetContent`.
+class HoverPresenter final : public ui::Component<HoverPresenter> {
+  public:
+    HoverPresenter(std::shared_ptr<Probe> probe, std::shared_ptr<std::vector<std::string>> log)
+        : probe_(std::move(probe)), log_(std::move(log)) {}
+    ui::View body(ui::Context& cx) const {
+        auto shown = cx.state<bool>("shown", false);
+        probe_->isPresented = shown.binding();
+        auto half = [log = log_](const char* name) {
+            return ui::Rectangle()
+                .fill(ui::Color::white())
+                .frame(
+                    {.minWidth = 300, .maxWidth = ui::infinity, .minHeight = 100, .maxHeight = ui::infinity})
+                .onHover(
+                    [log, name](bool inside) { log->push_back(std::string(name) + (inside ? "+" : "-")); });
+        };
+        return ui::VStack({.spacing = 0}, {half("top"), half("bottom")})
+            .sheet(
+                shown.binding(), [] {}, SheetContent());
+    }
+
+  private:
+    std::shared_ptr<Probe> probe_;
+    std::shared_ptr<std::vector<std::string>> log_;
 };
 
 class HostedSheetTest : public AppKitTest {
@@ -193,4 +223,24 @@ TEST_F(HostedSheetTest, ClosingTheParentClosesTheSheetAndWritesFalse) {
     EXPECT_TRUE(sheet->isClosed());
     EXPECT_FALSE(probe->isPresented.get());
     EXPECT_EQ(probe->dismissals, 1);
+}
+
+TEST_F(HostedSheetTest, WhenTheSheetEndsTheViewUnderTheStillPointerIsHovered) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    window->setContentView(std::make_shared<HostingView>(HoverPresenter(probe, log)));
+    drain();
+    auto move = [&](Point at) {
+        Application::shared().sendEvent(
+            Event::mouseEvent({.type = EventType::mouseMoved, .location = at, .window = window}));
+        drain();
+    };
+    move({20, 50}); // near the bottom edge (window coordinates grow upwards)
+    ASSERT_EQ(*log, (std::vector<std::string>{"bottom+"}));
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    move({20, window->frame().height() - 60}); // to the top: the sheet takes the pointer meanwhile
+    EXPECT_EQ(*log, (std::vector<std::string>{"bottom+"}));
+    present(false);
+    ASSERT_EQ(window->attachedSheet(), nullptr);
+    EXPECT_EQ(*log, (std::vector<std::string>{"bottom+", "bottom-", "top+"}));
 }

@@ -156,6 +156,26 @@ class HostingTest : public AppKitTest {
     std::shared_ptr<HostingView> hosting;
 };
 
+/// A 200 by 50 row that shows a 40-point button at its right end only while hovered, as the
+/// icon grid's cells show their delete buttons; presses on the button count in `presses`.
+class HoverRow final : public ui::Component<HoverRow> {
+  public:
+    HoverRow(int index, int* presses) : index_(index), presses_(presses) {}
+    ui::View body(ui::Context& cx) const {
+        auto hovered = cx.state<bool>("hovered", false);
+        // The button is a view of its own, made when it shows, as a conditional view is.
+        return ui::HStack({.spacing = 0},
+                          {box(ui::Size{160, 50}),
+                           ui::If(hovered.get(), box(ui::Size{40, 50}, presses_), box(ui::Size{40, 50}))})
+            .onHover([hovered](bool inside) { hovered.set(inside); });
+    }
+    bool operator==(const HoverRow& other) const { return index_ == other.index_; }
+
+  private:
+    int index_;
+    int* presses_;
+};
+
 /// The view named `identifier` anywhere below `view`.
 PlatformView* findView(const PlatformView& view, const std::string& identifier) {
     for (const auto& child : view.subviews()) {
@@ -412,8 +432,9 @@ TEST_F(HostingTest, HostedViewsNestInsideTheScrollViewsAndListsAroundThem) {
     EXPECT_EQ(scroll->documentVisibleRect().minY(), 20);
     expectInPlace();
     // A mouse wheel's notch (no precise deltas) moves the content by three lines of ten points.
-    window->sendEvent(Event::scrollEvent(
-        {.scrollingDeltaY = -1, .location = {scrollInWindow.midX(), scrollInWindow.midY()}, .window = window}));
+    window->sendEvent(Event::scrollEvent({.scrollingDeltaY = -1,
+                                          .location = {scrollInWindow.midX(), scrollInWindow.midY()},
+                                          .window = window}));
     drain();
     EXPECT_EQ(element->frame().minY(), before - 50);
     EXPECT_EQ(scroll->documentVisibleRect().minY(), 50);
@@ -509,4 +530,40 @@ TEST_F(HostingTest, AWindowSizedFromWrongMeasurementsIsSizedAgainBeforeItIsPlace
     unsettled.reset();
     EXPECT_EQ(measuredWrong, 35);
     EXPECT_EQ(shown, 70) << "the harness measures \"Hello\" and \"World\" 35 points wide each";
+}
+
+TEST_F(HostingTest, AClickRightAfterAWheelScrollPressesWhatIsNowUnderThePointer) {
+    struct Case {
+        const char* name;
+        bool drawnBeforeTheClick; // false: the wheel and the click come in one batch of events
+    };
+    for (const Case c : {Case{"after the scroll was drawn", true}, Case{"in the same batch", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> presses(20, 0);
+        std::vector<ui::View> rows;
+        for (int i = 0; i < 20; ++i)
+            rows.push_back(HoverRow(i, &presses[static_cast<std::size_t>(i)]));
+        auto window = std::make_shared<Window>(Rect{100, 100, 200, 200}, WindowStyleMask::borderless());
+        window->setContentView(
+            std::make_shared<HostingView>(ui::ScrollView(ui::VStack({.spacing = 0}, rows))));
+        window->makeKeyAndOrderFront();
+        drain();
+        const Point onButton{180, 175}; // 25 points below the top: row 0's button
+        auto send = [&](Event event) { Application::shared().sendEvent(event); };
+        send(Event::mouseEvent({.type = EventType::mouseMoved, .location = onButton, .window = window}));
+        drain();
+        // Three rows up: row 3 lies under the still pointer, its button where row 0's was.
+        send(Event::scrollEvent({.scrollingDeltaY = -150,
+                                 .hasPreciseScrollingDeltas = true,
+                                 .location = onButton,
+                                 .window = window}));
+        if (c.drawnBeforeTheClick)
+            drain();
+        send(Event::mouseEvent({.type = EventType::leftMouseDown, .location = onButton, .window = window}));
+        send(Event::mouseEvent({.type = EventType::leftMouseUp, .location = onButton, .window = window}));
+        drain();
+        EXPECT_EQ(presses[3], 1) << "the first click presses the button of the row under the pointer";
+        EXPECT_EQ(presses[0], 0);
+        window->close();
+    }
 }

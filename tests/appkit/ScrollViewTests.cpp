@@ -129,3 +129,37 @@ TEST(TableViewTest, HighlightStyleAndChangesAreRecorded) {
     EXPECT_EQ(table->changeCount(), 1u);
     EXPECT_EQ(table->effectiveStyle(), TableViewStyle::inset);
 }
+
+namespace {
+
+/// A row of the document that logs the pointer moving over it and leaving it.
+struct TrackedRow : FlippedDocument {
+    TrackedRow(Rect frame, std::string rowName, std::vector<std::string>* rowLog)
+        : FlippedDocument(frame), name(std::move(rowName)), log(rowLog) {}
+    void mouseMoved(const Event&) override { log->push_back(name + " moved"); }
+    void mouseExited(const Event&) override { log->push_back(name + "-"); }
+    std::string name;
+    std::vector<std::string>* log;
+};
+
+} // namespace
+
+TEST_F(ScrollViewTest, AWheelUnderAStillPointerMovesHoverToTheRowScrolledUnderIt) {
+    std::vector<std::string> log;
+    document->addSubview(std::make_shared<TrackedRow>(Rect{0, 0, 200, 100}, "first", &log));
+    document->addSubview(std::make_shared<TrackedRow>(Rect{0, 100, 200, 100}, "second", &log));
+    auto window = std::make_shared<Window>(Rect{100, 100, 200, 100}, WindowStyleMask::borderless());
+    window->setContentView(scrollView);
+    window->makeKeyAndOrderFront();
+    drain();
+    const Point pointer{100, 50};
+    Application::shared().sendEvent(
+        Event::mouseEvent({.type = EventType::mouseMoved, .location = pointer, .window = window}));
+    ASSERT_EQ(log, (std::vector<std::string>{"first moved"}));
+    log.clear();
+    Application::shared().sendEvent(Event::scrollEvent(
+        {.scrollingDeltaY = -100, .hasPreciseScrollingDeltas = true, .location = pointer, .window = window}));
+    drain(); // the display pass after the scroll
+    ASSERT_EQ(position(), 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"first-", "second moved"}));
+}

@@ -138,6 +138,9 @@ void ViewHost::update() {
         afterLayoutPhase();
         transaction_ = Transaction{};
         runActions();
+        // What now lies under a still pointer is hovered before anything is drawn; the hover
+        // handlers' own changes take the next pass.
+        refreshHover();
         if (!needsUpdate())
             break;
     }
@@ -365,37 +368,76 @@ std::vector<Element*> ViewHost::hitTest(Point point) const {
     return path;
 }
 
-void ViewHost::updateHover(const PointerEvent& event, const std::vector<Element*>& path) {
-    std::vector<std::weak_ptr<Element>> now;
+void ViewHost::updateHover(const PointerEvent& event, const std::vector<Element*>& path, HoverReport report) {
+    std::vector<Element*> now;
     for (Element* e : path)
         if (e->handler() && e->handler()->wantsHover() && enabled(*e))
-            now.push_back(e->weak_from_this());
-    auto contains = [](const std::vector<std::weak_ptr<Element>>& list, const Element* e) {
-        return std::any_of(list.begin(), list.end(), [e](const auto& w) { return w.lock().get() == e; });
+            now.push_back(e);
+    auto find = [](const std::vector<HoveredView>& list, const Element* e) {
+        return std::find_if(list.begin(), list.end(),
+                            [e](const HoveredView& h) { return h.element.lock().get() == e; });
     };
-    const auto before = std::move(hovered_);
-    hovered_ = now;
-    for (const auto& w : before)
-        if (auto e = w.lock(); e && !contains(now, e.get()) && e->handler())
+    auto before = std::move(hovered_);
+    hovered_.clear();
+    for (Element* e : now)
+        hovered_.push_back({e->weak_from_this(), e->frame().origin});
+    for (const auto& h : before)
+        if (auto e = h.element.lock(); e && find(hovered_, e.get()) == hovered_.end() && e->handler())
             e->handler()->hoverChanged(false, *e);
-    for (const auto& w : now)
-        if (auto e = w.lock(); e && !contains(before, e.get()))
+    std::vector<std::weak_ptr<Element>> told;
+    for (const auto& h : hovered_) {
+        auto e = h.element.lock();
+        if (!e)
+            continue;
+        const auto previous = find(before, e.get());
+        const bool entered = previous == before.end();
+        if (entered)
             e->handler()->hoverChanged(true, *e);
-    for (const auto& w : now)
+        if (report == HoverReport::everyView || entered || !(previous->origin == h.origin))
+            told.push_back(e);
+    }
+    for (const auto& w : told)
         if (auto e = w.lock(); e && e->handler())
             e->handler()->hoverMoved(event, *e);
+}
+
+void ViewHost::notePointer(const PointerEvent& event) {
+    lastPointer_ = event;
+    lastPointer_->kind = PointerEvent::Kind::moved;
+    lastPointer_->clickCount = 0;
+    lastPointer_->scrollDelta = {};
+    lastPointer_->phase = ScrollPhase::none;
+}
+
+void ViewHost::refreshHover() {
+    if (!lastPointer_)
+        return;
+    if (auto pressed = captured_.lock(); pressed && pressed->isMounted())
+        return; // a press holds the pointer: hover waits for the release, as it does for drags
+    updateHover(*lastPointer_, hoverCandidates(lastPointer_->location), HoverReport::changedViews);
 }
 
 bool ViewHost::sendPointerEvent(const PointerEvent& event) {
     using Kind = PointerEvent::Kind;
     switch (event.kind) {
-    case Kind::moved:
-        updateHover(event, hoverCandidates(event.location));
+    case Kind::moved: {
+        // A move to where the pointer already was is the window asking again after its content
+        // moved: only what changed under the pointer hears of it.
+        const bool still = lastPointer_ && lastPointer_->location == event.location;
+        notePointer(event);
+        updateHover(event, hoverCandidates(event.location),
+                    still ? HoverReport::changedViews : HoverReport::everyView);
         return !hovered_.empty();
+    }
     case Kind::exited:
-        updateHover(event, {});
+        lastPointer_.reset();
+        updateHover(event, {}, HoverReport::everyView);
         return false;
     case Kind::down: {
+        // The press is hit-tested against the laid-out tree, whatever was hovered last; the
+        // hover follows the pointer here too (it may have come without a move).
+        notePointer(event);
+        refreshHover();
         const auto path = hitTest(event.location);
         for (Element* e : path)
             if (e->handler() && enabled(*e) && e->handler()->acceptsFocus()) {
@@ -410,6 +452,7 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
         return false;
     }
     case Kind::dragged:
+        notePointer(event);
         if (auto e = captured_.lock(); e && e->isMounted() && e->handler()) {
             e->handler()->pointerDragged(event, *e);
             return true;
@@ -423,10 +466,12 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
             e->handler()->pointerUp(event, *e);
             handled = true;
         }
-        updateHover(event, hoverCandidates(event.location));
+        notePointer(event);
+        updateHover(event, hoverCandidates(event.location), HoverReport::everyView);
         return handled;
     }
     case Kind::scroll: {
+        notePointer(event); // the content it moves is hovered anew after the layout
         // Scrolling goes to the innermost scroll container under the pointer, even over its
         // empty space, which takes no clicks.
         std::vector<Element*> candidates;

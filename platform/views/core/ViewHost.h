@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -79,6 +80,10 @@ class ViewHost {
     std::optional<Rect> textInputCaretRect() const;
     /// The hit elements at a point, deepest first.
     std::vector<Element*> hitTest(Point point) const;
+    /// Where the pointer was last seen over the content; nothing once it left.
+    std::optional<Point> pointerLocation() const {
+        return lastPointer_ ? std::optional<Point>(lastPointer_->location) : std::nullopt;
+    }
     Element* focusedElement() const { return focused_.lock().get(); }
     void setFocusedElement(Element* element);
     /// Moves keyboard focus to the next (or previous) element that Tab stops at, in view order,
@@ -127,8 +132,16 @@ class ViewHost {
     void layoutPhase();
     void afterLayoutPhase();
     void runActions();
-    void updateHover(const PointerEvent& event, const std::vector<Element*>& path);
+    /// Which hovered views hear of the pointer's location: all of them (the pointer moved), or
+    /// only those it entered or that moved under it (the content moved, the pointer did not).
+    enum class HoverReport { everyView, changedViews };
+    void updateHover(const PointerEvent& event, const std::vector<Element*>& path, HoverReport report);
     std::vector<Element*> hoverCandidates(Point point) const;
+    void notePointer(const PointerEvent& event);
+    /// Hover at the last known pointer location against the current layout, as if the pointer
+    /// had moved there: content that moves under a still pointer (a scroll, a layout change)
+    /// takes the hover with it. Nothing while the pointer is outside or a press holds it.
+    void refreshHover();
 
     View root_;
     ElementRef root_element_;
@@ -164,7 +177,13 @@ class ViewHost {
     std::function<void()> displayCallback_;
 
     std::weak_ptr<Element> captured_;
-    std::vector<std::weak_ptr<Element>> hovered_;
+    struct HoveredView {
+        std::weak_ptr<Element> element;
+        Point origin; // the view's frame origin when last told where the pointer is
+    };
+    std::vector<HoveredView> hovered_;
+    /// The last pointer event over the content (its location, modifiers, time).
+    std::optional<PointerEvent> lastPointer_;
     std::weak_ptr<Element> focused_;
     PresentationHost* presentationHost_ = nullptr;
     Statistics statistics_;

@@ -1,6 +1,7 @@
 #include "tests/views/ViewTestSupport.h"
 
 #include "platform/dispatch/Task.h"
+#include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Spacer.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,101 @@ TEST(Hover, EnterAndExitFollowThePointerThroughNestedViews) {
     t.moveMouse({100, 35});
     EXPECT_EQ(log.back(), "outer-");
     EXPECT_EQ(log.size(), 4u);
+}
+
+// A row that shows its delete button only while hovered, as the icon grid's cells do: 200 by
+// 50 points, the button over its right 40 points.
+class HoverRow final : public Component<HoverRow> {
+  public:
+    HoverRow(int index, std::vector<std::string>* log) : index_(index), log_(log) {}
+    View body(Context& cx) const {
+        auto hovered = cx.state<bool>("hovered", false);
+        auto* log = log_;
+        const std::string name = "row" + std::to_string(index_);
+        View button =
+            hovered.get()
+                ? Box().frame(40, 50).onTapGesture([log, name] { log->push_back("delete " + name); })
+                : View(Box().frame(40, 50));
+        return HStack({.spacing = 0}, {Box().frame(160, 50), button})
+            .onHover([hovered, log, name](bool inside) {
+                hovered.set(inside);
+                log->push_back(name + (inside ? "+" : "-"));
+            });
+    }
+    bool operator==(const HoverRow& other) const { return index_ == other.index_; }
+
+  private:
+    int index_;
+    std::vector<std::string>* log_;
+};
+
+View hoverRows(std::vector<std::string>* log, int count = 20) {
+    std::vector<View> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(HoverRow(i, log));
+    return ScrollView(VStack({.spacing = 0}, std::move(rows)));
+}
+
+TEST(HoverUnderAStillPointer, FollowsContentThatAScrollMovesUnderIt) {
+    std::vector<std::string> log;
+    TestHost t(hoverRows(&log), {200, 200});
+    t.moveMouse({80, 25});
+    ASSERT_EQ(log, (std::vector<std::string>{"row0+"}));
+    log.clear();
+    t.scroll({80, 25}, 0, -100); // two rows up: row 2 is under the pointer now
+    EXPECT_EQ(log, (std::vector<std::string>{"row0-", "row2+"}));
+    // Scrolling back brings the hover back, the pointer never having moved.
+    log.clear();
+    t.scroll({80, 25}, 0, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"row2-", "row1+"}));
+}
+
+TEST(HoverUnderAStillPointer, FollowsViewsThatALayoutChangeMoves) {
+    std::vector<std::string> log;
+    auto header = std::make_shared<Binding<bool>>();
+    class Probe final : public Component<Probe> {
+      public:
+        Probe(std::vector<std::string>* log, std::shared_ptr<Binding<bool>> out) : log_(log), out_(out) {}
+        View body(Context& cx) const {
+            auto tall = cx.state<bool>("tall", false);
+            *out_ = tall.binding();
+            std::vector<View> rows{Box().frame(200, tall.get() ? 100 : 0)};
+            for (int i = 0; i < 3; ++i)
+                rows.push_back(HoverRow(i, log_));
+            return VStack({.spacing = 0}, std::move(rows)).frame(200, 300, Alignment::top());
+        }
+
+      private:
+        std::vector<std::string>* log_;
+        std::shared_ptr<Binding<bool>> out_;
+    };
+    TestHost t(Probe(&log, header), {200, 300});
+    t.moveMouse({80, 125});
+    ASSERT_EQ(log, (std::vector<std::string>{"row2+"}));
+    log.clear();
+    header->set(true); // the rows move down by two rows' height
+    t.flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"row2-", "row0+"}));
+    t.moveMouse({80, 20}); // over the header, which tracks nothing
+    EXPECT_EQ(log.back(), "row0-");
+    log.clear();
+    header->set(false);
+    t.flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"row0+"})) << "the first row came up under it";
+}
+
+TEST(HoverUnderAStillPointer, AClickAfterAScrollActsOnTheRowNowUnderThePointer) {
+    std::vector<std::string> log;
+    TestHost t(hoverRows(&log), {200, 200});
+    const Point onButton{180, 25};
+    t.moveMouse(onButton); // row 0 shows its button under the pointer
+    t.scroll(onButton, 0, -150);
+    log.clear();
+    t.mouseDown(onButton);
+    t.mouseUp(onButton);
+    t.flush();
+    EXPECT_EQ(log, (std::vector<std::string>{"delete row3"}))
+        << "the first click hits the button the row under the pointer shows";
 }
 
 class DragHandler final : public InputHandler {
