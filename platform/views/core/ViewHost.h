@@ -80,6 +80,8 @@ class ViewHost {
     /// The hit elements at a point, deepest first.
     std::vector<Element*> hitTest(Point point) const;
     Element* focusedElement() const { return focused_.lock().get(); }
+    /// Moves keyboard focus; after the next layout the scroll views around the new focus scroll
+    /// the least that shows its focus ring.
     void setFocusedElement(Element* element);
     /// Moves keyboard focus to the next (or previous) element that Tab stops at, in view order,
     /// wrapping around; true when there is one. Key-downs the focused views leave go here for
@@ -127,6 +129,7 @@ class ViewHost {
     void layoutPhase();
     void afterLayoutPhase();
     void runActions();
+    void revealFocusedElement();
     void updateHover(const PointerEvent& event, const std::vector<Element*>& path);
     std::vector<Element*> hoverCandidates(Point point) const;
 
@@ -166,6 +169,8 @@ class ViewHost {
     std::weak_ptr<Element> captured_;
     std::vector<std::weak_ptr<Element>> hovered_;
     std::weak_ptr<Element> focused_;
+    /// The focus moved and is not yet scrolled into view.
+    bool revealsFocus_ = false;
     PresentationHost* presentationHost_ = nullptr;
     Statistics statistics_;
 };
