@@ -239,19 +239,27 @@ TEST(KeyboardNavigation, TabAndShiftTabScrollTheFocusRingIntoViewByTheLeastAmoun
     EXPECT_EQ(t.frame(t.findIdentifier("second")).minY(), focusRingWidth);
 }
 
-TEST(KeyboardNavigation, FocusOnAControlInViewScrollsNothing) {
+TEST(KeyboardNavigation, FocusGivenInCodeScrollsOnlyWhereTheRingIsOutOfView) {
     TestHost t(scrolledStops(), {100, 100});
     t.scroll({50, 50}, 0, -100);
     ASSERT_EQ(scrollOffset(t), 100);
-    Element* second = t.find([&](const Element& e) {
-        return e.handler() && e.handler()->acceptsKeyboardFocus() &&
-               e.frame() == t.frame(t.findIdentifier("second"));
-    });
-    ASSERT_NE(second, nullptr);
-    t.host().setFocusedElement(second);
-    t.flush();
-    ASSERT_TRUE(hasKeyboardFocus(*second));
+    auto stop = [&](const char* id) {
+        return t.find([&](const Element& e) {
+            return e.handler() && e.handler()->acceptsKeyboardFocus() &&
+                   e.frame() == t.frame(t.findIdentifier(id));
+        });
+    };
+    auto focus = [&](const char* id) {
+        Element* element = stop(id);
+        ASSERT_NE(element, nullptr) << id;
+        t.host().setFocusedElement(element);
+        t.flush();
+        EXPECT_TRUE(hasKeyboardFocus(*element)) << id;
+    };
+    focus("second");
     EXPECT_EQ(scrollOffset(t), 100) << "the ring, 127 to 153 down, shows already";
+    focus("third");
+    EXPECT_EQ(scrollOffset(t), 170) << "the ring reaches 273 down, the content ends at 270";
 }
 
 class FocusedFieldPage final : public Component<FocusedFieldPage> {
