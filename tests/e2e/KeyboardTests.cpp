@@ -1,15 +1,18 @@
 // The real application from the keyboard: Return and Escape answer its delete confirmation,
-// and Tab reaches the launch-at-login switch, which Space flips.
+// Tab reaches the launch-at-login switch, which Space flips, and the page scrolls to show the
+// control Tab lands on.
 #include "platform/foundation/UserDefaults.h"
+#include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -85,6 +88,40 @@ class KeyboardInTheApp : public testing::TestWithParam<std::string> {
         std::this_thread::sleep_for(500ms); // the confirmation comes up
     }
 
+    /// The Grant Access button on the screen, found by its orange fill in the right half of the
+    /// window (the warning sign beside the row is orange too, at the left): x, y, width, height.
+    std::optional<std::array<int, 4>> grantAccessButton(const e2e::ScreenImage& screen) const {
+        int minX = screen.x + screen.width, minY = screen.y + screen.height, maxX = -1, maxY = -1;
+        for (int y = screen.y; y < screen.y + screen.height; ++y)
+            for (int x = screen.x + screen.width / 2; x < screen.x + screen.width; ++x)
+                if (const ui::RGBA c = screen.at(x, y);
+                    c.red > 0.9 && c.green > 0.45 && c.green < 0.7 && c.blue < 0.25) {
+                    minX = std::min(minX, x), minY = std::min(minY, y);
+                    maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+                }
+        if (maxX < 0)
+            return std::nullopt;
+        return std::array<int, 4>{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    }
+
+    /// Pixels of the focus ring within a few pixels outside `box`: the ring takes the button's
+    /// orange tint at half strength, paler than its fill.
+    static int focusRingPixelsAround(const e2e::ScreenImage& screen, const std::array<int, 4>& box) {
+        int count = 0;
+        for (int y = box[1] - 5; y < box[1] + box[3] + 5; ++y)
+            for (int x = box[0] - 5; x < box[0] + box[2] + 5; ++x) {
+                const bool inside = x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
+                if (const ui::RGBA c = screen.at(x, y); !inside && c.blue > 0.3 && c.red - c.blue > 0.25)
+                    ++count;
+            }
+        return count;
+    }
+
+    std::optional<e2e::ScreenImage> captureWindow() const {
+        const auto g = desktop.geometry(*window);
+        return g ? e2e::captureScreen(desktop.display(), (*g)[0], (*g)[1], (*g)[2], (*g)[3]) : std::nullopt;
+    }
+
     testsupport::DesktopSession desktop{{.windowManager = GetParam()}};
     testsupport::TemporaryFolder home;
     testsupport::ScopedEnvironment data{"XDG_DATA_HOME", (home.path() / "data").string()};
@@ -118,6 +155,32 @@ TEST_P(KeyboardInTheApp, TabReachesTheLaunchAtLoginSwitchAndSpaceFlipsIt) {
     key("space");
     EXPECT_TRUE(eventually([&] { return !fs::exists(autostartEntry()); }))
         << "the login item was not removed";
+}
+
+TEST_P(KeyboardInTheApp, TabOnTheScrolledGeneralPageScrollsTheFocusedButtonIntoView) {
+    launch();
+    // A short window scrolled down with the wheel: the Full Disk Access row is out of sight.
+    desktop.xdotool("windowsize " + std::to_string(*window) + " 650 300");
+    std::this_thread::sleep_for(1s);
+    moveTo(450, 250);
+    for (int i = 0; i < 15; ++i)
+        desktop.xdotool("click 5");
+    std::this_thread::sleep_for(1s);
+    const auto scrolled = captureWindow();
+    ASSERT_TRUE(scrolled);
+    ASSERT_FALSE(grantAccessButton(*scrolled)) << "the page did not scroll: nothing to check";
+    // The three sidebar tabs, then the Grant Access button: the page scrolls back to it, and
+    // its focus ring shows.
+    key("Tab Tab Tab Tab");
+    std::optional<e2e::ScreenImage> shown;
+    std::optional<std::array<int, 4>> button;
+    EXPECT_TRUE(eventually([&] {
+        shown = captureWindow();
+        button = shown ? grantAccessButton(*shown) : std::nullopt;
+        return button && focusRingPixelsAround(*shown, *button) > 100;
+    })) << "no focused Grant Access button in sight";
+    if (shown)
+        shown->writePNG(fs::path(TARNU_BINARY_DIR) / ("e2e-keyboard-scrolled-tab-" + GetParam() + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardInTheApp, testing::Values("", "metacity", "openbox"),

@@ -1,6 +1,8 @@
 #include "platform/views/core/ViewHost.h"
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/views/input/KeyboardControl.h"
+#include "platform/views/layout/ScrollView.h"
 
 #include <algorithm>
 
@@ -136,6 +138,7 @@ void ViewHost::update() {
         buildPhase();
         layoutPhase();
         afterLayoutPhase();
+        revealFocusedElement();
         transaction_ = Transaction{};
         runActions();
         // What now lies under a still pointer is hovered before anything is drawn; the hover
@@ -229,6 +232,15 @@ void ViewHost::afterLayoutPhase() {
     for (const auto& w : observers)
         if (auto e = w.lock(); e && e->isMounted())
             e->node().afterLayout(*e);
+}
+
+void ViewHost::revealFocusedElement() {
+    if (!revealsFocus_)
+        return;
+    revealsFocus_ = false;
+    Element* focused = focusedElement();
+    if (focused && focused->isMounted())
+        scrollRectToVisible(*focused, focusRingBounds(*focused));
 }
 
 void ViewHost::runActions() {
@@ -565,7 +577,8 @@ void ViewHost::setFocusedElement(Element* element) {
     if (previous.get() == element)
         return;
     focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
-    setNeedsUpdate(); // the focus ring moves
+    revealsFocus_ = element != nullptr;
+    setNeedsUpdate(); // the focus ring moves, and shows once laid out
     if (previous && previous->handler())
         previous->handler()->focusChanged(false, *previous);
     if (element && element->handler())

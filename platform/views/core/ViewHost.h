@@ -85,6 +85,8 @@ class ViewHost {
         return lastPointer_ ? std::optional<Point>(lastPointer_->location) : std::nullopt;
     }
     Element* focusedElement() const { return focused_.lock().get(); }
+    /// Moves keyboard focus; after the next layout the scroll views around the new focus scroll
+    /// the least that shows its focus ring.
     void setFocusedElement(Element* element);
     /// Moves keyboard focus to the next (or previous) element that Tab stops at, in view order,
     /// wrapping around; true when there is one. Key-downs the focused views leave go here for
@@ -132,6 +134,7 @@ class ViewHost {
     void layoutPhase();
     void afterLayoutPhase();
     void runActions();
+    void revealFocusedElement();
     /// Which hovered views hear of the pointer's location: all of them (the pointer moved), or
     /// only those it entered or that moved under it (the content moved, the pointer did not).
     enum class HoverReport { everyView, changedViews };
@@ -185,6 +188,8 @@ class ViewHost {
     /// The last pointer event over the content (its location, modifiers, time).
     std::optional<PointerEvent> lastPointer_;
     std::weak_ptr<Element> focused_;
+    /// The focus moved and is not yet scrolled into view.
+    bool revealsFocus_ = false;
     PresentationHost* presentationHost_ = nullptr;
     Statistics statistics_;
 };

@@ -114,6 +114,14 @@ bool hasKeyboardFocus(const Element& element) {
     return host && host->focusedElement() == &element;
 }
 
+Rect focusRingBounds(const Element& focused) {
+    Rect covered = focused.frame();
+    for (const Element* e = focused.parent(); e; e = e->parent())
+        if (dynamic_cast<const FocusRingNode*>(&e->node()))
+            covered = covered.unionWith(e->frame());
+    return covered.insetBy(-focusRingWidth, -focusRingWidth);
+}
+
 void drawFocusRing(DrawContext& dc, Rect frame, const FocusRingShape& shape) {
     // The stroke's middle runs half its width outside the frame, so the ring lies all outside.
     const Rect ring = frame.insetBy(-focusRingWidth / 2, -focusRingWidth / 2);

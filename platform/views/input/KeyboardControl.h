@@ -44,6 +44,11 @@ View focusRingAround(View content, FocusRingShape ring);
 /// Whether `element` is the focused element of its window.
 bool hasKeyboardFocus(const Element& element);
 
+/// What the focus ring of `focused` covers, in window coordinates: the ring around its own frame,
+/// joined with the rings of the views that draw one around a focus inside them (a text field's
+/// bezel). Scrolling this into view shows the whole ring.
+Rect focusRingBounds(const Element& focused);
+
 /// Draws the focus ring around `frame` (window coordinates).
 void drawFocusRing(DrawContext& dc, Rect frame, const FocusRingShape& shape);
 

@@ -3,6 +3,8 @@
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/input/Input.h"
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -103,6 +105,7 @@ class ScrollNode final : public ModifierNode {
                o->options_.isScrollEnabled == options_.isScrollEnabled;
     }
     std::string debugName() const override { return "ScrollView"; }
+    const ScrollViewOptions& options() const { return options_; }
 
   private:
     ProposedSize contentProposal(ProposedSize p) const {
@@ -162,6 +165,59 @@ void scrollTo(Element& scrollView, Point offset) {
         return;
     state->offset = clamped;
     scrollView.setNeedsLayout();
+}
+
+namespace {
+
+/// How far a viewport spanning [viewMin, viewMax] moves along one axis to show [min, max]: not
+/// at all when it shows already or covers the viewport; else the shorter way that shows its
+/// nearer end (so one longer than the viewport fills it from that end).
+CGFloat leastScroll(CGFloat min, CGFloat max, CGFloat viewMin, CGFloat viewMax) {
+    if (min < viewMin && max < viewMax)
+        return std::max(min - viewMin, max - viewMax);
+    if (max > viewMax && min > viewMin)
+        return std::min(max - viewMax, min - viewMin);
+    return 0;
+}
+
+/// The scroll views around `element`, innermost first.
+std::vector<Element*> enclosingScrollViews(Element& element) {
+    std::vector<Element*> found;
+    for (Element* e = element.parent(); e; e = e->parent())
+        if (scrollStateOf(*e))
+            found.push_back(e);
+    return found;
+}
+
+} // namespace
+
+void scrollRectToVisible(Element& element, Rect rect) {
+    const std::vector<Element*> scrollViews = enclosingScrollViews(element);
+    for (Element* e : scrollViews) {
+        ScrollState& state = *scrollStateOf(*e);
+        const ScrollViewOptions& options = static_cast<const ScrollNode&>(e->node()).options();
+        Rect viewport = e->frame();
+        // Content that overflows a window too small for it (one at its minimum size) is cut off
+        // by the window's edge: the outermost scroll view shows only the part inside it.
+        if (e == scrollViews.back() && e->host())
+            viewport = viewport.intersection(e->host()->bounds()).value_or(Rect{viewport.origin, Size{0, 0}});
+        if (options.isScrollEnabled && e->environment()[env::isScrollEnabled]) {
+            Point wanted = state.offset;
+            if (options.axes.horizontal)
+                wanted.x += leastScroll(rect.minX(), rect.maxX(), viewport.minX(), viewport.maxX());
+            if (options.axes.vertical)
+                wanted.y += leastScroll(rect.minY(), rect.maxY(), viewport.minY(), viewport.maxY());
+            const Point before = state.offset;
+            scrollTo(*e, wanted);
+            rect.origin.x -= state.offset.x - before.x;
+            rect.origin.y -= state.offset.y - before.y;
+        }
+        // What the scroll views further out have to show is the part this one shows.
+        const auto shown = rect.intersection(viewport);
+        if (!shown)
+            return;
+        rect = *shown;
+    }
 }
 
 View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes) {

@@ -62,5 +62,11 @@ View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility,
 ScrollState* scrollStateOf(Element& element);
 /// Scrolls a scroll view element to `offset` (clamped) and schedules a layout.
 void scrollTo(Element& scrollView, Point offset);
+/// Scrolls the scroll views around `element`, innermost first, each by the least that brings
+/// `rect` (window coordinates, as laid out last) into its viewport, as far as its content goes;
+/// the outermost one's viewport ends at the window's edges.
+/// A rect already in view scrolls nothing; one larger than a viewport shows the end that was
+/// nearer. Scroll views with scrolling turned off stay where they are.
+void scrollRectToVisible(Element& element, Rect rect);
 
 } // namespace ui

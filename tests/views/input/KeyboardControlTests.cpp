@@ -8,9 +8,12 @@
 #include "platform/views/controls/Toggle.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Text.h"
+#include "platform/views/input/FocusState.h"
 #include "platform/views/input/TextInput.h"
+#include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Alert.h"
+#include "tests/views/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,99 @@ TEST(KeyboardShortcuts, AnAlertAnswersReturnWithItsDefaultButtonAndEscapeWithCan
         EXPECT_EQ(deleted, c.deleted);
         EXPECT_FALSE(presented) << "either answer closes the alert";
     }
+}
+
+// A page taller than its window: three 20-point stops spaced out in a 100-point-high scroll
+// view, at 10, 130 and 250 down a content 270 high (so it scrolls 170 at most).
+View scrolledStops() {
+    auto stop = [](const char* id) {
+        return keyboardControl(viewtest::Box().frame(80, 20), {.press = [] {}}).accessibilityIdentifier(id);
+    };
+    auto gap = [](CGFloat height) { return View(viewtest::Box().frame(80, height)); };
+    return ScrollView(
+        {.showsIndicators = false},
+        VStack({.spacing = 0}, {gap(10), stop("first"), gap(100), stop("second"), gap(100), stop("third")}));
+}
+
+CGFloat scrollOffset(TestHost& t) {
+    return scrollStateOf(*t.root())->offset.y;
+}
+
+TEST(KeyboardNavigation, TabAndShiftTabScrollTheFocusRingIntoViewByTheLeastAmount) {
+    TestHost t(scrolledStops(), {100, 100});
+    // Each focus ring reaches 3 points out of its stop: the first shows whole at the top; the
+    // second's bottom comes to the viewport's (153 - 100); the third would need 273 - 100, but
+    // the content ends at 170; back at the first, its ring's top comes to the viewport's top.
+    std::vector<CGFloat> forward;
+    for (int i = 0; i < 4; ++i) {
+        tab(t);
+        forward.push_back(scrollOffset(t));
+    }
+    EXPECT_EQ(forward, (std::vector<CGFloat>{0, 53, 170, 7}));
+    // Upwards: the third below again, then the second above, whose ring's top comes to the top.
+    std::vector<CGFloat> backward;
+    for (int i = 0; i < 2; ++i) {
+        tab(t, shift);
+        backward.push_back(scrollOffset(t));
+    }
+    EXPECT_EQ(backward, (std::vector<CGFloat>{170, 127}));
+    EXPECT_EQ(t.frame(t.findIdentifier("second")).minY(), focusRingWidth);
+}
+
+TEST(KeyboardNavigation, FocusGivenInCodeScrollsOnlyWhereTheRingIsOutOfView) {
+    TestHost t(scrolledStops(), {100, 100});
+    t.scroll({50, 50}, 0, -100);
+    ASSERT_EQ(scrollOffset(t), 100);
+    auto stop = [&](const char* id) {
+        return t.find([&](const Element& e) {
+            return e.handler() && e.handler()->acceptsKeyboardFocus() &&
+                   e.frame() == t.frame(t.findIdentifier(id));
+        });
+    };
+    auto focus = [&](const char* id) {
+        Element* element = stop(id);
+        ASSERT_NE(element, nullptr) << id;
+        t.host().setFocusedElement(element);
+        t.flush();
+        EXPECT_TRUE(hasKeyboardFocus(*element)) << id;
+    };
+    focus("second");
+    EXPECT_EQ(scrollOffset(t), 100) << "the ring, 127 to 153 down, shows already";
+    focus("third");
+    EXPECT_EQ(scrollOffset(t), 170) << "the ring reaches 273 down, the content ends at 270";
+}
+
+class FocusedFieldPage final : public Component<FocusedFieldPage> {
+  public:
+    View body(Context& cx) const {
+        const auto editing = FocusState<bool>::in(cx, "editing");
+        return VStack({
+            Button::verbatim("Edit", [editing] { editing.set(true); }).accessibilityIdentifier("edit"),
+            ScrollView({.showsIndicators = false},
+                       VStack({.spacing = 0}, {viewtest::Box().frame(100, 300),
+                                               TextField::verbatim("Name", Binding<std::string>::constant(""))
+                                                   .frame(120, 22)
+                                                   .focused(editing.binding()),
+                                               viewtest::Box().frame(100, 20)}))
+                .frame(200, 100)
+                .accessibilityIdentifier("scroller"),
+        });
+    }
+};
+
+TEST(KeyboardNavigation, FocusMovedByStateScrollsTheWholeRingOfAFieldIntoView) {
+    TestHost t(FocusedFieldPage{}, {300, 200});
+    Element* scroller = t.findIdentifier("scroller");
+    const Rect viewport = t.frame(scroller);
+    t.click(t.findIdentifier("edit"));
+    ASSERT_NE(inputOf(t), nullptr);
+    ASSERT_TRUE(hasKeyboardFocus(*inputOf(t)));
+    const auto rings = focusRings(t);
+    ASSERT_EQ(rings.size(), 1u);
+    // The ring goes round the field's bezel, larger than the focused text: all of it shows, its
+    // bottom edge on the viewport's.
+    EXPECT_NEAR(rings[0].maxY() + focusRingWidth / 2, viewport.maxY(), 0.01);
+    EXPECT_GT(rings[0].maxY(), t.frame(inputOf(t)).maxY() + focusRingWidth / 2);
 }
 
 } // namespace

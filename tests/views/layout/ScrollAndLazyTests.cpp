@@ -259,6 +259,59 @@ TEST(ScrollView, WheelEventsReachTheInnermostScrollableView) {
     EXPECT_EQ(scrollStateOf(*t.root())->offset.y, 40);
 }
 
+TEST(ScrollView, ScrollRectToVisibleMovesEachEnclosingScrollViewTheLeastItsContentAllows) {
+    // A strip scrolling sideways, 150 down a page scrolling up and down; the target sits at the
+    // strip's far end, past both viewports. Scrolling is turned off on the page in one case.
+    for (const bool pageScrolls : {true, false}) {
+        TestHost t(
+            ScrollView({.showsIndicators = false, .isScrollEnabled = pageScrolls},
+                       VStack({.spacing = 0},
+                              {Box().frame(100, 150),
+                               ScrollView({.axes = ScrollAxes::horizontalOnly(), .showsIndicators = false},
+                                          HStack({.spacing = 0},
+                                                 {Box().frame(200, 20),
+                                                  Box().frame(40, 20).accessibilityIdentifier("target")}))
+                                   .frame(100, 30)})),
+            {100, 100});
+        Element* target = t.findIdentifier("target");
+        Element* strip =
+            t.find([](const Element& e) { return e.node().debugName() == "ScrollView" && e.depth() > 1; });
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(t.frame(target), Rect(200, 155, 40, 20));
+        // Three points round it: the strip would go 143 along but its content ends at 140; the
+        // page takes the part the strip shows, 152 to 178 down, to its bottom edge.
+        scrollRectToVisible(*target, t.frame(target).insetBy(-3, -3));
+        t.flush();
+        EXPECT_EQ(scrollStateOf(*strip)->offset, Point(140, 0));
+        EXPECT_EQ(scrollStateOf(*t.root())->offset, Point(0, pageScrolls ? 78 : 0)) << pageScrolls;
+        // Already in view: nothing moves.
+        scrollRectToVisible(*target, t.frame(target));
+        t.flush();
+        EXPECT_EQ(scrollStateOf(*strip)->offset, Point(140, 0));
+        EXPECT_EQ(scrollStateOf(*t.root())->offset, Point(0, pageScrolls ? 78 : 0)) << pageScrolls;
+    }
+}
+
+TEST(ScrollView, ScrollRectToVisibleShowsTheRectWithinTheWindowWhereTheScrollViewOverhangsIt) {
+    // A 150-point-high scroll view in a window 100 high: centred, it overhangs both edges by 25.
+    TestHost t(ScrollView({.showsIndicators = false},
+                          VStack({.spacing = 0}, {Box().frame(100, 110),
+                                                  Box().frame(100, 20).accessibilityIdentifier("target"),
+                                                  Box().frame(100, 200)}))
+                   .frame(100, 150),
+               {100, 100});
+    Element* target = t.findIdentifier("target");
+    Element* scroller = t.find([](const Element& e) { return e.node().debugName() == "ScrollView"; });
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_EQ(t.frame(scroller), Rect(0, -25, 100, 150));
+    ASSERT_EQ(t.frame(target), Rect(0, 85, 100, 20));
+    // Inside the scroll view's frame, but five points of it below the window's edge.
+    scrollRectToVisible(*target, t.frame(target));
+    t.flush();
+    EXPECT_EQ(scrollStateOf(*scroller)->offset.y, 5);
+    EXPECT_EQ(t.frame(target).maxY(), 100);
+}
+
 TEST(GeometryReader, BuildsItsContentFromItsSizeFrameAndSafeArea) {
     std::vector<GeometryProxy> seen;
     TestHost t(VStack({.spacing = 0}, {Box().frame(std::nullopt, 20),
