@@ -206,6 +206,41 @@ class ChooserOnASmallScreen : public ServicesDesktop, public testing::WithParamI
         : ServicesDesktop(
               {.windowManager = GetParam().windowManager, .width = screenWidth, .height = screenHeight}) {}
 
+    // Where the window's own area lies on the screen (inside a window manager's frame, if any):
+    // x, y, width, height.
+    std::optional<std::array<int, 4>> areaOnScreen(unsigned long id) const {
+        std::string out;
+        if (desktop.run("xwininfo -id " + std::to_string(id), &out) != 0)
+            return std::nullopt;
+        std::array<int, 4> area{};
+        const char* keys[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+        for (int i = 0; i < 4; ++i) {
+            const auto at = out.find(keys[i]);
+            if (at == std::string::npos)
+                return std::nullopt;
+            area[i] = std::atoi(out.c_str() + at + std::string(keys[i]).size());
+        }
+        return area;
+    }
+    // The window that holds `id` (the root window for a top-level one without a frame).
+    std::optional<unsigned long> parentOf(unsigned long id) const {
+        std::string out;
+        const std::string key = "Parent window id: ";
+        if (desktop.run("xwininfo -tree -id " + std::to_string(id), &out) != 0 ||
+            out.find(key) == std::string::npos)
+            return std::nullopt;
+        return std::stoul(out.substr(out.find(key) + key.size()), nullptr, 16);
+    }
+    // The keyboard is with `chooser`, or with a window inside it (a toolkit's focus window, to
+    // which a window manager's focus message makes it pass the keyboard).
+    bool keyboardIsWithin(unsigned long chooser) const {
+        auto focused = desktop.focusedWindow();
+        for (int depth = 0; focused && depth < 4; ++depth, focused = parentOf(*focused))
+            if (*focused == chooser)
+                return true;
+        return false;
+    }
+
     pid_t launchWithChooser() {
         if (GetParam().chooser != "portal")
             return launchApp("Icons");
@@ -232,11 +267,11 @@ TEST_P(ChooserOnASmallScreen, theChooserLiesWithinTheScreenOverTheWindowAndTakes
     const auto chooser = desktop.waitForWindow("^Select one or more .icns files$", 30s);
     ASSERT_TRUE(chooser) << "no file chooser opened: " << testsupport::readFile(log());
 
-    const auto over = desktop.geometry(window);
+    const auto over = areaOnScreen(window);
     ASSERT_TRUE(over);
     std::optional<std::array<int, 4>> area;
     auto placedOverTheWindow = [&] {
-        area = desktop.geometry(*chooser);
+        area = areaOnScreen(*chooser);
         if (!area)
             return false;
         const auto [x, y, width, height] = *area;
@@ -252,7 +287,7 @@ TEST_P(ChooserOnASmallScreen, theChooserLiesWithinTheScreenOverTheWindowAndTakes
         << "the chooser lies at " << (area ? (*area)[0] : -1) << "," << (area ? (*area)[1] : -1) << " "
         << (area ? (*area)[2] : -1) << "x" << (area ? (*area)[3] : -1) << " on a " << screenWidth << "x"
         << screenHeight << " screen; the window at " << (*over)[0] << "," << (*over)[1];
-    EXPECT_TRUE(eventually([&] { return desktop.focusedWindow() == *chooser; }, 5s))
+    EXPECT_TRUE(eventually([&] { return keyboardIsWithin(*chooser); }, 5s))
         << "the keyboard is with " << desktop.focusedWindow().value_or(0) << ", not the chooser " << *chooser;
 
     // Typed where the keyboard is, with no help from the test.
