@@ -197,6 +197,9 @@ TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
 struct SmallScreenCase {
     std::string windowManager;
     std::string chooser; // "zenity", or "portal" for the desktop portal's
+    friend void PrintTo(const SmallScreenCase& c, std::ostream* out) {
+        *out << (c.windowManager.empty() ? "no window manager" : c.windowManager) << ", " << c.chooser;
+    }
 };
 
 class ChooserOnASmallScreen : public ServicesDesktop, public testing::WithParamInterface<SmallScreenCase> {
@@ -232,10 +235,11 @@ class ChooserOnASmallScreen : public ServicesDesktop, public testing::WithParamI
         return std::stoul(out.substr(out.find(key) + key.size()), nullptr, 16);
     }
     // The keyboard is with `chooser`, or with a window inside it (a toolkit's focus window, to
-    // which a window manager's focus message makes it pass the keyboard).
+    // which a window manager's focus message makes it pass the keyboard). Focus ids 0 (none) and
+    // 1 (the pointer's window) name no window.
     bool keyboardIsWithin(unsigned long chooser) const {
         auto focused = desktop.focusedWindow();
-        for (int depth = 0; focused && depth < 4; ++depth, focused = parentOf(*focused))
+        for (int depth = 0; focused && *focused > 1 && depth < 4; ++depth, focused = parentOf(*focused))
             if (*focused == chooser)
                 return true;
         return false;
