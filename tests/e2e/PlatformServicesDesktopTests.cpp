@@ -304,7 +304,8 @@ TEST_P(ChooserOnASmallScreen, theChooserLiesWithinTheScreenOverTheWindowAndTakes
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ChooserOnASmallScreen,
                          testing::Values(SmallScreenCase{"", "zenity"}, SmallScreenCase{"", "portal"},
-                                         SmallScreenCase{"openbox", "zenity"}),
+                                         SmallScreenCase{"openbox", "zenity"},
+                                         SmallScreenCase{"metacity", "zenity"}),
                          [](const testing::TestParamInfo<SmallScreenCase>& param) {
                              return (param.param.windowManager.empty()
                                          ? std::string("noWindowManager")
