@@ -80,9 +80,15 @@ class Backend {
     virtual std::optional<std::uint64_t> nativeWindowIdentifier(const Window& /*window*/) {
         return std::nullopt;
     }
-    /// Makes the windows shown by the helper process `pid` (a file chooser) dialogs of
-    /// `window`, for helpers that cannot be told their parent; returns whether it found any.
-    virtual bool attachWindowsOfProcess(int /*pid*/, const Window& /*window*/) { return false; }
+    /// Looks after the windows a helper program (a file chooser) shows over `window` for as long
+    /// as the returned token lives. Those of process `pid` (0 when unknown) are made dialogs of
+    /// `window`, for helpers that cannot be told their parent. Where no window manager runs, the
+    /// helper's dialogs are placed over `window` within the screen and given the keyboard, as a
+    /// window manager would, and `window` gets the keyboard back when the token goes. Null when
+    /// there is nothing to look after (no native windows).
+    virtual std::shared_ptr<void> lookAfterHelperWindows(int /*pid*/, const Window& /*window*/) {
+        return nullptr;
+    }
 };
 
 /// Installs the process's backend (before the first window is shown); null restores the

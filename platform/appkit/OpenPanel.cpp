@@ -7,7 +7,6 @@
 #include "platform/appkit/ServiceProcess.h"
 #include "platform/appkit/SystemAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/Timer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -90,17 +89,13 @@ std::shared_ptr<ServiceProcess> openZenity(OpenPanel& panel, const std::string& 
     });
 }
 
-// zenity's file selection ignores the parent it is given: once its window shows, it is made
-// the window's dialog from here. Stops looking when it found it, or after ten seconds.
-std::shared_ptr<void> attachWhenShown(int pid, std::weak_ptr<Window> parent) {
-    auto tries = std::make_shared<int>(0);
-    auto timer = dispatch::Timer::scheduled(
-        std::chrono::milliseconds(100), true, [pid, parent, tries](dispatch::Timer& looking) {
-            auto window = parent.lock();
-            if (!window || ++*tries > 100 || currentBackend().attachWindowsOfProcess(pid, *window))
-                looking.invalidate();
-        });
-    return std::shared_ptr<void>(nullptr, [timer](void*) { timer->invalidate(); });
+// The chooser's windows, looked after while it is open: zenity's file selection ignores the
+// parent it is given, so its windows (those of process `pid`) are made the window's dialogs from
+// here; and where no window manager runs, the chooser is placed over the window and given the
+// keyboard, which comes back to the window when the chooser closes.
+std::shared_ptr<void> lookAfterChooser(int pid, const std::weak_ptr<Window>& parent) {
+    auto window = parent.lock();
+    return window ? currentBackend().lookAfterHelperWindows(pid, *window) : nullptr;
 }
 
 void tellNoChooser() {
@@ -201,10 +196,10 @@ void OpenPanel::beginSheetModal(Window* window, Completion completion) {
             return;
         const auto zenity = ServiceProcess::findOnPath("zenity");
         if (auto process = zenity ? openZenity(*self, *zenity, parent) : nullptr) {
-            auto attachment = attachWhenShown(process->processIdentifier(), parentWindow);
+            auto windows = lookAfterChooser(process->processIdentifier(), parentWindow);
             self->running_ =
                 std::make_shared<std::pair<std::shared_ptr<ServiceProcess>, std::shared_ptr<void>>>(
-                    std::move(process), std::move(attachment));
+                    std::move(process), std::move(windows));
         }
         if (!self->running_) {
             tellNoChooser();
@@ -212,23 +207,27 @@ void OpenPanel::beginSheetModal(Window* window, Completion completion) {
         }
     };
     if (PortalFileChooser::isAvailable()) {
-        running_ = PortalFileChooser::open(*this, parent ? "x11:" + hexWindowID(*parent) : std::string(),
-                                           {[weak](PortalFileChooser::Answer answer) {
-                                                if (auto self = weak.lock())
-                                                    self->finish(std::move(answer));
-                                            },
-                                            [weak, useZenity] {
-                                                // The portal runs but has no chooser to show: try the next
-                                                // one.
-                                                dispatch::DispatchQueue::main().async([weak, useZenity] {
-                                                    if (auto self = weak.lock()) {
-                                                        self->running_.reset();
-                                                        useZenity();
-                                                    }
-                                                });
-                                            }});
-        if (running_)
+        auto request = PortalFileChooser::open(*this, parent ? "x11:" + hexWindowID(*parent) : std::string(),
+                                               {[weak](PortalFileChooser::Answer answer) {
+                                                    if (auto self = weak.lock())
+                                                        self->finish(std::move(answer));
+                                                },
+                                                [weak, useZenity] {
+                                                    // The portal runs but has no chooser to show: try the
+                                                    // next one.
+                                                    dispatch::DispatchQueue::main().async([weak, useZenity] {
+                                                        if (auto self = weak.lock()) {
+                                                            self->running_.reset();
+                                                            useZenity();
+                                                        }
+                                                    });
+                                                }});
+        if (request) {
+            // The portal's chooser is its own process's, transient for the window.
+            running_ = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+                std::move(request), lookAfterChooser(0, parentWindow));
             return;
+        }
     }
     useZenity();
 }

@@ -3,8 +3,9 @@
 //
 // On Linux the desktop's own file chooser does the choosing: the XDG desktop portal's when one
 // runs on the session bus, else zenity. The chooser is modal to the panel's window: it is
-// attached to it, and while it is open the application refuses input instead of queueing it,
-// yet the run loop goes on, so every window keeps drawing. The answer comes back on the main
+// attached to it (where no window manager runs, also placed over it and given the keyboard, which
+// comes back to the window when it closes), and while it is open the application refuses input
+// instead of queueing it, yet the run loop goes on, so every window keeps drawing. The answer comes back on the main
 // thread. When no chooser can run, an alert says what is missing and the panel is cancelled.
 //
 // Tests of the panel's callers may install a chooser function that answers at once instead.

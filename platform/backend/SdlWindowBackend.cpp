@@ -16,6 +16,7 @@
 #include "platform/backend/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Timer.h"
 #include "platform/views/drawing/TextEngine.h"
 
 #include <algorithm>
@@ -593,9 +594,33 @@ std::optional<std::uint64_t> SdlWindowBackend::nativeWindowIdentifier(const appk
     return native ? native->x11WindowID() : std::nullopt;
 }
 
-bool SdlWindowBackend::attachWindowsOfProcess(int pid, const appkit::Window& window) {
+std::shared_ptr<void> SdlWindowBackend::lookAfterHelperWindows(int pid, const appkit::Window& window) {
     const auto parent = nativeWindowIdentifier(window);
-    return parent && backend::attachWindowsOfProcess(pid, *parent);
+    if (!parent)
+        return nullptr;
+    std::vector<ScreenArea> screens;
+    const double scale = displayScale();
+    for (const DisplayInfo& display : displays()) {
+        const ui::Rect area = display.usableFrame;
+        screens.push_back({static_cast<int>(std::lround(area.minX() * scale)),
+                           static_cast<int>(std::lround(area.minY() * scale)),
+                           static_cast<int>(std::lround(area.width() * scale)),
+                           static_cast<int>(std::lround(area.height() * scale))});
+    }
+    std::shared_ptr<HelperWindows> windows = HelperWindows::open(*parent, pid, std::move(screens));
+    if (!windows)
+        return nullptr;
+    // Often enough that a dialog is placed and focused before the user reaches for it.
+    auto looking = dispatch::Timer::scheduled(std::chrono::milliseconds(100), true,
+                                              [weak = std::weak_ptr(windows)](dispatch::Timer& timer) {
+                                                  auto alive = weak.lock();
+                                                  if (!alive || !alive->look())
+                                                      timer.invalidate();
+                                              });
+    return std::shared_ptr<void>(nullptr, [windows, looking](void*) mutable {
+        looking->invalidate();
+        windows.reset(); // gives the keyboard back
+    });
 }
 
 SdlWindowPresenter* SdlWindowBackend::presenterOf(const appkit::Window& window) {

@@ -137,7 +137,7 @@ class SdlWindowBackend final : public appkit::Backend {
     void wakeUp() override;
     bool isInteractive() const override { return true; }
     std::optional<std::uint64_t> nativeWindowIdentifier(const appkit::Window& window) override;
-    bool attachWindowsOfProcess(int pid, const appkit::Window& window) override;
+    std::shared_ptr<void> lookAfterHelperWindows(int pid, const appkit::Window& window) override;
 
     /// Delivers a batch of backend events as platform events, in order (a key press and the
     /// text it typed become one key event).

@@ -5,14 +5,18 @@
 #include "ColourWindow.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -24,6 +28,8 @@ using testsupport::eventually;
 
 class ServicesDesktop : public ::testing::Test {
   protected:
+    explicit ServicesDesktop(testsupport::DesktopOptions options = {}) : desktop(std::move(options)) {}
+
     void SetUp() override {
         if (!desktop.ready())
             GTEST_SKIP() << desktop.whyNotReady();
@@ -69,9 +75,14 @@ class ServicesDesktop : public ::testing::Test {
     // whole entry is made again while the chooser is still there.
     bool choose(unsigned long chooser, const std::filesystem::path& file,
                 const std::function<bool()>& arrived) {
-        const std::string id = std::to_string(chooser);
+        return typeIntoChooser(file, arrived, "windowfocus --sync " + std::to_string(chooser));
+    }
+    // The same, typed wherever the keyboard is (after `focusing`, an xdotool command, if any).
+    bool typeIntoChooser(const std::filesystem::path& file, const std::function<bool()>& arrived,
+                         const std::string& focusing = "") {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            desktop.xdotool("windowfocus --sync " + id);
+            if (!focusing.empty())
+                desktop.xdotool(focusing);
             desktop.xdotool("key --clearmodifiers ctrl+l");
             std::this_thread::sleep_for(500ms);
             desktop.xdotool("key --clearmodifiers ctrl+a"); // replaces what an earlier try left
@@ -137,9 +148,9 @@ TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndI
     EXPECT_EQ(std::filesystem::last_write_time(frames()), drawnBefore) << "the window took the click";
 
     // Type the file's path into the chooser's location field and accept.
-    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/Picked.icns",
-                       [&] { return std::filesystem::exists(iconsFolder() / "Picked.icns"); }))
-        << "the chosen file did not join the library";
+    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/Picked.icns", [&] {
+        return std::filesystem::exists(iconsFolder() / "Picked.icns");
+    })) << "the chosen file did not join the library";
 }
 
 // On a desktop whose session bus starts the XDG desktop portal, its chooser is used: attached to
@@ -174,10 +185,133 @@ TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
     desktop.run("xprop -id " + std::to_string(*chooser) + " WM_TRANSIENT_FOR", &transientFor);
     EXPECT_NE(transientFor.find(parent), std::string::npos) << transientFor;
 
-    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/ThroughThePortal.icns",
-                       [&] { return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns"); }))
-        << "the chosen file did not join the library";
+    EXPECT_TRUE(choose(*chooser, home.path() / "Downloads/ThroughThePortal.icns", [&] {
+        return std::filesystem::exists(iconsFolder() / "ThroughThePortal.icns");
+    })) << "the chosen file did not join the library";
 }
+
+// On a screen smaller than the chooser would make itself, with a window manager or none (then the
+// application does for the chooser what a window manager would), the chooser lies within the
+// screen, centred over the window, and has the keyboard: a path typed and Return add the file,
+// and the keyboard comes back to the window afterwards.
+struct SmallScreenCase {
+    std::string windowManager;
+    std::string chooser; // "zenity", or "portal" for the desktop portal's
+    friend void PrintTo(const SmallScreenCase& c, std::ostream* out) {
+        *out << (c.windowManager.empty() ? "no window manager" : c.windowManager) << ", " << c.chooser;
+    }
+};
+
+class ChooserOnASmallScreen : public ServicesDesktop, public testing::WithParamInterface<SmallScreenCase> {
+  protected:
+    static constexpr int screenWidth = 1280, screenHeight = 800;
+    ChooserOnASmallScreen()
+        : ServicesDesktop(
+              {.windowManager = GetParam().windowManager, .width = screenWidth, .height = screenHeight}) {}
+
+    // Where the window's own area lies on the screen (inside a window manager's frame, if any):
+    // x, y, width, height.
+    std::optional<std::array<int, 4>> areaOnScreen(unsigned long id) const {
+        std::string out;
+        if (desktop.run("xwininfo -id " + std::to_string(id), &out) != 0)
+            return std::nullopt;
+        std::array<int, 4> area{};
+        const char* keys[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+        for (int i = 0; i < 4; ++i) {
+            const auto at = out.find(keys[i]);
+            if (at == std::string::npos)
+                return std::nullopt;
+            area[i] = std::atoi(out.c_str() + at + std::string(keys[i]).size());
+        }
+        return area;
+    }
+    // The window that holds `id` (the root window for a top-level one without a frame).
+    std::optional<unsigned long> parentOf(unsigned long id) const {
+        std::string out;
+        const std::string key = "Parent window id: ";
+        if (desktop.run("xwininfo -tree -id " + std::to_string(id), &out) != 0 ||
+            out.find(key) == std::string::npos)
+            return std::nullopt;
+        return std::stoul(out.substr(out.find(key) + key.size()), nullptr, 16);
+    }
+    // The keyboard is with `chooser`, or with a window inside it (a toolkit's focus window, to
+    // which a window manager's focus message makes it pass the keyboard). Focus ids 0 (none) and
+    // 1 (the pointer's window) name no window.
+    bool keyboardIsWithin(unsigned long chooser) const {
+        auto focused = desktop.focusedWindow();
+        for (int depth = 0; focused && *focused > 1 && depth < 4; ++depth, focused = parentOf(*focused))
+            if (*focused == chooser)
+                return true;
+        return false;
+    }
+
+    pid_t launchWithChooser() {
+        if (GetParam().chooser != "portal")
+            return launchApp("Icons");
+        // A session bus of the test's own, which starts the portal when the application asks.
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+        foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+        return desktop.launch({"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"",
+                               TARNU_BINARY_DIR "/tarnu", log()},
+                              {{"XDG_DATA_HOME", home.path() / "data"},
+                               {"XDG_CONFIG_HOME", home.path() / "config"},
+                               {"HOME", home.path()},
+                               {"TARNU_TAB", "Icons"},
+                               {"TARNU_SCREENSHOT", frames()},
+                               {"PATH", "/usr/bin:/bin"}});
+    }
+};
+
+TEST_P(ChooserOnASmallScreen, theChooserLiesWithinTheScreenOverTheWindowAndTakesTheKeyboard) {
+    testsupport::writeFile(home.path() / "Downloads/Typed.icns", "icns");
+    ASSERT_GT(launchWithChooser(), 0);
+    const unsigned long window = appWindow();
+    ASSERT_NE(window, 0u);
+    click(window, addButtonX, addButtonY);
+    const auto chooser = desktop.waitForWindow("^Select one or more .icns files$", 30s);
+    ASSERT_TRUE(chooser) << "no file chooser opened: " << testsupport::readFile(log());
+
+    const auto over = areaOnScreen(window);
+    ASSERT_TRUE(over);
+    std::optional<std::array<int, 4>> area;
+    auto placedOverTheWindow = [&] {
+        area = areaOnScreen(*chooser);
+        if (!area)
+            return false;
+        const auto [x, y, width, height] = *area;
+        const bool withinTheScreen =
+            x >= 0 && y >= 0 && x + width <= screenWidth && y + height <= screenHeight;
+        // Centred over the window across, where the screen leaves room (a window manager's frame
+        // may shift it by its border).
+        const int middle = x + width / 2, windowMiddle = (*over)[0] + (*over)[2] / 2;
+        const bool roomToCentre = windowMiddle - width / 2 >= 0 && windowMiddle + width / 2 <= screenWidth;
+        return withinTheScreen && (!roomToCentre || std::abs(middle - windowMiddle) <= 20);
+    };
+    EXPECT_TRUE(eventually(placedOverTheWindow, 5s))
+        << "the chooser lies at " << (area ? (*area)[0] : -1) << "," << (area ? (*area)[1] : -1) << " "
+        << (area ? (*area)[2] : -1) << "x" << (area ? (*area)[3] : -1) << " on a " << screenWidth << "x"
+        << screenHeight << " screen; the window at " << (*over)[0] << "," << (*over)[1];
+    EXPECT_TRUE(eventually([&] { return keyboardIsWithin(*chooser); }, 5s))
+        << "the keyboard is with " << desktop.focusedWindow().value_or(0) << ", not the chooser " << *chooser;
+
+    // Typed where the keyboard is, with no help from the test.
+    EXPECT_TRUE(typeIntoChooser(home.path() / "Downloads/Typed.icns", [&] {
+        return std::filesystem::exists(iconsFolder() / "Typed.icns");
+    })) << "the typed file did not join the library";
+    EXPECT_TRUE(eventually([&] { return desktop.focusedWindow() == window; }, 5s))
+        << "the keyboard did not come back to the window: it is with " << desktop.focusedWindow().value_or(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ChooserOnASmallScreen,
+                         testing::Values(SmallScreenCase{"", "zenity"}, SmallScreenCase{"", "portal"},
+                                         SmallScreenCase{"openbox", "zenity"},
+                                         SmallScreenCase{"metacity", "zenity"}),
+                         [](const testing::TestParamInfo<SmallScreenCase>& param) {
+                             return (param.param.windowManager.empty()
+                                         ? std::string("noWindowManager")
+                                         : testsupport::caseName(param.param.windowManager)) +
+                                    "_" + param.param.chooser;
+                         });
 
 TEST_F(ServicesDesktop, withNoChooserToRunAnAlertSaysWhatIsMissing) {
     const pid_t app = launchApp("Icons", {{"PATH", home.path() / "empty"}});
