@@ -133,23 +133,6 @@ ui::Rect flipped(ui::Rect r, double height) {
     return {r.minX(), height - r.maxY(), r.width(), r.height()};
 }
 
-/// Keeps a record from growing without bound when the window system drops notifications.
-template <class T> void remember(std::vector<T>& pending, T value) {
-    constexpr std::size_t limit = 16;
-    if (pending.size() >= limit)
-        pending.erase(pending.begin());
-    pending.push_back(value);
-}
-
-/// Whether `value` is an echo of one of `pending`; drops it and the older entries when so.
-template <class T> bool takeEcho(std::vector<T>& pending, T value, double tolerance) {
-    auto found = std::find_if(pending.begin(), pending.end(), [&](T p) { return near(p, value, tolerance); });
-    if (found == pending.end())
-        return false;
-    pending.erase(pending.begin(), found + 1);
-    return true;
-}
-
 } // namespace
 
 // MARK: - Presenter
@@ -187,8 +170,6 @@ NativeWindow* SdlWindowPresenter::ensureNative() {
         return nullptr;
     }
     backend_.registerPresenter(native_->id(), this);
-    remember(pendingPositions_, options.frame.origin);
-    remember(pendingSizes_, options.frame.size);
     applyStyle();
     return native_.get();
 }
@@ -203,10 +184,26 @@ void SdlWindowPresenter::applyFrame() {
     const double tolerance = 0.5 / native_->scale();
     if (near(current.origin, target.origin, tolerance) && near(current.size, target.size, tolerance))
         return;
-    remember(pendingPositions_, target.origin);
-    remember(pendingSizes_, target.size);
     screenBehind_ = {};
     native_->setFrame(target);
+    const ui::Rect given = native_->frame();
+    if (!near(given.origin, target.origin, tolerance) || !near(given.size, target.size, tolerance))
+        adoptNativeFrameSoon();
+}
+
+void SdlWindowPresenter::adoptNativeFrameSoon() {
+    if (adoptionScheduled_)
+        return;
+    adoptionScheduled_ = true;
+    // Not at once: the model is in the middle of telling its presenter about a frame of its own.
+    std::weak_ptr<appkit::Window> weak = window_.sharedWindow();
+    dispatch::DispatchQueue::main().async([weak] {
+        auto window = weak.lock();
+        if (SdlWindowPresenter* presenter = window ? SdlWindowBackend::presenterOf(*window) : nullptr) {
+            presenter->adoptionScheduled_ = false;
+            presenter->nativeFrameChanged();
+        }
+    });
 }
 
 void SdlWindowPresenter::applyStyle() {
@@ -311,8 +308,6 @@ void SdlWindowPresenter::windowDidChange(appkit::Window& window, appkit::WindowC
             backend_.unregisterPresenter(this);
             native_.reset();
         }
-        pendingPositions_.clear();
-        pendingSizes_.clear();
         break;
     case WindowChange::miniaturization:
         applyMiniaturization();
@@ -521,25 +516,20 @@ void SdlWindowPresenter::showResizePointer(appkit::ResizeEdges edges) {
         SDL_SetCursor(cursor);
 }
 
-void SdlWindowPresenter::nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size) {
+void SdlWindowPresenter::nativeFrameChanged() {
     if (!native_)
         return;
     const double tolerance = 0.5 / native_->scale();
     const ui::Rect model = SdlWindowBackend::toNative(window_.frame());
-    ui::Rect adopted = model;
-    if (topLeft && !takeEcho(pendingPositions_, *topLeft, tolerance) &&
-        !near(*topLeft, model.origin, tolerance))
-        adopted.origin = *topLeft;
-    if (size && !takeEcho(pendingSizes_, *size, tolerance) && !near(*size, model.size, tolerance))
-        adopted.size = *size;
-    if (adopted == model)
+    const ui::Rect shown = native_->frame();
+    if (near(shown.origin, model.origin, tolerance) && near(shown.size, model.size, tolerance))
         return;
-    // The window system moved or resized the window (a window manager did): the model follows,
-    // and the frame it sets is already the native one.
+    // The window system moved or resized the window (a window manager, or another client, did):
+    // the model follows, place and size together, and the frame it sets is already the native
+    // one, so nothing goes back to the window system. Taking only what one notification carries
+    // would set the model to a frame the window no longer has, and send that back.
     screenBehind_ = {};
-    remember(pendingPositions_, adopted.origin);
-    remember(pendingSizes_, adopted.size);
-    window_.setFrame(SdlWindowBackend::fromNative(adopted), true);
+    window_.setFrame(SdlWindowBackend::fromNative(shown), true);
 }
 
 // MARK: - Backend
@@ -798,10 +788,8 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         noticeFocusLost();
         break;
     case backend::EventType::windowResized:
-        presenter.nativeFrameChanged(std::nullopt, e.size);
-        break;
     case backend::EventType::windowMoved:
-        presenter.nativeFrameChanged(e.position, std::nullopt);
+        presenter.nativeFrameChanged();
         break;
     case backend::EventType::windowExposed:
         presenter.invalidateDrawing();

@@ -69,13 +69,20 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     /// What the window showed was lost (exposed): the next drawing is shown whole.
     void invalidateDrawing() { retained_.invalidate(); }
 
-    /// A move or resize that the window system reports: adopted by the model unless it is the
-    /// echo of a frame this presenter asked for.
-    void nativeFrameChanged(std::optional<ui::Point> topLeft, std::optional<ui::Size> size);
+    /// The window system says the window moved or was resized: the model takes the frame the
+    /// native window has now. What a notification carries can be old by the time it is read
+    /// (quick resizes, a move that comes with a resize), notifications come in no fixed order,
+    /// and none comes for a change SDL already knew of, so the native window's own frame is what
+    /// the model follows, whichever notification brought it.
+    void nativeFrameChanged();
 
   private:
     NativeWindow* ensureNative();
     void applyFrame();
+    /// Has the model take the native window's frame once the current work is done: a window
+    /// manager can give the window another place or size than asked, which SDL takes in
+    /// while asking, without a notification of its own.
+    void adoptNativeFrameSoon();
     void applyStyle();
     void applyVisibility();
     /// Puts the native window where the model ordered it: raised when it is the front window of
@@ -117,10 +124,8 @@ class SdlWindowPresenter final : public appkit::WindowPresenter {
     bool createFailed_ = false;
     int presents_ = 0;
     RetainedRaster retained_;
-    bool shownShaded_ = false; // whether the window shows the edge shadow over the raster
-    // Frames asked of the window system whose notifications have not come back yet.
-    std::vector<ui::Point> pendingPositions_;
-    std::vector<ui::Size> pendingSizes_;
+    bool shownShaded_ = false;       // whether the window shows the edge shadow over the raster
+    bool adoptionScheduled_ = false; // whether `adoptNativeFrameSoon` is waiting to run
     // What the screen showed behind the window when it appeared; empty once it is stale.
     RasterImage screenBehind_;
     std::optional<ui::Rect> textInputArea_; // the caret last passed to the input method

@@ -267,11 +267,18 @@ TEST_F(SdlWindowBackendTest, TheWindowSystemsMovesAndClosesReachTheModel) {
     pump(100ms);
     const uint32_t id = nativeID(*window);
     ASSERT_NE(id, 0u);
-    const ui::Rect native = backend::SdlWindowBackend::toNative(window->frame());
+    backend::NativeWindow& native = *backend::SdlWindowBackend::presenterOf(*window)->native();
+    const ui::Rect before = native.frame();
 
-    // A move the window system made on its own (a window manager): the model follows.
+    // A move the window system made on its own (a window manager), and its notification: the
+    // model follows.
+    native.setFrame(before.offsetBy(40, 30));
     backend::Event moved{.type = backend::EventType::windowMoved, .windowID = id};
-    moved.position = {native.minX() + 40, native.minY() + 30};
+    moved.position = {before.minX() + 40, before.minY() + 30};
+    sdl().deliver({moved});
+    EXPECT_EQ(window->frame().origin, (ui::Point{60, 170}));
+    // A notification of a frame the window no longer has changes nothing.
+    moved.position = before.origin;
     sdl().deliver({moved});
     EXPECT_EQ(window->frame().origin, (ui::Point{60, 170}));
 

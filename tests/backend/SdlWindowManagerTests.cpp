@@ -3,12 +3,18 @@
 #include "platform/backend/SdlWindowBackend.h"
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/EventMonitors.h"
 #include "platform/appkit/HostingView.h"
 #include "platform/appkit/NotificationCenter.h"
 #include "platform/appkit/Screen.h"
 #include "platform/appkit/Window.h"
+#include "platform/backend/CairoRenderer.h"
+#include "platform/backend/WindowOutline.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/drawing/Color.h"
+#include "platform/views/drawing/ShapeView.h"
+#include "platform/views/drawing/Shapes.h"
+#include "platform/views/layout/Stack.h"
 
 // Google Test before Xlib, whose macros (None, Bool) would break its names.
 #include <gtest/gtest.h>
@@ -24,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +146,25 @@ class SdlWindowManagerTest : public ::testing::Test {
         return found == order.end() ? -1 : found - order.begin();
     }
 
+    /// How many pixels the window shows otherwise than a whole raster of its drawing at the
+    /// model's size (all of them when the sizes differ).
+    static int pixelsUnlikeItsDrawing(const appkit::Window& window, const backend::NativeWindow& native) {
+        const backend::RasterImage shown = native.capture();
+        ui::RGBA background = window.backgroundColor();
+        background.alpha = 1;
+        backend::RasterImage drawn = backend::CairoRenderer::render(
+            window.drawingWithOverlays(), window.frame().size, native.scale(), background);
+        backend::drawEdgeShadow(drawn, backend::OutlineMask::full(drawn.width(), drawn.height()),
+                                native.scale());
+        if (shown.width() != drawn.width() || shown.height() != drawn.height())
+            return std::max(shown.width() * shown.height(), 1);
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += (shown.pixel(x, y) | 0xff000000u) != (drawn.pixel(x, y) | 0xff000000u);
+        return differing;
+    }
+
     Display* display_ = nullptr;
     pid_t windowManager_ = 0;
     std::list<std::vector<std::string>> logs_;
@@ -229,4 +255,117 @@ TEST_F(SdlWindowManagerTest, AScreenAddedOrRemovedRefreshesTheScreensAndTellsThe
     ASSERT_TRUE(until([&] { return !notes.empty(); }));
     EXPECT_EQ(notes, std::vector<std::string>{appkit::Application::didChangeScreenParametersNotification});
     EXPECT_EQ(appkit::Screen::screens(), real) << "the screens the window system has now";
+}
+
+namespace {
+
+/// A frame another client asks for, in points from the screen's top left; a resize alone keeps
+/// the window where it is.
+struct FrameRequest {
+    std::optional<ui::Point> topLeft;
+    ui::Size size;
+};
+
+struct QuickResizes {
+    const char* name;
+    bool windowManager; // openbox keeps the window on the screen, moving it as it grows
+    /// Whether the application reads the notifications between the requests (as it does when a
+    /// script runs xdotool once for each), or finds them all waiting at once.
+    bool readBetween;
+    std::vector<FrameRequest> requests;
+};
+
+} // namespace
+
+TEST_F(SdlWindowManagerTest, QuickResizesByAnotherClientEndWithTheWindowDrawnAtItsLastFrame) {
+    // Another client (xdotool, a window manager) resizes and moves the window several times
+    // before the application reads the first notification, as a user's script does. Whatever
+    // order the notifications come in, the window system keeps the last frame asked for, the
+    // model takes it, the window shows its drawing at that size (not an older one stretched),
+    // and the pointer lands where the drawing shows it.
+    const std::vector<FrameRequest> growShrinkGrow{{{}, {500, 300}}, {{}, {350, 240}}, {{}, {500, 300}}};
+    const std::vector<FrameRequest> shrinkGrowShrink{{{}, {260, 180}}, {{}, {420, 260}}, {{}, {260, 180}}};
+    const std::vector<FrameRequest> movingToo{
+        {{{40, 150}}, {500, 300}}, {{{90, 120}}, {350, 240}}, {{{40, 150}}, {500, 300}}};
+    const std::vector<FrameRequest> backWhereItWas{{{{60, 200}}, {400, 250}}, {{{20, 300}}, {300, 200}}};
+    const std::vector<QuickResizes> cases{
+        {"grown, shrunk and grown back", false, true, growShrinkGrow},
+        {"the same, read all at once", false, false, growShrinkGrow},
+        {"shrunk, grown and shrunk back", false, true, shrinkGrowShrink},
+        {"moved as it is resized", false, true, movingToo},
+        {"moved as it is resized, read all at once", false, false, movingToo},
+        {"moved and resized, then back where it was", false, true, backWhereItWas},
+        {"under a window manager", true, true, growShrinkGrow},
+        {"moved under a window manager", true, true, movingToo},
+        {"moved under a window manager, read all at once", true, false, movingToo},
+    };
+    const double s = backend::displayScale();
+    std::vector<appkit::Event> moves;
+    const appkit::EventMonitor monitor = appkit::EventMonitors::addLocalMonitorForEvents(
+        appkit::EventTypeMask::mouseMoved(), [&](const appkit::Event& e) -> std::optional<appkit::Event> {
+            moves.push_back(e);
+            return e;
+        });
+    for (const QuickResizes& c : cases) {
+        SCOPED_TRACE(c.name);
+        XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, 1500, 900); // away from the window
+        if (c.windowManager && windowManager_ <= 0) {
+            ASSERT_TRUE(startWindowManager()) << "openbox did not start (scripts/setup.sh installs it)";
+        }
+        // Red, with a blue band along the right edge as wide at every size.
+        auto window = std::make_shared<appkit::Window>(appkit::Rect{20, 500, 300, 200},
+                                                       appkit::WindowStyleMask::titled() |
+                                                           appkit::WindowStyleMask::resizable());
+        window->setContentView(std::make_shared<appkit::HostingView>(
+            ui::HStack({.spacing = 0}, {ui::Rectangle().fill(ui::Color(1, 0, 0)),
+                                        ui::Rectangle().fill(ui::Color(0, 0, 1)).frame(40, std::nullopt)})));
+        window->makeKeyAndOrderFront();
+        pump(300ms);
+        auto* presenter = backend::SdlWindowBackend::presenterOf(*window);
+        ASSERT_TRUE(presenter && presenter->native());
+        const auto xWindow = presenter->native()->x11WindowID();
+        ASSERT_TRUE(xWindow);
+
+        ui::Rect last = presenter->native()->frame();
+        for (int round = 0; round < 2; ++round)
+            for (const FrameRequest& request : c.requests) {
+                if (c.readBetween)
+                    pump(30ms);
+                last.size = request.size;
+                const auto width = unsigned(request.size.width * s),
+                           height = unsigned(request.size.height * s);
+                if (request.topLeft) {
+                    last.origin = *request.topLeft;
+                    XMoveResizeWindow(display_, *xWindow, int(request.topLeft->x * s),
+                                      int(request.topLeft->y * s), width, height);
+                } else {
+                    XResizeWindow(display_, *xWindow, width, height);
+                }
+                XFlush(display_);
+            }
+        XSync(display_, False);
+        const ui::Rect expected = backend::SdlWindowBackend::fromNative(last);
+        until([&] { return window->frame() == expected; });
+        pump(200ms); // the drawing at the last size, and any late notification
+        EXPECT_EQ(window->frame(), expected);
+        EXPECT_EQ(presenter->native()->frame(), last) << "the last frame asked for was undone";
+        EXPECT_EQ(pixelsUnlikeItsDrawing(*window, *presenter->native()), 0);
+        const backend::RasterImage shown = presenter->native()->capture();
+        // The band along the right edge is 40 points wide, the rest of the content red.
+        const int bottom = int((last.height() - 10) * s);
+        EXPECT_EQ(shown.pixel(int((last.width() - 20) * s), bottom) | 0xff000000u, 0xff0000ffu);
+        EXPECT_EQ(shown.pixel(int((last.width() - 60) * s), bottom) | 0xff000000u, 0xffff0000u);
+
+        // The pointer 20 points in from the window's bottom-right corner, where it is drawn.
+        moves.clear();
+        XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, int((last.maxX() - 20) * s),
+                     int((last.maxY() - 20) * s));
+        XFlush(display_);
+        EXPECT_TRUE(until([&] { return !moves.empty(); }));
+        for (const appkit::Event& e : moves)
+            EXPECT_EQ(e.locationInWindow(), (ui::Point{last.width() - 20, 20}));
+        window->close();
+        pump(50ms);
+    }
+    appkit::EventMonitors::removeMonitor(monitor);
 }

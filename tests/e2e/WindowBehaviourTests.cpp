@@ -5,6 +5,7 @@
 // as e2e-window-*.png to look at.
 #include "platform/appkit/IcnsImage.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
 #include "tests/support/TemporaryFolder.h"
@@ -271,6 +272,50 @@ TEST_P(WindowOnDesktop, zoomFillsTheScreenAndReturnsToTheUserSize) {
     click(zoomX, buttonsY);
     EXPECT_TRUE(testsupport::eventually([&] { return geometry() == start; }, 3s))
         << geometry()[0] << "," << geometry()[1] << " " << geometry()[2] << "x" << geometry()[3];
+}
+
+TEST_P(WindowOnDesktop, quickResizesByAScriptEndDrawnAtTheLastSize) {
+    launch();
+    const std::string w = id(window_);
+    // A script resizes the window as a user's does: grown where the window manager must also
+    // move it to keep it on the screen and, a moment later, 1000 by 600, 700 by 480 and back
+    // in quick turns.
+    for (int round = 0; round < 3; ++round) {
+        desktop_->xdotool("windowsize " + w + " 650 500 windowmove " + w + " 700 250");
+        std::this_thread::sleep_for(400ms);
+        desktop_->xdotool("windowsize " + w + " 1000 600");
+        std::this_thread::sleep_for(1s);
+        desktop_->xdotool("windowsize " + w + " 1000 600");
+        desktop_->xdotool("windowsize " + w + " 700 480");
+        desktop_->xdotool("windowsize " + w + " 1000 600");
+        std::this_thread::sleep_for(1s);
+    }
+    auto drawnAtItsSize = [&] {
+        const auto g = geometry();
+        const Frame f = frame();
+        return g[2] == 1000 && g[3] == 600 && f.bitmap.width == 1000 && f.bitmap.height == 600;
+    };
+    EXPECT_TRUE(testsupport::eventually(drawnAtItsSize, 5s))
+        << geometry()[2] << "x" << geometry()[3] << " drawn at " << frame().bitmap.width << "x"
+        << frame().bitmap.height;
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(drawnAtItsSize()) << "not kept";
+    keepFrame("quickResizes");
+    // The screen shows that frame as it is, not an older one stretched to the window.
+    const auto g = geometry();
+    const Frame f = frame();
+    const auto screen = e2e::captureScreen(desktop_->display(), g[0], g[1], g[2], g[3]);
+    ASSERT_TRUE(screen);
+    int differing = 0;
+    for (int y = 0; y < f.bitmap.height && g[1] + y < 1000; ++y)
+        for (int x = 0; x < f.bitmap.width && g[0] + x < 1600; ++x) {
+            const Colour drawn = f.at(x, y);
+            const ui::RGBA shown = screen->at(g[0] + x, g[1] + y);
+            differing += std::abs(drawn.red - shown.red) + std::abs(drawn.green - shown.green) +
+                             std::abs(drawn.blue - shown.blue) >
+                         0.1;
+        }
+    EXPECT_LT(differing, 1000) << "of " << f.bitmap.width * f.bitmap.height << " pixels";
 }
 
 TEST_P(WindowOnDesktop, anotherFocusedWindowDimsTheSidebarAndTheTrafficLights) {
