@@ -45,9 +45,6 @@ class HelperWindows {
     /// manager, places new dialogs and keeps the keyboard with the top one. Returns whether
     /// looking again can still do anything.
     bool look();
-    /// Whether a window manager runs on the display (as desktops announce one:
-    /// _NET_SUPPORTING_WM_CHECK on the root window, naming a window that names itself).
-    bool windowManagerRuns() const { return managed_; }
 
   private:
     HelperWindows(_XDisplay* display, std::uint64_t parent, int pid, std::vector<ScreenArea> screens);
