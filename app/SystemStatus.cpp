@@ -57,11 +57,13 @@ void openExtensionSettings() {
 
 namespace {
 
-// killall ends with a non-zero status when no process of that name was there to end, which is
-// always the case where the system has no Finder.
-void reportFinderNotRestarted() {
+// killall exits with status 1 when no process of that name was there to end, which is always
+// the case where the system has no Finder; any other failure (a signal, a refusal) only says
+// that it could not.
+void reportFinderNotRestarted(bool noFinderRunning) {
     appkit::SystemAlert::show("Finder could not be restarted",
-                              "No Finder process is running on this system.");
+                              noFinderRunning ? "No Finder process is running on this system."
+                                              : "The tool that ends Finder did not succeed.");
 }
 
 } // namespace
@@ -72,9 +74,12 @@ void restartFinder() {
     auto process = std::make_shared<foundation::Process>();
     process->setExecutableURL(systemStatusPaths().killall);
     process->setArguments({"Finder"});
-    process->setTerminationHandler([](int status, foundation::Process::TerminationReason) {
-        if (status != 0)
-            dispatch::DispatchQueue::main().async(reportFinderNotRestarted);
+    process->setTerminationHandler([](int status, foundation::Process::TerminationReason reason) {
+        if (status == 0 && reason == foundation::Process::TerminationReason::exit)
+            return;
+        const bool noFinderRunning = status == 1 && reason == foundation::Process::TerminationReason::exit;
+        dispatch::DispatchQueue::main().async(
+            [noFinderRunning] { reportFinderNotRestarted(noFinderRunning); });
     });
     try {
         process->run();

@@ -464,6 +464,8 @@ class Window : public Responder {
     /// Keeps where the pointer is from a pointer event of this window.
     void notePointer(const Event& event);
     /// Tells the views the pointer left and the one now under it that it entered or moved.
+    /// The pointer left the window: what it hovered is told so.
+    void pointerLeft(const Event& event);
     void trackHover(const Event& event);
     /// Lays the content out, then runs hover again when views moved.
     void layoutContentAndHover();

@@ -157,18 +157,9 @@ void Window::sendEvent(const Event& event) {
     case EventType::mouseEntered:
         trackHover(event);
         return;
-    case EventType::mouseExited: {
-        trackPointerOverTitlebarButtons({-1e9, -1e9});
-        if (presenter_)
-            presenter_->showResizePointer({});
-        auto previous = hoveredView_.lock();
-        hoveredView_.reset();
-        if (previous)
-            previous->mouseExited(event);
-        else if (contentView_)
-            contentView_->mouseExited(event);
+    case EventType::mouseExited:
+        pointerLeft(event);
         return;
-    }
     case EventType::scrollWheel:
     case EventType::magnify: {
         PlatformView* hit = hitTestContent(location);
@@ -201,6 +192,18 @@ void Window::sendEvent(const Event& event) {
     default:
         return;
     }
+}
+
+void Window::pointerLeft(const Event& event) {
+    trackPointerOverTitlebarButtons({-1e9, -1e9});
+    if (presenter_)
+        presenter_->showResizePointer({});
+    auto previous = hoveredView_.lock();
+    hoveredView_.reset();
+    if (previous)
+        previous->mouseExited(event);
+    else if (contentView_)
+        contentView_->mouseExited(event);
 }
 
 void Window::trackHover(const Event& event) {
@@ -249,11 +252,20 @@ std::optional<Point> Window::pointerLocation() const {
 void Window::updateHoverAtPointer() {
     needsHoverUpdate_ = false;
     const std::optional<Point> location = pointerLocation();
-    if (!location || !visible_ || ignoresMouseEvents_ || attachedSheet_ || mouseDownView_.lock())
+    if (!visible_ || ignoresMouseEvents_ || attachedSheet_ || mouseDownView_.lock())
         return;
-    if (!Rect{0, 0, frame_.width(), frame_.height()}.contains(*location))
-        return; // the window moved away from the pointer: leaving is the window system's to say
     auto keep = sharedWindow();
+    if (!location || !Rect{0, 0, frame_.width(), frame_.height()}.contains(*location)) {
+        // The pointer left while a sheet or a chooser had it, or the window moved away from it:
+        // what it hovered is left now, not when it next comes back.
+        if (hoveredView_.lock())
+            pointerLeft(Event::mouseEvent({.type = EventType::mouseExited,
+                                           .location = location.value_or(Point{-1, -1}),
+                                           .modifierFlags = pointerModifiers_,
+                                           .timestamp = pointerTimestamp_,
+                                           .window = keep}));
+        return;
+    }
     trackHover(Event::mouseEvent({.type = EventType::mouseMoved,
                                   .location = *location,
                                   .modifierFlags = pointerModifiers_,

@@ -164,6 +164,20 @@ TEST_F(RestartFinderTest, aToolThatSucceedsShowsNothing) {
     EXPECT_TRUE(content->presented.empty());
 }
 
+// Only killall's own "no such process" (status 1) says that no Finder runs; a tool ended by a
+// signal says only that it did not succeed.
+TEST_F(RestartFinderTest, aToolEndedByASignalIsNotTakenForAMissingFinder) {
+    testsupport::writeFile(temp / "killall", "#!/bin/sh\nkill -TERM $$\n");
+    std::filesystem::permissions(temp / "killall", std::filesystem::perms::owner_all);
+    app::systemStatusPaths().killall = foundation::URL::fileURLWithPath(temp / "killall");
+    app::restartFinder();
+    ASSERT_TRUE(pumpUntil([&] { return !content->presented.empty(); }, 10));
+    ui::TestHost alert(content->presented[0], {300, 300});
+    EXPECT_NE(alert.findText("Finder could not be restarted"), nullptr);
+    EXPECT_NE(alert.findText("The tool that ends Finder did not succeed."), nullptr);
+    EXPECT_EQ(alert.findText("No Finder process is running on this system."), nullptr);
+}
+
 TEST_F(SystemStatusTest, theSettingsLinksOpenTheirAddresses) {
     app::openFullDiskAccessSettings();
     app::openExtensionSettings();

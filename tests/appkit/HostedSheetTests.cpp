@@ -243,4 +243,14 @@ TEST_F(HostedSheetTest, WhenTheSheetEndsTheViewUnderTheStillPointerIsHovered) {
     present(false);
     ASSERT_EQ(window->attachedSheet(), nullptr);
     EXPECT_EQ(*log, (std::vector<std::string>{"bottom+", "bottom-", "top+"}));
+
+    // The pointer leaves the window while a sheet has it: the view it hovered is left when the
+    // sheet ends, not when the pointer next comes back.
+    log->clear();
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    Application::shared().sendEvent(Event::mouseEvent({.type = EventType::mouseExited, .window = window}));
+    drain();
+    present(false);
+    EXPECT_EQ(*log, (std::vector<std::string>{"top-"}));
 }

@@ -141,9 +141,12 @@ void ViewHost::update() {
         revealFocusedElement();
         transaction_ = Transaction{};
         runActions();
-        // What now lies under a still pointer is hovered before anything is drawn; the hover
-        // handlers' own changes take the next pass.
-        refreshHover();
+        // What now lies under a still pointer is hovered before anything is drawn, once the
+        // pass left nothing to lay out (a focus that scrolled, actions that wrote state): hover
+        // checked against frames about to move would report an enter and a leave that never
+        // were. The hover handlers' own changes take the next pass.
+        if (!needsUpdate())
+            refreshHover();
         if (!needsUpdate())
             break;
     }
@@ -453,7 +456,7 @@ bool ViewHost::sendPointerEvent(const PointerEvent& event) {
         const auto path = hitTest(event.location);
         for (Element* e : path)
             if (e->handler() && enabled(*e) && e->handler()->acceptsFocus()) {
-                setFocusedElement(e);
+                setFocusedElement(e, false);
                 break;
             }
         for (Element* e : path)
@@ -572,12 +575,12 @@ bool ViewHost::moveKeyboardFocus(bool forward) {
     return true;
 }
 
-void ViewHost::setFocusedElement(Element* element) {
+void ViewHost::setFocusedElement(Element* element, bool reveal) {
     auto previous = focused_.lock();
     if (previous.get() == element)
         return;
     focused_ = element ? element->weak_from_this() : std::weak_ptr<Element>();
-    revealsFocus_ = element != nullptr;
+    revealsFocus_ = element != nullptr && reveal;
     setNeedsUpdate(); // the focus ring moves, and shows once laid out
     if (previous && previous->handler())
         previous->handler()->focusChanged(false, *previous);

@@ -86,8 +86,9 @@ class ViewHost {
     }
     Element* focusedElement() const { return focused_.lock().get(); }
     /// Moves keyboard focus; after the next layout the scroll views around the new focus scroll
-    /// the least that shows its focus ring.
-    void setFocusedElement(Element* element);
+    /// the least that shows its focus ring, unless `reveal` is false (focus taken by a press: the
+    /// content must not move under the pointer that presses it).
+    void setFocusedElement(Element* element, bool reveal = true);
     /// Moves keyboard focus to the next (or previous) element that Tab stops at, in view order,
     /// wrapping around; true when there is one. Key-downs the focused views leave go here for
     /// Tab and Shift-Tab, then to the buttons' keyboard shortcuts (Return, Escape).

@@ -262,6 +262,22 @@ TEST(KeyboardNavigation, FocusGivenInCodeScrollsOnlyWhereTheRingIsOutOfView) {
     EXPECT_EQ(scrollOffset(t), 170) << "the ring reaches 273 down, the content ends at 270";
 }
 
+// Focus taken by a press does not scroll: the content stays where the pointer pressed it, so
+// the release (and a second click) lands on what was pressed.
+TEST(KeyboardNavigation, FocusTakenByAPressLeavesTheContentWhereItIs) {
+    auto gap = [](CGFloat height) { return View(viewtest::Box().frame(80, height)); };
+    TestHost t(
+        ScrollView({.showsIndicators = false},
+                   VStack({.spacing = 0}, {gap(90), viewtest::Box().frame(80, 40).focusable(), gap(100)})),
+        {100, 100});
+    t.mouseDown({40, 95}); // the focusable box shows from 90 to 100 only
+    t.flush();
+    const Element* focused = t.host().focusedElement();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(hasKeyboardFocus(*focused));
+    EXPECT_EQ(scrollOffset(t), 0);
+}
+
 class FocusedFieldPage final : public Component<FocusedFieldPage> {
   public:
     View body(Context& cx) const {
