@@ -348,7 +348,8 @@ class Window : public Responder {
     void performWindowResize(const Event& event, ResizeEdges edges);
 
     // MARK: Overlays drawn over the content
-    /// Shows `text` as a help tooltip near `pointer` (top-left window coordinates).
+    /// Shows `text` as a help tooltip near `pointer` (top-left window coordinates); nothing
+    /// while a sheet is attached, and beginning a sheet hides the tooltip shown.
     void showTooltip(std::string text, Point pointer);
     void hideTooltip();
     const std::optional<std::string>& tooltipText() const { return tooltipText_; }

@@ -91,6 +91,8 @@ void installWindowOverlays() {
 // MARK: Window overlays
 
 void Window::showTooltip(std::string text, Point pointer) {
+    if (attachedSheet_)
+        return; // the content waits for its sheet: its help shows once the sheet has ended
     tooltipText_ = std::move(text);
     tooltipPointer_ = pointer;
     viewsNeedDisplay();

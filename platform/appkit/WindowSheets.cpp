@@ -61,6 +61,7 @@ void Window::beginSheet(std::shared_ptr<Window> sheet, std::function<void(ModalR
     }
     attachedSheet_ = sheet;
     attachedSheetCompletion_ = std::move(completion);
+    hideTooltip(); // the sheet covers what it told of
     frameBeforeSheet_ = frame_;
     frameForSheet_.reset();
     sheet->sheetParent_ = this;

@@ -150,6 +150,21 @@ TEST_F(HostedSheetTest, IsDrawnIntoItsParentWithAnEdgeAndAShadow) {
     EXPECT_LT(at(layer.maxX() + 2, (top + bottom) / 2).red, 0.9);
 }
 
+// A help tooltip belongs to the content under the pointer: a sheet over that content hides it,
+// and the content's help does not show while the sheet is there.
+TEST_F(HostedSheetTest, NoTooltipOfTheParentShowsWhileASheetIsAttached) {
+    window->showTooltip("Restart Finder to apply changes", {40, 40});
+    ASSERT_TRUE(window->tooltipText());
+    present(true);
+    ASSERT_NE(window->attachedSheet(), nullptr);
+    EXPECT_FALSE(window->tooltipText());
+    window->showTooltip("Restart Finder to apply changes", {40, 40});
+    EXPECT_FALSE(window->tooltipText());
+    present(false);
+    window->showTooltip("Restart Finder to apply changes", {40, 40});
+    EXPECT_TRUE(window->tooltipText());
+}
+
 TEST_F(HostedSheetTest, InputThatReachesTheParentGoesToItsSheet) {
     present(true);
     ASSERT_NE(window->attachedSheet(), nullptr);
