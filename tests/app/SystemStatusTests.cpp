@@ -9,6 +9,7 @@
 #include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
+#include "tests/support/AlertWindow.h"
 
 #include <chrono>
 #include <grp.h>
@@ -88,51 +89,27 @@ TEST_F(SystemStatusTest, restartFinderReturnsBeforeTheToolHasFinished) {
     EXPECT_EQ(testsupport::readFile(temp / "killed"), "Finder\n");
 }
 
-// Keeps what the window's content was asked to present.
-class RecordingHostingView final : public appkit::HostingView {
-  public:
-    using HostingView::HostingView;
-    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override {
-        presented.push_back(request.content);
-        return HostingView::presentSheet(std::move(request));
-    }
-    std::vector<ui::View> presented;
-};
-
 // Restart Finder pressed in the application's window.
 class RestartFinderTest : public AppFixture {
   protected:
     dispatch::VirtualTimeScope time;
     std::shared_ptr<appkit::Window> window;
-    std::shared_ptr<RecordingHostingView> content;
+    std::shared_ptr<testsupport::RecordingHostingView> content;
 
     RestartFinderTest() {
         appkit::setBackend(nullptr);
         appkit::Screen::setScreens({});
         appkit::Application::shared().closeAllWindows();
-        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
-                                                  appkit::WindowStyleMask::titled() |
-                                                      appkit::WindowStyleMask::closable());
-        content =
-            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
-        window->setContentView(content);
-        window->makeKeyAndOrderFront();
-        dispatch::RunLoop::main().runUntilIdle();
+        auto opened = testsupport::openAlertWindow();
+        window = opened.window;
+        content = opened.content;
     }
     ~RestartFinderTest() override {
         appkit::Application::shared().closeAllWindows();
         dispatch::RunLoop::main().runUntilIdle();
     }
-    // Runs the main queue until `done` holds, for `seconds` of real time at most.
     static bool pumpUntil(const std::function<bool()>& done, double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            dispatch::RunLoop::main().runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return testsupport::pumpMainQueueUntil(done, seconds);
     }
 };
 

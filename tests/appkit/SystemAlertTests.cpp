@@ -9,34 +9,22 @@
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
+#include "tests/support/AlertWindow.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace appkit;
 
 namespace {
 
-// Keeps what the window's content was asked to present.
-class RecordingHostingView final : public HostingView {
-  public:
-    using HostingView::HostingView;
-    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override {
-        presented.push_back(request.content);
-        return HostingView::presentSheet(std::move(request));
-    }
-    std::vector<ui::View> presented;
-};
+using testsupport::RecordingHostingView;
 
 class SystemAlertTest : public AppKitTest {
   protected:
     void SetUp() override {
         AppKitTest::SetUp();
-        window = std::make_shared<Window>(Rect{100, 200, 650, 500},
-                                          WindowStyleMask::titled() | WindowStyleMask::closable());
-        content =
-            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
-        window->setContentView(content);
-        window->makeKeyAndOrderFront();
-        drain();
+        auto opened = testsupport::openAlertWindow();
+        window = opened.window;
+        content = opened.content;
     }
     // Nothing to run: no program on PATH, no session bus.
     testsupport::TemporaryFolder emptyFolder;

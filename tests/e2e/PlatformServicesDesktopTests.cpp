@@ -51,6 +51,20 @@ class ServicesDesktop : public ::testing::Test {
         return desktop.launch({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", TARNU_BINARY_DIR "/tarnu", log()},
                               environment);
     }
+    // The same on Icons, in a session bus of its own, which starts the desktop portal when the
+    // application asks.
+    pid_t launchAppWithPortal() {
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
+        foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
+        return desktop.launch({"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"",
+                               TARNU_BINARY_DIR "/tarnu", log()},
+                              {{"XDG_DATA_HOME", home.path() / "data"},
+                               {"XDG_CONFIG_HOME", home.path() / "config"},
+                               {"HOME", home.path()},
+                               {"TARNU_TAB", "Icons"},
+                               {"TARNU_SCREENSHOT", frames()},
+                               {"PATH", "/usr/bin:/bin"}});
+    }
     std::string log() const { return home.path() / "stderr.log"; }
     std::string frames() const { return home.path() / "frames.png"; }
     std::filesystem::path iconsFolder() const {
@@ -157,17 +171,7 @@ TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndI
 // the window, with the panel's prompt on its accept button.
 TEST_F(ServicesDesktop, theDesktopPortalsChooserIsUsedWhenTheSessionBusHasOne) {
     testsupport::writeFile(home.path() / "Downloads/ThroughThePortal.icns", "icns");
-    testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
-    foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
-    // A session bus of the test's own, which starts the portal when the application asks.
-    const pid_t app = desktop.launch(
-        {"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", TARNU_BINARY_DIR "/tarnu", log()},
-        {{"XDG_DATA_HOME", home.path() / "data"},
-         {"XDG_CONFIG_HOME", home.path() / "config"},
-         {"HOME", home.path()},
-         {"TARNU_TAB", "Icons"},
-         {"TARNU_SCREENSHOT", frames()},
-         {"PATH", "/usr/bin:/bin"}});
+    const pid_t app = launchAppWithPortal();
     ASSERT_GT(app, 0);
     const unsigned long window = appWindow();
     ASSERT_NE(window, 0u);
@@ -248,17 +252,7 @@ class ChooserOnASmallScreen : public ServicesDesktop, public testing::WithParamI
     pid_t launchWithChooser() {
         if (GetParam().chooser != "portal")
             return launchApp("Icons");
-        // A session bus of the test's own, which starts the portal when the application asks.
-        testsupport::ScopedEnvironment data("XDG_DATA_HOME", (home.path() / "data").string());
-        foundation::UserDefaults::suite("group.pelmo.folder")->set(true, "tarnu_onboarding_completed");
-        return desktop.launch({"dbus-run-session", "--", "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"",
-                               TARNU_BINARY_DIR "/tarnu", log()},
-                              {{"XDG_DATA_HOME", home.path() / "data"},
-                               {"XDG_CONFIG_HOME", home.path() / "config"},
-                               {"HOME", home.path()},
-                               {"TARNU_TAB", "Icons"},
-                               {"TARNU_SCREENSHOT", frames()},
-                               {"PATH", "/usr/bin:/bin"}});
+        return launchAppWithPortal();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
+#include "tests/support/AlertWindow.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <arpa/inet.h>
@@ -207,17 +208,6 @@ class SilentServer {
     std::vector<int> clients_;
 };
 
-// Keeps what the window's content was asked to present.
-class RecordingHostingView final : public appkit::HostingView {
-  public:
-    using HostingView::HostingView;
-    std::shared_ptr<ui::PresentedSheet> presentSheet(ui::SheetRequest request) override {
-        presented.push_back(request.content);
-        return HostingView::presentSheet(std::move(request));
-    }
-    std::vector<ui::View> presented;
-};
-
 // Checks asked for by a user working in a window, against a feed that never answers.
 class UpdaterWindowTest : public UpdaterTest {
   protected:
@@ -225,14 +215,9 @@ class UpdaterWindowTest : public UpdaterTest {
         appkit::setBackend(nullptr);
         appkit::Screen::setScreens({});
         appkit::Application::shared().closeAllWindows();
-        window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 650, 500},
-                                                  appkit::WindowStyleMask::titled() |
-                                                      appkit::WindowStyleMask::closable());
-        content =
-            std::make_shared<RecordingHostingView>(ui::Rectangle().fill(ui::Color::white()).frame(650, 500));
-        window->setContentView(content);
-        window->makeKeyAndOrderFront();
-        dispatch::RunLoop::main().runUntilIdle();
+        auto opened = testsupport::openAlertWindow();
+        window = opened.window;
+        content = opened.content;
         updater->setCheckHandler([this](const UpdateCheckResult& result) {
             results.push_back(result);
             sheetWhenReported = window->attachedSheet();
@@ -244,16 +229,8 @@ class UpdaterWindowTest : public UpdaterTest {
         dispatch::RunLoop::main().runUntilIdle();
     }
 
-    // Runs the main queue until `done` holds, for `seconds` of real time at most.
     static bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            dispatch::RunLoop::main().runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return testsupport::pumpMainQueueUntil(done, seconds);
     }
 
     dispatch::VirtualTimeScope virtualTime;
@@ -261,7 +238,7 @@ class UpdaterWindowTest : public UpdaterTest {
     SilentServer server;
     std::shared_ptr<Updater> updater = startedUpdater(*URL::fromString(server.feedAddress()));
     std::shared_ptr<appkit::Window> window;
-    std::shared_ptr<RecordingHostingView> content;
+    std::shared_ptr<testsupport::RecordingHostingView> content;
     std::vector<UpdateCheckResult> results;
     appkit::Window* sheetWhenReported = nullptr;
 };
