@@ -1,6 +1,6 @@
 #include "app/IconGridItem.h"
 
-#include "platform/appkit/IconImageCache.h"
+#include "platform/appkit/images/IconImageCache.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"

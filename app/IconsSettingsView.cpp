@@ -2,9 +2,9 @@
 
 #include "app/IconDropDelegate.h"
 #include "app/IconGridItem.h"
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/OpenPanel.h"
-#include "platform/appkit/UTType.h"
+#include "platform/appkit/application/UTType.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/panels/OpenPanel.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/controls/Button.h"

@@ -1,7 +1,7 @@
 #include "app/MoreSettingsView.h"
 
 #include "app/UpdaterController.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/appkit/application/Workspace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Font.h"

@@ -1,7 +1,7 @@
 #include "app/SystemStatus.h"
 
-#include "platform/appkit/SystemAlert.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/appkit/application/Workspace.h"
+#include "platform/appkit/panels/SystemAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"

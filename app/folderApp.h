@@ -2,7 +2,7 @@
 
 #include "app/SettingsTab.h"
 #include "app/UpdaterController.h"
-#include "platform/appkit/WindowScene.h"
+#include "platform/appkit/windows/WindowScene.h"
 #include "platform/foundation/URL.h"
 
 #include <functional>

@@ -18,13 +18,13 @@
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
 #include "app/folderApp.h"
-#include "platform/appkit/Application.h"
-#include "platform/appkit/NotificationCenter.h"
-#include "platform/appkit/Window.h"
-#include "platform/backend/PangoTextEngine.h"
-#include "platform/backend/SdlBackend.h"
-#include "platform/backend/SdlLibrary.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/NotificationCenter.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlLibrary.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
+#include "platform/backend/text/PangoTextEngine.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 

@@ -2,7 +2,7 @@
 // caption each, no icon files) made from the engine's primitives, of which only the visible
 // cells build. It measures the engine's lazy grid alone: its build, layout and display list, and
 // a scroll step. The application's own window is measured by bench/real_window.
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/ViewHost.h"

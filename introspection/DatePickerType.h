@@ -1,7 +1,7 @@
 #pragma once
 // A date picker.
 #include "introspection/Introspect.h"
-#include "platform/appkit/Controls.h"
+#include "platform/appkit/views/Controls.h"
 
 namespace introspection {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A form in the grouped style.
 #include "introspection/Introspect.h"
-#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/views/ScrollView.h"
 
 namespace introspection {
 

@@ -10,8 +10,8 @@
 // remembers (weakly) and hands to `customize`; afterwards, every update of the view calls
 // `customize` again, with the remembered object while it lives, else with a fresh search.
 #include "introspection/PlatformEntity.h"
-#include "platform/appkit/PlatformViewRepresentable.h"
-#include "platform/appkit/ViewController.h"
+#include "platform/appkit/views/PlatformViewRepresentable.h"
+#include "platform/appkit/views/ViewController.h"
 #include "platform/foundation/UUID.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // A row of a list: found among the ancestors of the introspected view.
 #include "introspection/Introspect.h"
-#include "platform/appkit/Controls.h"
+#include "platform/appkit/views/Controls.h"
 
 namespace introspection {
 

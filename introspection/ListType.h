@@ -1,7 +1,7 @@
 #pragma once
 // A list.
 #include "introspection/Introspect.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/views/TableView.h"
 
 namespace introspection {
 

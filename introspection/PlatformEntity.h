@@ -9,10 +9,10 @@
 // introspection view in tree order (`receiver`: the platform objects of the content itself) or
 // among the introspection view's ancestors (`ancestor`). Objects marked as introspection's own
 // are never results.
-#include "platform/appkit/Object.h"
-#include "platform/appkit/PlatformView.h"
-#include "platform/appkit/ViewController.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Object.h"
+#include "platform/appkit/views/PlatformView.h"
+#include "platform/appkit/views/ViewController.h"
+#include "platform/appkit/windows/Window.h"
 
 #include <concepts>
 #include <functional>

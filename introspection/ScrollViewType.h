@@ -1,7 +1,7 @@
 #pragma once
 // A scroll view.
 #include "introspection/Introspect.h"
-#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/views/ScrollView.h"
 
 namespace introspection {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Any view: a plain platform view is put right behind it to be found.
 #include "introspection/Introspect.h"
-#include "platform/appkit/PlatformView.h"
+#include "platform/appkit/views/PlatformView.h"
 
 namespace introspection {
 

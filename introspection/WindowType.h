@@ -1,7 +1,7 @@
 #pragma once
 // The window a view is in: a view is searched for as for any view kind, and its window taken.
 #include "introspection/Introspect.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/windows/Window.h"
 
 namespace introspection {
 

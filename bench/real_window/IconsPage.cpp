@@ -16,7 +16,7 @@
 #include "app/IconGridItem.h"
 #include "app/IconManager.h"
 #include "app/IconsSettingsView.h"
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/views/core/ViewHost.h"
 #include "trellis/containers/TrellisPane.h"
@@ -48,7 +48,8 @@ std::vector<fs::path> shippedIcons() {
         if (entry.path().extension() == ".icns" && entry.path().stem() != "AppIcon")
             icons.push_back(entry.path());
     if (icons.empty())
-        throw std::runtime_error("no shipped icons in " TARNU_BINARY_DIR "/Resources: build tarnu_shipped_icons");
+        throw std::runtime_error("no shipped icons in " TARNU_BINARY_DIR
+                                 "/Resources: build tarnu_shipped_icons");
     return icons;
 }
 
@@ -62,7 +63,8 @@ class Libraries {
             throw std::runtime_error("cannot create a temporary folder");
         root_ = pattern;
         fs::create_directories(root_ / "Resources");
-        foundation::Bundle::setMainResourceURL(foundation::URL::fileURLWithPath((root_ / "Resources").string()));
+        foundation::Bundle::setMainResourceURL(
+            foundation::URL::fileURLWithPath((root_ / "Resources").string()));
         // Copies on this file system, so the library's files can be hard links to them.
         for (const fs::path& icon : shippedIcons()) {
             originals_.push_back(root_ / "shipped" / icon.filename());
@@ -171,9 +173,10 @@ void buildWith(benchmark::State& state, bool placeholders) {
     }
     state.counters["cellsShown"] = static_cast<double>(cells);
     state.counters["bodies"] = static_cast<double>(bodies);
-    state.SetLabel(placeholders ? "library loaded before timing; files hold no image"
-                                : "library loaded before timing; images left to the shared image cache, which "
-                                  "decodes them off the main thread (not waited for)");
+    state.SetLabel(placeholders
+                       ? "library loaded before timing; files hold no image"
+                       : "library loaded before timing; images left to the shared image cache, which "
+                         "decodes them off the main thread (not waited for)");
 }
 
 void build(benchmark::State& state) {

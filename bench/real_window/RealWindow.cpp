@@ -40,15 +40,15 @@
 #include "app/OnboardingView.h"
 #include "app/SettingsTab.h"
 #include "app/UpdaterController.h"
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Event.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
-#include "platform/appkit/WindowScene.h"
-#include "platform/backend/CairoRenderer.h"
-#include "platform/backend/HeadlessBackend.h"
-#include "platform/backend/PangoTextEngine.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/appkit/windows/WindowScene.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/render/CairoRenderer.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
+#include "platform/backend/text/PangoTextEngine.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/views/core/Element.h"
@@ -302,7 +302,8 @@ void raster(benchmark::State& state, app::SettingsTab tab, Groups groups) {
     const ui::RGBA background = presentedBackground(*window);
     backend::CairoRenderer::clearCaches();
     // The frame before, whose image a window draws its next whole frame into.
-    backend::RasterImage kept = backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
+    backend::RasterImage kept =
+        backend::CairoRenderer::render(list, window->frame().size, rasterScale, background);
     for (auto _ : state) {
         if (groups == Groups::drawnAnew) {
             backend::CairoRenderer::clearCaches();

@@ -2,7 +2,7 @@
 
 #include "platform/services/CurlLibrary.h"
 
-#include "platform/appkit/ProgressAlert.h"
+#include "platform/appkit/panels/ProgressAlert.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"

@@ -4,8 +4,8 @@
 // open panel) and a presenter that keeps the sheets a view asks for.
 #include "app/IconManager.h"
 #include "app/SystemStatus.h"
-#include "platform/appkit/OpenPanel.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/appkit/application/Workspace.h"
+#include "platform/appkit/panels/OpenPanel.h"
 #include "platform/dispatch/WorkerPool.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"

@@ -3,9 +3,9 @@
 #include "AppTestSupport.h"
 
 #include "app/folderApp.h"
-#include "platform/appkit/Backend.h"
-#include "platform/backend/SdlBackend.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/application/Backend.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/dispatch/RunLoop.h"
 
 #include <SDL.h>

@@ -3,12 +3,12 @@
 #include "app/IconDropDelegate.h"
 #include "app/IconGridItem.h"
 #include "app/IconsSettingsView.h"
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Backend.h"
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Screen.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/Backend.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Screen.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/input/Drop.h"
@@ -212,9 +212,11 @@ TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("Cannot show the icon " + (iconsFolder() / "Cut.icns").string() + ": truncated entry\n"), 1u)
+    EXPECT_EQ(count("Cannot show the icon " + (iconsFolder() / "Cut.icns").string() + ": truncated entry\n"),
+              1u)
         << log;
-    EXPECT_EQ(count("Cannot show the icon " + (iconsFolder() / "Text.icns").string() + ": not an image file\n"), 1u)
+    EXPECT_EQ(
+        count("Cannot show the icon " + (iconsFolder() / "Text.icns").string() + ": not an image file\n"), 1u)
         << log;
 }
 

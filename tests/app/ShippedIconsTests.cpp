@@ -1,4 +1,4 @@
-#include "platform/appkit/IcnsImage.h"
+#include "platform/appkit/images/IcnsImage.h"
 
 #include <algorithm>
 #include <cctype>

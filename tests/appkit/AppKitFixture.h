@@ -1,9 +1,9 @@
 #pragma once
 // Common set-up of the window-layer tests: virtual time, the headless backend, the default
 // screen, and no window, monitor or key state left over from another test.
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Backend.h"
-#include "platform/appkit/Screen.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/Backend.h"
+#include "platform/appkit/windows/Screen.h"
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/VirtualTimeScope.h"

@@ -1,6 +1,6 @@
 #include "ScreenCapture.h"
 
-#include "platform/backend/CairoRenderer.h"
+#include "platform/backend/render/CairoRenderer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -5,12 +5,12 @@
 // kept in the build folder as e2e-settings-scene*.png to look at.
 #include "SettingsScene.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/IcnsImage.h"
-#include "platform/appkit/WindowScene.h"
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/images/IcnsImage.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/WindowScene.h"
+#include "platform/backend/render/Screenshot.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/layout/ScrollView.h"

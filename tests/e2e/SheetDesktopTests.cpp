@@ -6,7 +6,7 @@
 // e2e-sheet-<desktop>-*.png to look at.
 #include "ScreenCapture.h"
 
-#include "platform/appkit/IcnsImage.h"
+#include "platform/appkit/images/IcnsImage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"

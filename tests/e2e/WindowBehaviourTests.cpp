@@ -3,7 +3,7 @@
 // resizing from the border, zooming, the inactive look, help tooltips and drag images. The
 // window's own frames (TARNU_SCREENSHOT) are checked, and copies are kept in the build folder
 // as e2e-window-*.png to look at.
-#include "platform/appkit/IcnsImage.h"
+#include "platform/appkit/images/IcnsImage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"

@@ -9,7 +9,7 @@
 // The output is the same on every run.
 #include "tests/fuzz/SettingsTypes.h"
 
-#include "platform/backend/KeptTextMeasurements.h"
+#include "platform/backend/text/KeptTextMeasurements.h"
 #include "platform/foundation/UserDefaults.h"
 #include "trellis/foundation/ColorSupport.h"
 

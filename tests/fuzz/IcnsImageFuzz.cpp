@@ -2,7 +2,7 @@
 // what it cannot read, never read outside the file, and give whole bitmaps.
 #include "tests/fuzz/FuzzCheck.h"
 
-#include "platform/appkit/IcnsImage.h"
+#include "platform/appkit/images/IcnsImage.h"
 
 #include <cstddef>
 #include <cstdint>

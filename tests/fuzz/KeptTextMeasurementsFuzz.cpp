@@ -4,7 +4,7 @@
 // entries.
 #include "tests/fuzz/FuzzCheck.h"
 
-#include "platform/backend/KeptTextMeasurements.h"
+#include "platform/backend/text/KeptTextMeasurements.h"
 
 #include <cstddef>
 #include <cstdint>

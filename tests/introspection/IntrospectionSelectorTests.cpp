@@ -1,8 +1,8 @@
 #include "introspection/IntrospectionSelector.h"
 #include "introspection/IntrospectionView.h"
 #include "introspection/WindowType.h"
-#include "platform/appkit/ScrollView.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/views/ScrollView.h"
+#include "platform/appkit/views/TableView.h"
 
 #include <gtest/gtest.h>
 

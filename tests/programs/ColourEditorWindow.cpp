@@ -2,11 +2,11 @@
 // of what the editor does with the desktop (the eyedropper). It starts black and writes the
 // editor's hex text to $TARNU_COLOUR_FILE each time the colour changes. Closing the window
 // quits.
-#include "platform/appkit/Application.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/NotificationCenter.h"
-#include "platform/appkit/Window.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/NotificationCenter.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "trellis/colour/ColorPickerModalView.h"
 

@@ -6,12 +6,12 @@
 // selection by which one makes itself known (so the windows are made as they are under one, with
 // alpha channels and shadow margins), redirects the windows off the screen, and paints the picture
 // from their own pixels with their alpha.
-#include "platform/appkit/Application.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Menu.h"
-#include "platform/appkit/Window.h"
-#include "platform/backend/SdlWindowBackend.h"
-#include "platform/backend/X11Transparency.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/panels/Menu.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
+#include "platform/backend/x11/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"

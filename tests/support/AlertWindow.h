@@ -1,8 +1,8 @@
 #pragma once
 // The window an application's alert attaches to, in tests of what the user is told: a key
 // window whose content keeps every sheet it is asked to present.
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"

@@ -3,8 +3,8 @@
 // it opens, for the modal, sheet and modal-window tests.
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/HeadlessBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/HeadlessBackend.h"
 #include "platform/views/core/Context.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Shapes.h"

@@ -3,12 +3,12 @@
 // helpers to point, click and type at it and to find the views it hosts.
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/core/Element.h"
 
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "trellis/colour/ColorHueSliderView.h"
 
-#include "platform/appkit/HapticFeedbackManager.h"
+#include "platform/appkit/events/HapticFeedbackManager.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"

@@ -11,7 +11,7 @@
 // The editor keeps the colour as its three components (not rounded). Hue, saturation and
 // brightness are derived from them; while the colour is grey or black the last meaningful hue
 // is kept, so the hue strip does not jump to red when the brightness reaches 0.
-#include "platform/appkit/ColorSampler.h"
+#include "platform/appkit/panels/ColorSampler.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/drawing/Color.h"

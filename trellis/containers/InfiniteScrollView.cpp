@@ -1,7 +1,7 @@
 #include "trellis/containers/InfiniteScrollView.h"
 
-#include "platform/appkit/AnimationContext.h"
-#include "platform/appkit/HostingView.h"
+#include "platform/appkit/application/AnimationContext.h"
+#include "platform/appkit/views/HostingView.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/layout/Stack.h"
 #include "trellis/foundation/EventMonitorManager.h"

@@ -22,11 +22,11 @@
 // Below, s is `spacing` and the position is the clip view's bounds origin along the axis; the
 // centre position is s. A `spacing` of zero or less has no pages: the strip reports its offset
 // but never turns a page.
-#include "platform/appkit/ClipView.h"
-#include "platform/appkit/Event.h"
-#include "platform/appkit/NotificationCenter.h"
-#include "platform/appkit/PlatformViewRepresentable.h"
-#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/application/NotificationCenter.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/views/ClipView.h"
+#include "platform/appkit/views/PlatformViewRepresentable.h"
+#include "platform/appkit/views/ScrollView.h"
 #include "platform/foundation/Coder.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/animation/Animation.h"

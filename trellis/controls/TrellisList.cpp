@@ -2,8 +2,8 @@
 
 #include "introspection/Introspect.h"
 #include "introspection/ListType.h"
-#include "platform/appkit/Event.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/views/TableView.h"
 #include "platform/views/core/Context.h"
 #include "platform/views/layout/Spacer.h"
 #include "trellis/containers/DividedVStack.h"

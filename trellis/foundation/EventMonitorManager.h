@@ -2,7 +2,7 @@
 // The process-wide registry of the kit's local event monitors. Each monitor is held under a key
 // its owner chooses (the owner's identifier), so that installing again under the same key never
 // leaves an older monitor running, and so that removing needs only the key. Main thread only.
-#include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/events/EventMonitors.h"
 #include "platform/views/core/AnyHashable.h"
 
 #include <memory>

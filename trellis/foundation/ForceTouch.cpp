@@ -3,7 +3,7 @@
 #include "trellis/foundation/EventMonitorManager.h"
 #include "trellis/foundation/ForceTouchGestureRecognizer.h"
 
-#include "platform/appkit/Window.h"
+#include "platform/appkit/windows/Window.h"
 
 #include <cmath>
 

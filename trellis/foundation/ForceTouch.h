@@ -11,9 +11,9 @@
 // platform view is dismantled.
 #include "trellis/foundation/ForceTouchGesture.h"
 
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/PlatformViewRepresentable.h"
-#include "platform/appkit/PressureConfiguration.h"
+#include "platform/appkit/events/PressureConfiguration.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/views/PlatformViewRepresentable.h"
 #include "platform/dispatch/Task.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/core/Binding.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The value a force-touch press reports: `inactive`, or `active` with a snapshot of the press
 // (recogniser state, stage, stage transition, pressure, pressure behaviour, modifier keys).
-#include "platform/appkit/Event.h"
-#include "platform/appkit/GestureRecognizer.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/events/GestureRecognizer.h"
 
 #include <optional>
 

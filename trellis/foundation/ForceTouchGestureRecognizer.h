@@ -1,8 +1,8 @@
 #pragma once
 // The platform's press recogniser, forwarding what it sees: its state reports to
 // `onStateChange`, and every pressure event to `onPressureChange` in place of its own handling.
-#include "platform/appkit/GestureRecognizer.h"
-#include "platform/appkit/PressureConfiguration.h"
+#include "platform/appkit/events/GestureRecognizer.h"
+#include "platform/appkit/events/PressureConfiguration.h"
 
 #include <functional>
 #include <memory>

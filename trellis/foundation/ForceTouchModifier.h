@@ -8,7 +8,7 @@
 #include "trellis/foundation/ForceTouch.h"
 #include "trellis/foundation/ForceTouchGesture.h"
 
-#include "platform/appkit/PressureConfiguration.h"
+#include "platform/appkit/events/PressureConfiguration.h"
 #include "platform/views/core/Modifier.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "trellis/foundation/TrellisSheetPresentation.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Screen.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/windows/Screen.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/core/GeometryCoding.h"
 
 void TrellisSheetPresentation::encode(foundation::Encoder& encoder) const {

@@ -3,8 +3,8 @@
 // mode, made active (translucent whether or not its window is key) and emphasized. It takes the
 // whole size it is offered. The backgrounds of the kit's panes and sidebars, popups, sheets and
 // the traffic-lighted window.
-#include "platform/appkit/PlatformViewRepresentable.h"
-#include "platform/appkit/VisualEffectView.h"
+#include "platform/appkit/views/PlatformViewRepresentable.h"
+#include "platform/appkit/views/VisualEffectView.h"
 
 class VisualEffectView final
     : public appkit::PlatformViewRepresentable<VisualEffectView, appkit::VisualEffectView> {

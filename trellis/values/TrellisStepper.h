@@ -13,7 +13,7 @@
 // The axis and the way values grow come from `trellisStepperDirection`, the placement of marks
 // across the axis from `trellisStepperAlignment`, the colour of ordinary marks from
 // `trellisTintColor`.
-#include "platform/appkit/HapticFeedbackManager.h"
+#include "platform/appkit/events/HapticFeedbackManager.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/drawing/Color.h"
 #include "trellis/foundation/TrellisStepperAlignment.h"

@@ -1,7 +1,7 @@
 #include "trellis/values/TrellisTextField.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/controls/TextField.h"
 #include "platform/views/drawing/ShapeStyle.h"
 #include "trellis/foundation/EventMonitorManager.h"

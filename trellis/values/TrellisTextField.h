@@ -12,7 +12,7 @@
 //     StringFormatStyle::hex(StringFormatStyle::HexStrategy::uppercasedWithWell()))
 //         .onSubmit(apply)
 //     TrellisTextField::verbatim("Name", name.binding(), ui::Text("Required"))
-#include "platform/appkit/Event.h"
+#include "platform/appkit/events/Event.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/LocalizedStringKey.h"

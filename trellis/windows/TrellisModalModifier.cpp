@@ -1,6 +1,6 @@
 #include "trellis/windows/TrellisModalModifier.h"
 
-#include "platform/appkit/Application.h"
+#include "platform/appkit/application/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/core/Context.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"

@@ -20,7 +20,7 @@
 // modified view leaves the tree (which writes false), and when the window closes itself
 // (Command-W, the `dismiss` action, losing main status with `trellisSheetClosesOnDefocus`), which
 // writes false too. While shown, the window follows the presenting view's rebuilds of the content.
-#include "platform/appkit/WindowController.h"
+#include "platform/appkit/windows/WindowController.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/Geometry.h"
 #include "platform/views/core/Modifier.h"

@@ -1,7 +1,7 @@
 #include "trellis/windows/TrellisModalWindow.h"
 
-#include "platform/appkit/AnimationContext.h"
-#include "platform/appkit/Application.h"
+#include "platform/appkit/application/AnimationContext.h"
+#include "platform/appkit/application/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/presentation/Sheet.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"

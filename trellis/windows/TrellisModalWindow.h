@@ -17,9 +17,9 @@
 //                                                               TrellisModalWindow::forwardKeyDown);
 //
 // Content inside the window can close it with the environment's `dismiss` action.
-#include "platform/appkit/Event.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/core/View.h"

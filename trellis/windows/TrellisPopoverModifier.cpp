@@ -4,7 +4,7 @@
 #include "trellis/foundation/ForceTouchModifier.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"
 
-#include "platform/appkit/PressureConfiguration.h"
+#include "platform/appkit/events/PressureConfiguration.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/core/Context.h"
 #include "platform/views/core/Group.h"

@@ -5,7 +5,7 @@
 #include "trellis/foundation/TrellisEnvironmentValues.h"
 #include "trellis/windows/TrellisPopupWrappingView.h"
 
-#include "platform/appkit/HostingView.h"
+#include "platform/appkit/views/HostingView.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/Task.h"
 

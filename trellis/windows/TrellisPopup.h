@@ -12,9 +12,9 @@
 #include "trellis/foundation/VisualEffectView.h"
 #include "trellis/windows/TrellisPopupPanel.h"
 
-#include "platform/appkit/NotificationCenter.h"
-#include "platform/appkit/PlatformViewRepresentable.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/NotificationCenter.h"
+#include "platform/appkit/views/PlatformViewRepresentable.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/foundation/UUID.h"
 #include "platform/views/core/Binding.h"
 #include "platform/views/drawing/Path.h"

@@ -1,6 +1,6 @@
 #include "trellis/windows/TrellisPopupPanel.h"
 
-#include "platform/appkit/AnimationContext.h"
+#include "platform/appkit/application/AnimationContext.h"
 
 TrellisPopupPanel::TrellisPopupPanel(bool closesOnDefocus)
     : appkit::Panel(appkit::Rect{}, appkit::WindowStyleMask::fullSizeContentView(),

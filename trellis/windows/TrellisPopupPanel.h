@@ -4,7 +4,7 @@
 // vanishes at once and closes when it stops being key. Its content reports its size through
 // `resizeToContent`, which keeps the top edge where it is. Observable, so its content can hold it
 // as an environment object.
-#include "platform/appkit/Panel.h"
+#include "platform/appkit/windows/Panel.h"
 #include "platform/dispatch/ContinuousClock.h"
 #include "platform/views/core/ObservableObject.h"
 

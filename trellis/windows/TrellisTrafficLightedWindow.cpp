@@ -1,6 +1,6 @@
 #include "trellis/windows/TrellisTrafficLightedWindow.h"
 
-#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/windows/Toolbar.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "trellis/windows/TrellisTrafficLightedWindowView.h"

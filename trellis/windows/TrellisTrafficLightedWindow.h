@@ -11,8 +11,8 @@
 // visible, centred again, on the main-queue turn after it is ordered front, so it never shows
 // before it has its size. The platform's designated initialiser is not for this class: a call to
 // it stops the process with the unimplemented-initialiser report.
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "trellis/foundation/TrellisViewBuilder.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "trellis/windows/TrellisWindow.h"
 
-#include "platform/appkit/HostingView.h"
+#include "platform/appkit/views/HostingView.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"
 #include "trellis/windows/TrellisView.h"
 

@@ -11,7 +11,7 @@
 // `make` returns the window sized to its content and centred on its screen, already drawn once;
 // showing it is the caller's. The platform's designated initialiser is not for this class: a call
 // to it stops the process with the unimplemented-initialiser report.
-#include "platform/appkit/Window.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/core/View.h"
 #include "trellis/foundation/TrellisViewBuilder.h"
 

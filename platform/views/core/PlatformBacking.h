@@ -19,7 +19,7 @@
 // among the hosted representables, holding the platform views of the element's content, and
 // removes it when the element goes away (or makes a new one when the element names another
 // class). The classes it can make are listed in
-// platform/appkit/PlatformBacking.cpp; a new class name is added there.
+// platform/appkit/views/PlatformBacking.cpp; a new class name is added there.
 //
 // What the platform object says back: a backed node reads the object's properties while it
 // lays out or draws, with `platformBackingProperty(element, "selectionHighlightStyle")`. When

@@ -2,7 +2,7 @@
 // to the bound colour and hex text at once, the hue kept while the colour is grey or black,
 // "Cancel" restoring and "Done" keeping, the eyedropper's one place and its picks.
 
-#include "platform/appkit/ColorSampler.h"
+#include "platform/appkit/panels/ColorSampler.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/input/TextInput.h"
@@ -196,8 +196,9 @@ TEST_F(EditorTest, EyedropperSitsOnceByWhichButtonsAreShown) {
 
 TEST_F(EditorTest, EyedropperPickIsAdoptedAndACancelledOneChangesNothing) {
     show(ui::Color::black());
-    appkit::ColorSampler::setSampler(
-        [](appkit::ColorSampler::SelectionHandler handler) { handler(ui::RGBA{1, 0.5, 0, 1}); });
+    appkit::ColorSampler::setSampler([](appkit::ColorSampler::SelectionHandler handler) {
+        handler(ui::RGBA{1, 0.5, 0, 1});
+    });
     t->click(t->find([](const ui::Element& e) {
         return e.node().symbolName() == std::optional<std::string>("eyedropper.halffull");
     }));
@@ -207,7 +208,8 @@ TEST_F(EditorTest, EyedropperPickIsAdoptedAndACancelledOneChangesNothing) {
     EXPECT_EQ(probe->hex, "#FF7F00");
     EXPECT_EQ(fieldText(1), "127.5");
 
-    appkit::ColorSampler::setSampler([](appkit::ColorSampler::SelectionHandler handler) { handler(std::nullopt); });
+    appkit::ColorSampler::setSampler(
+        [](appkit::ColorSampler::SelectionHandler handler) { handler(std::nullopt); });
     t->click(t->find([](const ui::Element& e) {
         return e.node().symbolName() == std::optional<std::string>("eyedropper.halffull");
     }));

@@ -3,7 +3,7 @@
 // the well opening the colour editor.
 #include "tests/trellis/ModalTestSupport.h"
 
-#include "platform/appkit/HostingView.h"
+#include "platform/appkit/views/HostingView.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/input/TextInput.h"

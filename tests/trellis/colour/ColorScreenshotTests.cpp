@@ -3,7 +3,7 @@
 // pictures are also written there, to be looked at.
 #include "tests/trellis/ColorTestSupport.h"
 
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeStyle.h"

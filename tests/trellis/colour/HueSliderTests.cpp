@@ -3,7 +3,7 @@
 // and corners follow its position.
 #include "tests/trellis/ColorTestSupport.h"
 
-#include "platform/appkit/HapticFeedbackManager.h"
+#include "platform/appkit/events/HapticFeedbackManager.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Shapes.h"
 #include "trellis/colour/ColorHueSliderView.h"

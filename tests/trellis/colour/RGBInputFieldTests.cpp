@@ -4,7 +4,7 @@
 #include "tests/trellis/ComposeTestSupport.h"
 #include "tests/trellis/PopoverTestSupport.h"
 
-#include "platform/appkit/PopoverWindow.h"
+#include "platform/appkit/panels/PopoverWindow.h"
 #include "platform/views/core/State.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Text.h"

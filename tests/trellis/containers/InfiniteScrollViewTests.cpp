@@ -5,11 +5,11 @@
 
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/NotificationCenter.h"
-#include "platform/appkit/ScrollWheelPhases.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/NotificationCenter.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/events/ScrollWheelPhases.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "trellis/foundation/EventMonitorManager.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A pane with two sections rendered the way the window draws it (Pango text, Cairo raster).
 // With TARNU_TEST_SCREENSHOT_DIR set, the picture is also written there as
 // "pane-two-sections.png", to be looked at.
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/controls/Toggle.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/TestHost.h"

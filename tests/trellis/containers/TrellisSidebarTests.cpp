@@ -3,7 +3,7 @@
 // of an inactive window. Also one rendered sidebar with three tabs.
 #include "tests/trellis/SidebarTestSupport.h"
 
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/layout/ScrollView.h"
 #include "platform/views/layout/Spacer.h"

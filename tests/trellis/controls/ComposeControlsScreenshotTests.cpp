@@ -2,12 +2,12 @@
 // toggle and compact-picker rows at rest, hovered and disabled, each control size, and an open
 // pop-up menu. With TARNU_TEST_SCREENSHOT_DIR set, the pictures are also written there, to be
 // looked at.
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Backend.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Menu.h"
-#include "platform/appkit/Window.h"
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/Backend.h"
+#include "platform/appkit/panels/Menu.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/controls/Button.h"

@@ -3,7 +3,7 @@
 // ("list-*.png", "grid-picker.png"), to be looked at.
 #include "tests/trellis/PopoverTestSupport.h"
 
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/controls/List.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeStyle.h"

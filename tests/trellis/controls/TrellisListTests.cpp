@@ -5,9 +5,9 @@
 #include "tests/trellis/ComposeTestSupport.h"
 #include "tests/trellis/PopoverTestSupport.h"
 
-#include "platform/appkit/Event.h"
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/TableView.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/views/TableView.h"
 #include "platform/views/controls/List.h"
 #include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/TestHost.h"

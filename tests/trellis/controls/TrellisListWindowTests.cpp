@@ -3,16 +3,16 @@
 // row shows the kit's light tint, not the table's solid accent. The frame is checked by the
 // pixels the window presented (a PNG, as TARNU_SCREENSHOT asks); a copy is kept in the build
 // folder as trellis-list-window.png to look at.
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/IcnsImage.h"
-#include "platform/appkit/TableView.h"
-#include "platform/appkit/Window.h"
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/SdlWindowBackend.h"
+#include "platform/appkit/images/IcnsImage.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/views/TableView.h"
+#include "platform/appkit/windows/Window.h"
+#include "platform/backend/render/Screenshot.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/controls/List.h"
-#include "platform/views/drawing/Text.h"
 #include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Spacer.h"
 #include "platform/views/layout/Stack.h"
 #include "trellis/controls/TrellisList.h"

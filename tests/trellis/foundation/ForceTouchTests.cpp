@@ -5,9 +5,9 @@
 
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/core/Primitive.h"
 #include "platform/views/layout/Stack.h"
 

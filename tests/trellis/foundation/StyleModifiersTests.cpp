@@ -1,5 +1,5 @@
 // The kit's shared style modifiers, read through the display list and the laid-out frames.
-#include "platform/appkit/VisualEffectView.h"
+#include "platform/appkit/views/VisualEffectView.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"

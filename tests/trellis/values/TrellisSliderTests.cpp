@@ -2,8 +2,8 @@
 // open, the layouts, the hover debounce on the virtual clock and the numeric roll's direction.
 #include "trellis/values/TrellisSlider.h"
 
-#include "platform/appkit/Event.h"
-#include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/events/Event.h"
+#include "platform/appkit/events/EventMonitors.h"
 #include "platform/views/animation/ContentTransition.h"
 #include "platform/views/controls/Slider.h"
 #include "platform/views/core/TestHost.h"

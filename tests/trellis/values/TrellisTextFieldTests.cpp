@@ -1,9 +1,9 @@
 #include "trellis/values/TrellisTextField.h"
 
-#include "platform/appkit/Application.h"
-#include "platform/appkit/Backend.h"
-#include "platform/appkit/EventMonitors.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/application/Application.h"
+#include "platform/appkit/application/Backend.h"
+#include "platform/appkit/events/EventMonitors.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/layout/Stack.h"

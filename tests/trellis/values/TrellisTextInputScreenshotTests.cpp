@@ -1,7 +1,7 @@
 // The kit's text field and text editor drawn the way a window draws them (Pango text, Cairo
 // raster): with a prompt, focused with a caret, and with a selection. With
 // TARNU_TEST_SCREENSHOT_DIR set, each picture is also written there to be looked at.
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/controls/TextField.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/layout/Stack.h"

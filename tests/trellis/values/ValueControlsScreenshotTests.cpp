@@ -1,7 +1,7 @@
 // The value controls rendered the way the window draws them (Pango text, Cairo raster): a
 // stepper, a slider in its regular and compact layouts and a slider picker, stacked in one
 // picture. With TARNU_TEST_SCREENSHOT_DIR set, it is also written there as "value-controls.png".
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/animation/Animation.h"
 #include "platform/views/animation/ContentTransition.h"
 #include "platform/views/core/TestHost.h"

@@ -6,7 +6,7 @@
 
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/windows/Toolbar.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/TestHost.h"

@@ -4,9 +4,9 @@
 // platform popover in a hosted window with no window of the kit.
 #include "tests/trellis/ModalTestSupport.h"
 
-#include "platform/appkit/HostingView.h"
-#include "platform/appkit/PopoverWindow.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/panels/PopoverWindow.h"
+#include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/windows/Window.h"
 #include "platform/views/presentation/Sheet.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"
 #include "trellis/values/TrellisTextField.h"

@@ -3,7 +3,7 @@
 // written there as "modal-sheet.png" and "floating-window.png", to be looked at.
 #include "tests/trellis/ModalTestSupport.h"
 
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Stack.h"

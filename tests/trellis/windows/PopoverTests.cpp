@@ -5,7 +5,7 @@
 #include "trellis/foundation/ViewExtensions.h"
 #include "trellis/windows/TrellisPopoverModifier.h"
 
-#include "platform/appkit/PopoverWindow.h"
+#include "platform/appkit/panels/PopoverWindow.h"
 #include "platform/views/core/Group.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Font.h"

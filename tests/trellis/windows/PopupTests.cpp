@@ -5,7 +5,7 @@
 #include "trellis/windows/TrellisPopup.h"
 #include "trellis/windows/TrellisPopupPanel.h"
 
-#include "platform/appkit/EventMonitors.h"
+#include "platform/appkit/events/EventMonitors.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/Component.h"
 #include "platform/views/core/Group.h"

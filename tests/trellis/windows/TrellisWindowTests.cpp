@@ -5,7 +5,7 @@
 
 #include "tests/appkit/AppKitFixture.h"
 
-#include "platform/appkit/HostingView.h"
+#include "platform/appkit/views/HostingView.h"
 #include "platform/views/core/TestHost.h"
 #include "platform/views/drawing/Shapes.h"
 #include "trellis/foundation/TrellisEnvironmentValues.h"

@@ -1,0 +1,1 @@
+#include "platform/appkit/events/PressureConfiguration.h"

@@ -1,0 +1,1 @@
+#include "platform/appkit/views/TableView.h"

@@ -1,0 +1,1 @@
+#include "platform/appkit/windows/Toolbar.h"
