@@ -38,10 +38,14 @@ bool isIconFile(const DirectoryEntry& entry) {
     return entry.isRegularFile && asciiLowercased(entry.url.pathExtension()) == "icns";
 }
 
-bool isShippedIcon(const DirectoryEntry& entry) {
-    return isIconFile(entry) &&
+bool hasIconName(const DirectoryEntry& entry) {
+    return asciiLowercased(entry.url.pathExtension()) == "icns" &&
            asciiLowercased(entry.url.lastPathComponent()).find("appicon") == std::string::npos;
 }
+
+// The icon reader takes no file longer than this (appkit::readImageFile), so a longer one is
+// refused before it is copied.
+constexpr std::uintmax_t maxIconFileLength = std::uintmax_t{64} << 20;
 
 // Imports are copied under a hidden name that the extension never takes for an icon:
 // ".tarnu-import-<pid>.<uuid>.tmp".
@@ -64,7 +68,7 @@ bool placeCopy(const URL& source, const URL& folder, const std::function<std::op
     // Copies that a killed import left behind are never needed again.
     foundation::removeStaleTemporaryFiles(folder.path(), importPrefix, importLifetime);
     URL temporary = temporaryURLIn(folder);
-    files.copyItem(source, temporary);
+    files.copyItem(source, temporary, maxIconFileLength);
     auto discardTemporary = [&] {
         try {
             files.removeItem(temporary);
@@ -166,8 +170,14 @@ void IconManager::copyShippedIcons(const URL& destination) const {
     FileManager& files = FileManager::defaultManager();
     try {
         for (const DirectoryEntry& entry : files.contentsOfDirectory(*resources)) {
-            if (!isShippedIcon(entry))
+            if (!hasIconName(entry))
                 continue;
+            // Something that only looks like an icon (a folder, a pipe, a link to a device) is
+            // left out, and said so; it is no reason to ship the others short.
+            if (!entry.isRegularFile) {
+                foundation::NSLog("Shipped icon " + entry.url.path() + " skipped: not a regular file");
+                continue;
+            }
             URL target = destination.appendingPathComponent(entry.url.lastPathComponent());
             if (files.fileExists(target.path()))
                 continue;

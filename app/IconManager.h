@@ -42,13 +42,15 @@ class IconManager : public ui::ObservableObject {
     // Writes the display names of `icons`, in list order, as the saved order.
     void saveOrder() const;
     // Copies `source` into the folder under a free name ("Blue 2.icns", "Blue 3.icns", …),
-    // then reloads.
+    // then reloads. Only a regular file (or a link to one) no larger than the icon reader takes
+    // is copied; anything else is refused at once with the error line, never waited on.
     void addIcon(const foundation::URL& source);
     // Removes the icon's file, then reloads; a file already gone counts as removed (the error
     // line is printed, and the list reloaded). The saved order keeps its name.
     void deleteIcon(const IconItem& icon);
     // Copies the shipped icons (the resource ".icns" files whose name does not contain
-    // "appicon") that are not yet in `destination`.
+    // "appicon") that are not yet in `destination`. Entries named so that are no regular files
+    // are left out, each with a line in the log.
     void copyShippedIcons(const foundation::URL& destination) const;
 
   private:

@@ -92,6 +92,14 @@ std::string writeDescription(int code, const std::string& name, const std::strin
     }
 }
 
+// "64 MB" for whole mebibytes, else the number of bytes.
+std::string byteCount(std::uintmax_t bytes) {
+    constexpr std::uintmax_t mebibyte = std::uintmax_t{1} << 20;
+    if (bytes >= mebibyte && bytes % mebibyte == 0)
+        return std::to_string(bytes / mebibyte) + " MB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 std::string launchDescription(int code, const std::string& name) {
     switch (code) {
     case ENOENT:
@@ -130,6 +138,17 @@ Error Error::fileOperation(FileOperation operation, int code, const std::string&
         return Error(code, launchDescription(code, name));
     }
     return Error(code, "The operation couldn\u2019t be completed.");
+}
+
+Error Error::notRegularFile(const std::string& path, const std::string& destination) {
+    return Error(EINVAL, quoted(lastComponent(path)) + " couldn\u2019t be copied to " +
+                             quoted(lastComponent(destination)) + " because it isn\u2019t a regular file.");
+}
+
+Error Error::fileTooLarge(const std::string& path, const std::string& destination, std::uintmax_t maxLength) {
+    return Error(EFBIG, quoted(lastComponent(path)) + " couldn\u2019t be copied to " +
+                            quoted(lastComponent(destination)) + " because it is larger than " +
+                            byteCount(maxLength) + ".");
 }
 
 } // namespace foundation

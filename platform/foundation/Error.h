@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,12 @@ class Error : public std::runtime_error {
     // `destination` is the target folder of a copy or move.
     static Error fileOperation(FileOperation operation, int code, const std::string& path,
                                const std::string& destination = {});
+
+    // A copy refused because its source is not a regular file (a named pipe, a device, a
+    // socket), or is longer than `maxLength` bytes; `destination` is the target folder.
+    static Error notRegularFile(const std::string& path, const std::string& destination);
+    static Error fileTooLarge(const std::string& path, const std::string& destination,
+                              std::uintmax_t maxLength);
 
     const std::string& localizedDescription() const { return description_; }
     int code() const { return code_; }

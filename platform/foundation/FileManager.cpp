@@ -63,14 +63,31 @@ struct FileDescriptor {
     }
 };
 
-// Copies all bytes; returns 0 or the errno of the failure.
-int copyContents(int from, int to) {
+// What `copyContents` returns when the source held more than the limit.
+constexpr int overLimit = -1;
+
+// Copies all bytes, or stops once more than `maxLength` bytes came (a file that grows while it
+// is copied). Returns 0, `overLimit` or the errno of the failure.
+int copyContents(int from, int to, std::uintmax_t maxLength) {
+    std::uintmax_t copied = 0;
+    // One byte past the limit is asked for, to tell a file that ends there from a longer one.
+    auto chunk = [&](std::size_t most) {
+        std::uintmax_t left = maxLength - copied;
+        return left < most ? static_cast<std::size_t>(left) + 1 : most;
+    };
+    auto account = [&](ssize_t count) {
+        copied += static_cast<std::uintmax_t>(count);
+        return copied > maxLength ? overLimit : 0;
+    };
     for (;;) {
-        ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 20, 0);
-        if (copied == 0)
+        ssize_t count = copy_file_range(from, nullptr, to, nullptr, chunk(std::size_t{1} << 20), 0);
+        if (count == 0)
             return 0;
-        if (copied > 0)
+        if (count > 0) {
+            if (account(count) != 0)
+                return overLimit;
             continue;
+        }
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -79,7 +96,7 @@ int copyContents(int from, int to) {
     }
     char buffer[1 << 16];
     for (;;) {
-        ssize_t got = read(from, buffer, sizeof buffer);
+        ssize_t got = read(from, buffer, chunk(sizeof buffer));
         if (got == 0)
             return 0;
         if (got < 0) {
@@ -87,6 +104,8 @@ int copyContents(int from, int to) {
                 continue;
             return errno;
         }
+        if (account(got) != 0)
+            return overLimit;
         for (ssize_t written = 0; written < got;) {
             ssize_t put = write(to, buffer + written, static_cast<size_t>(got - written));
             if (put < 0) {
@@ -97,6 +116,36 @@ int copyContents(int from, int to) {
             written += put;
         }
     }
+}
+
+// Opens the source of a copy for reading without ever waiting: a named pipe without a writer
+// would block an ordinary open for good, and a terminal could become the controlling one.
+// Throws unless the descriptor is a regular file of at most `maxLength` bytes; `info` gets its
+// status.
+int openRegularFile(const std::string& path, const std::string& destinationFolder, std::uintmax_t maxLength,
+                    struct stat& info) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A socket cannot be opened at all, nor a device without its driver.
+        if (errno == ENXIO)
+            throw Error::notRegularFile(path, destinationFolder);
+        throw Error::fileOperation(FileOperation::read, errno, path);
+    }
+    FileDescriptor owned(fd);
+    // The descriptor, not the name, is checked: the name may be swapped for something else
+    // between a look at it and the open.
+    if (fstat(fd, &info) != 0)
+        throw Error::fileOperation(FileOperation::read, errno, path);
+    if (S_ISDIR(info.st_mode))
+        throw Error::fileOperation(FileOperation::copy, EISDIR, path, destinationFolder);
+    if (!S_ISREG(info.st_mode))
+        throw Error::notRegularFile(path, destinationFolder);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxLength)
+        throw Error::fileTooLarge(path, destinationFolder, maxLength);
+    // Reads of a regular file never wait anyway; blocking reads are the plain kind.
+    if (int flags = fcntl(fd, F_GETFL); flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return std::exchange(owned.fd, -1);
 }
 
 std::string folderOf(const URL& url) {
@@ -163,25 +212,21 @@ std::vector<DirectoryEntry> FileManager::contentsOfDirectory(const URL& url) con
     return entries;
 }
 
-void FileManager::copyItem(const URL& source, const URL& destination) const {
+void FileManager::copyItem(const URL& source, const URL& destination, std::uintmax_t maxLength) const {
     const std::string& from = source.path();
     const std::string& to = destination.path();
-    FileDescriptor input(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.fd < 0)
-        throw Error::fileOperation(FileOperation::read, errno, from);
     struct stat info;
-    if (fstat(input.fd, &info) != 0)
-        throw Error::fileOperation(FileOperation::read, errno, from);
-    if (S_ISDIR(info.st_mode))
-        throw Error::fileOperation(FileOperation::copy, EISDIR, from, folderOf(destination));
+    FileDescriptor input(openRegularFile(from, folderOf(destination), maxLength, info));
     FileDescriptor output(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777));
     if (output.fd < 0)
         throw Error::fileOperation(FileOperation::copy, errno, from, folderOf(destination));
-    int failure = copyContents(input.fd, output.fd);
+    int failure = copyContents(input.fd, output.fd, maxLength);
     if (failure == 0 && close(std::exchange(output.fd, -1)) != 0)
         failure = errno;
     if (failure != 0) {
         unlink(to.c_str());
+        if (failure == overLimit)
+            throw Error::fileTooLarge(from, folderOf(destination), maxLength);
         throw Error::fileOperation(FileOperation::copy, failure, from, folderOf(destination));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/URL.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,12 @@ class FileManager {
     void createDirectory(const URL& url, bool withIntermediateDirectories) const;
     // Every entry of the folder (hidden ones included), in the file system's order.
     std::vector<DirectoryEntry> contentsOfDirectory(const URL& url) const;
-    // Copies a file's contents; fails if anything exists at `destination`. A failed copy
-    // leaves nothing behind at `destination`.
-    void copyItem(const URL& source, const URL& destination) const;
+    // Copies the contents of a regular file (or of the regular file a link leads to); fails if
+    // anything exists at `destination`. Anything else at `source` (a folder, a named pipe, a
+    // device, a socket) is refused at once, without waiting on it or reading it, and so is a
+    // file longer than `maxLength` bytes. A failed copy leaves nothing behind at `destination`.
+    void copyItem(const URL& source, const URL& destination,
+                  std::uintmax_t maxLength = std::numeric_limits<std::uintmax_t>::max()) const;
     // Renames `source` to `destination` atomically; fails if anything exists there.
     void moveItem(const URL& source, const URL& destination) const;
     // Removes one file, link or empty folder; a folder with contents is refused.

@@ -1,19 +1,23 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/BinaryPlistTrailer.h"
+#include "platform/foundation/EmbeddedNulStrings.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StaleTemporaryFiles.h"
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <plist/plist.h>
+#include <set>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,6 +45,9 @@ struct LoadedSuite {
     FileState state = FileState::missing;
     Plist dictionary;
     int readError = 0; // errno, when unreadable
+    // A valid file with a string the library read short: writing back what it read would lose
+    // the rest of another program's value.
+    bool holdsCutString = false;
 };
 
 // A killed writer can leave its temporary file behind; the next writer removes it. No write of
@@ -120,7 +127,7 @@ LoadedSuite load(const std::string& path) {
     Plist dictionary = parsedDictionary(file.contents);
     if (!dictionary)
         return {FileState::corrupt, nullptr};
-    return {FileState::valid, std::move(dictionary)};
+    return {FileState::valid, std::move(dictionary), 0, holdsStringCutAtNul(file.contents)};
 }
 
 plist_t valueFor(const std::shared_ptr<void>& dictionary, const std::string& key) {
@@ -202,6 +209,49 @@ std::string describe(int code) {
     return std::strerror(code);
 }
 
+// Each read of an unreadable suite file would say the same; it is said once, until the file
+// has been read again.
+class UnreadableFiles {
+  public:
+    static UnreadableFiles& shared() {
+        static UnreadableFiles files;
+        return files;
+    }
+    void noteFailure(const std::string& path, int code) {
+        std::lock_guard lock(mutex_);
+        if (logged_.insert(path).second)
+            NSLog("could not read " + path + ": " + describe(code));
+    }
+    void noteSuccess(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        logged_.erase(path);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::set<std::string> logged_;
+};
+
+// Where a write of `path` lands: the file at the end of its chain of symbolic links, so that a
+// suite file kept elsewhere through a link stays a link and its target gets the new contents. A
+// link to a missing file leads to that file's name. Returns an empty path with errno set when
+// the chain cannot be followed.
+std::string followLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return {};
+        target.resize(static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : path.substr(0, path.rfind('/') + 1) + target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
 class SuiteWriter {
   public:
     explicit SuiteWriter(const std::string& path) : path_(path) {}
@@ -218,22 +268,36 @@ class SuiteWriter {
         while (flock(lock.fd, LOCK_EX) != 0)
             if (errno != EINTR)
                 return "cannot lock the suite: " + describe(errno);
-        removeStaleTemporaryFiles(folder, temporaryPrefix(), temporaryFileLifetime);
-        LoadedSuite current = load(path_);
+        const std::string target = followLinks(path_);
+        if (target.empty())
+            return "cannot follow the link: " + describe(errno);
+        return replace(target, change);
+    }
+
+  private:
+    // Replaces the file at `target` (the suite file, or the file its links lead to) by a
+    // changed copy written in the same folder, so the rename is atomic.
+    std::string replace(const std::string& target, const std::function<void(plist_t)>& change) const {
+        const std::string folder = target.substr(0, target.rfind('/'));
+        const std::string prefix = temporaryPrefix(target);
+        removeStaleTemporaryFiles(folder, prefix, temporaryFileLifetime);
+        LoadedSuite current = load(target);
         if (current.state == FileState::unreadable)
             return describe(current.readError); // leave the file as it is
+        if (current.holdsCutString)
+            return "it holds a string with a NUL character inside, which would be cut short";
         Plist dictionary =
             current.state == FileState::valid ? std::move(current.dictionary) : Plist(plist_new_dict());
         change(static_cast<plist_t>(dictionary.get()));
-        std::string temporary = saveToTemporaryFile(static_cast<plist_t>(dictionary.get()), folder);
+        std::string temporary = saveToTemporaryFile(static_cast<plist_t>(dictionary.get()), folder, prefix);
         if (temporary.empty())
             return "cannot write a temporary file in " + folder + ": " + describe(errno);
-        if (current.state == FileState::corrupt && !keepCorruptCopy(path_)) {
+        if (current.state == FileState::corrupt && !keepCorruptCopy(target)) {
             int failure = errno;
             unlink(temporary.c_str());
             return "cannot keep a copy of the corrupt file: " + describe(failure);
         }
-        if (rename(temporary.c_str(), path_.c_str()) != 0) {
+        if (rename(temporary.c_str(), target.c_str()) != 0) {
             int failure = errno;
             unlink(temporary.c_str());
             return "cannot replace the file: " + describe(failure);
@@ -242,16 +306,18 @@ class SuiteWriter {
         return {};
     }
 
-  private:
-    // ".<suite file name>." ; a writer's temporary file continues with its process id.
-    std::string temporaryPrefix() const { return "." + path_.substr(path_.rfind('/') + 1) + "."; }
+    // ".<file name>." ; a writer's temporary file continues with its process id.
+    static std::string temporaryPrefix(const std::string& file) {
+        return "." + file.substr(file.rfind('/') + 1) + ".";
+    }
 
-    std::string saveToTemporaryFile(plist_t dictionary, const std::string& folder) const {
+    static std::string saveToTemporaryFile(plist_t dictionary, const std::string& folder,
+                                           const std::string& prefix) {
         char* data = nullptr;
         uint32_t length = 0;
         plist_to_bin(dictionary, &data, &length);
         std::unique_ptr<char, void (*)(char*)> owned(data, plist_to_bin_free);
-        std::string pattern = folder + "/" + temporaryNamePrefix(temporaryPrefix()) + "XXXXXX";
+        std::string pattern = folder + "/" + temporaryNamePrefix(prefix) + "XXXXXX";
         FileDescriptor file(mkostemp(pattern.data(), O_CLOEXEC));
         if (file.fd < 0 || !data)
             return {};
@@ -356,8 +422,11 @@ bool UserDefaults::Contents::hasValue(const std::string& key) const {
 
 std::optional<UserDefaults::Contents> UserDefaults::contents() const {
     SuiteFile file = readSuiteFile(fileURL_.path());
+    if (file.outcome == ReadOutcome::unreadable)
+        UnreadableFiles::shared().noteFailure(fileURL_.path(), file.readError);
     if (file.outcome != ReadOutcome::read)
         return std::nullopt;
+    UnreadableFiles::shared().noteSuccess(fileURL_.path());
     return Contents::parse(file.contents);
 }
 

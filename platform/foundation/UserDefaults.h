@@ -21,10 +21,16 @@ namespace foundation {
 // killed writers left behind.
 //
 // A file that cannot be read or parsed reads as empty, and reads never touch it. A file that
-// cannot be read (a permission error, say) is never replaced: writes are refused and logged as
-// "could not save “<key>” in <path>: <reason>". A file that was read but is not a property list
+// cannot be read (a permission error, say) is logged by the first read that meets it, as
+// "could not read <path>: <reason>" (once, until it is read again), and is never replaced:
+// writes are refused and logged as "could not save “<key>” in <path>: <reason>". So is a write
+// to a file holding a string that the property-list library reads cut short at a NUL character
+// (another program's value would lose its end). A file that was read but is not a property list
 // with a dictionary at its root is corrupt: the first write that replaces it first keeps it
 // beside the new one as "<suite>.plist.corrupt" (or "… 2", "… 3" and so on).
+//
+// A suite file that is a symbolic link stays one: writes go through it to the file it leads to,
+// with the temporary file in that file's folder.
 class UserDefaults {
   public:
     // The settings held in the bytes of a suite file, parsed as every read of a suite parses

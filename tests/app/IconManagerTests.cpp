@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -443,6 +448,98 @@ TEST_F(IconLibraryTest, shippedIconCopyStopsAtTheFirstFailedCopy) {
                            "\u201D couldn\u2019t be copied to \u201CIcons\u201D.\n");
     EXPECT_EQ(filesInFolder(), std::set<std::string>{shipped[0]}); // no partial copy left either
     EXPECT_EQ(fileNames(manager), std::vector<std::string>{shipped[0]});
+}
+
+// Runs `action` in a child process that has five seconds and may write no more than 1 MB, so
+// that an add that would wait forever (a pipe without a writer) or never end (/dev/zero) fails
+// the test instead of hanging it or filling the disk. Returns whether the child finished.
+bool finishesInChild(const std::function<void()>& action) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        const rlimit small{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_IGN);
+        action();
+        _exit(0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void makeSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    ASSERT_LT(name.size(), sizeof address.sun_path);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+// Only regular files are added: a named pipe is refused without waiting for a writer, a device
+// is never read, and a file larger than the icon reader takes is refused before it is copied.
+TEST_F(IconLibraryTest, addTakesOnlyRegularFilesTheReaderCanTake) {
+    IconManager manager;
+    const std::set<std::string> before = filesInFolder();
+    fs::create_directories(temp / "outside/Folder.icns");
+    ASSERT_EQ(mkfifo((temp / "outside/Pipe.icns").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", temp / "outside/Null.icns");
+    fs::create_symlink("/dev/zero", temp / "outside/Zero.icns");
+    makeSocket(temp / "outside/Socket.icns");
+    { // sparse: one byte over 64 MiB, taking no room
+        std::ofstream huge(temp / "outside/Huge.icns", std::ios::binary);
+        huge.seekp((std::streamoff{64} << 20));
+        huge.put('x');
+    }
+
+    const std::string notRegular =
+        " couldn\u2019t be copied to \u201CIcons\u201D because it isn\u2019t a regular file.\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Pipe.icns", "\u201CPipe.icns\u201D" + notRegular},
+        {"Null.icns", "\u201CNull.icns\u201D" + notRegular},
+        {"Zero.icns", "\u201CZero.icns\u201D" + notRegular},
+        {"Socket.icns", "\u201CSocket.icns\u201D" + notRegular},
+        {"Folder.icns",
+         "\u201CFolder.icns\u201D couldn\u2019t be copied to \u201CIcons\u201D because it is a folder.\n"},
+        {"Huge.icns",
+         "\u201CHuge.icns\u201D couldn\u2019t be copied to \u201CIcons\u201D because it is larger "
+         "than 64 MB.\n"},
+    };
+    for (const auto& [name, description] : cases) {
+        testsupport::OutputCapture out(STDOUT_FILENO);
+        const bool finished = finishesInChild([&] {
+            int announcements = 0;
+            auto watching = manager.objectWillChange().sink([&] { ++announcements; });
+            manager.addIcon(URL::fileURLWithPath(temp / ("outside/" + name)));
+            if (announcements != 0)
+                _exit(3); // a refused add must not reload
+        });
+        EXPECT_TRUE(finished) << name;
+        EXPECT_EQ(out.stop(), "Error a\u00F1adiendo icono: " + description) << name;
+        EXPECT_EQ(filesInFolder(), before) << name; // no copy, not even a temporary one
+    }
+}
+
+// The first-run copy takes only the regular files among the shipped icons; the others are
+// left out with a line in the log, and the rest are copied.
+TEST_F(IconLibraryTest, shippedEntriesThatAreNoRegularFilesAreLeftOutAndLogged) {
+    ASSERT_EQ(mkfifo((temp / "Resources/Pipe.icns").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", temp / "Resources/Zero.icns");
+    testsupport::OutputCapture out(STDOUT_FILENO);
+    testsupport::OutputCapture log(STDERR_FILENO);
+    const bool finished = finishesInChild([] { IconManager manager; });
+    const std::string logged = log.stop();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(out.stop(), copiedLine);
+    EXPECT_EQ(filesInFolder(), (std::set<std::string>{"Blue.icns", "Green.ICNS", "Red.icns"}));
+    for (const char* name : {"Pipe.icns", "Zero.icns", "Folder.icns"})
+        EXPECT_NE(logged.find("Shipped icon " + temp / ("Resources/" + std::string(name)) +
+                              " skipped: not a regular file\n"),
+                  std::string::npos)
+            << logged;
 }
 
 // A reader (the Finder extension) that lists the folder while an icon is added must never

@@ -16,7 +16,12 @@
 
 #include "tests/support/EncodedImages.h"
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <typeindex>
+#include <unistd.h>
 
 using namespace apptest;
 using app::IconItem;
@@ -343,6 +348,36 @@ TEST_F(IconsScreenTest, droppedIcnsFilesAreAddedAndOtherFilesIgnored) {
     t->flush();
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "New"}));
     EXPECT_FALSE(ui::performFileDrop(t->host(), {temp / "outside/notes.txt"}, centre(cells()[0])));
+}
+
+// A named pipe dropped with an icon is refused at once, with the add's error line, and the icon
+// is still added. Should the drop wait for a writer, the watchdog opens one after ten seconds so
+// the test fails rather than hangs.
+TEST_F(IconsScreenTest, aDroppedPipeIsRefusedWithoutWaiting) {
+    show({"A"});
+    testsupport::writeFile(temp / "outside/New.icns", "icon");
+    ASSERT_EQ(mkfifo((temp / "outside/Pipe.icns").c_str(), 0644), 0);
+    std::atomic<bool> dropped = false, unblocked = false;
+    std::thread watchdog([&] {
+        for (int tenth = 0; tenth < 100 && !dropped; ++tenth)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (dropped)
+            return;
+        const int writer = open((temp / "outside/Pipe.icns").c_str(), O_WRONLY | O_NONBLOCK);
+        unblocked = writer >= 0;
+        if (writer >= 0)
+            close(writer);
+    });
+    testsupport::OutputCapture out(STDOUT_FILENO);
+    ui::performFileDrop(t->host(), {temp / "outside/Pipe.icns", temp / "outside/New.icns"},
+                        centre(cells()[0]));
+    dropped = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "the drop waited for a writer of the pipe";
+    EXPECT_EQ(out.stop(), "Error a\u00F1adiendo icono: \u201CPipe.icns\u201D couldn\u2019t be copied to "
+                          "\u201CIcons\u201D because it isn\u2019t a regular file.\n");
+    t->flush();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "New"}));
 }
 
 // The screen in a window, driven by the window's own events: a drag can end outside every cell,

@@ -193,7 +193,9 @@ TEST_F(UserDefaultsTest, aFileThatCannotBeReadIsNeverReplaced) {
     testsupport::OutputCapture log(STDERR_FILENO);
     ASSERT_TRUE(runAsOrdinaryUser([&] {
         UserDefaults defaults = open();
-        if (defaults.stringArray("tarnu_icon_order"))
+        // Every read meets the unreadable file; the first one says so.
+        if (defaults.stringArray("tarnu_icon_order") || defaults.boolForKey("tarnu_onboarding_completed") ||
+            defaults.hasValue("tarnu_icon_order"))
             _exit(3); // the file was readable after all
         defaults.set(true, "tarnu_onboarding_completed");
     }));
@@ -201,12 +203,85 @@ TEST_F(UserDefaultsTest, aFileThatCannotBeReadIsNeverReplaced) {
 
     EXPECT_EQ(readFile(file()), saved);
     EXPECT_FALSE(fs::exists(preferences() / (suiteName + ".plist.corrupt")));
-    EXPECT_NE(logged.find("could not save \u201Ctarnu_onboarding_completed\u201D in " + file().string() +
-                          ": Permission denied"),
-              std::string::npos)
-        << logged;
+    const std::string readLine = "could not read " + file().string() + ": Permission denied\n";
+    const std::size_t readAt = logged.find(readLine);
+    EXPECT_NE(readAt, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(readLine, readAt + 1), std::string::npos) << "logged more than once:\n" << logged;
+    const std::size_t saveAt = logged.find("could not save \u201Ctarnu_onboarding_completed\u201D in " +
+                                           file().string() + ": Permission denied");
+    EXPECT_NE(saveAt, std::string::npos) << logged;
+    EXPECT_LT(readAt, saveAt) << "the read is logged before any write";
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(open().stringArray("tarnu_icon_order"), (std::vector<std::string>{"Blue", "Red"}));
+}
+
+// A suite file kept elsewhere through a symbolic link (relative or absolute, even to a file not
+// there yet) stays a link: the file it leads to gets the new contents, written beside it.
+TEST_F(UserDefaultsTest, aLinkedFileIsWrittenThroughTheLink) {
+    struct LinkCase {
+        const char* title;
+        std::string linkText; // relative to the preferences folder unless absolute
+        fs::path target;
+        bool targetExists;
+    };
+    const std::vector<LinkCase> cases = {
+        {"relative", "../../../elsewhere/settings.plist",
+         temp.path() / "group-containers/elsewhere/settings.plist", true},
+        {"absolute", (temp.path() / "abs/settings.plist").string(), temp.path() / "abs/settings.plist", true},
+        {"toAFileNotThereYet", (temp.path() / "new/settings.plist").string(),
+         temp.path() / "new/settings.plist", false},
+    };
+    for (const LinkCase& link : cases) {
+        SCOPED_TRACE(link.title);
+        fs::remove_all(temp.path() / "group-containers");
+        fs::create_directories(preferences());
+        fs::create_directories(link.target.parent_path());
+        if (link.targetExists) { // holding another program's value
+            open().set("theirs", "other.program");
+            fs::rename(file(), link.target);
+        }
+        fs::create_symlink(link.linkText, file());
+
+        open().set(std::vector<std::string>{"Blue", "Red"}, "tarnu_icon_order");
+
+        EXPECT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(fs::read_symlink(file()), link.linkText);
+        auto written = UserDefaults::Contents::parse(readFile(link.target));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->stringArray("tarnu_icon_order"), (std::vector<std::string>{"Blue", "Red"}));
+        EXPECT_EQ(written->stringForKey("other.program"),
+                  link.targetExists ? std::optional<std::string>("theirs") : std::nullopt);
+        EXPECT_EQ(open().stringArray("tarnu_icon_order"), (std::vector<std::string>{"Blue", "Red"}));
+        // No temporary file is left in either folder.
+        for (const fs::path& folder : {preferences(), link.target.parent_path()})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// A binary list that holds { "other": "a\0b" }: the library reads the value as "a".
+const std::string listWithCutString("bplist00\xd1\x01\x02\x55other\x53\x61\x00\x62\x08\x0b\x11"
+                                    "\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03"
+                                    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x15",
+                                    56);
+
+// Writing back what the library read would save another program's "a\0b" as "a": the write is
+// refused and logged, and the file stays as it was.
+TEST_F(UserDefaultsTest, aFileWithAStringTheLibraryCutsIsNeverRewritten) {
+    writeFile(file(), listWithCutString);
+    ASSERT_EQ(open().stringForKey("other"), "a");
+
+    testsupport::OutputCapture log(STDERR_FILENO);
+    open().set(std::vector<std::string>{"Blue"}, "tarnu_icon_order");
+    const std::string logged = log.stop();
+
+    EXPECT_EQ(readFile(file()), listWithCutString);
+    EXPECT_NE(logged.find("could not save \u201Ctarnu_icon_order\u201D in " + file().string() +
+                          ": it holds a string with a NUL character inside, which would be cut short"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(entriesOfPreferences(),
+              (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
 }
 
 // Temporary files that killed writers left are removed by the next write: those of a process
@@ -223,7 +298,8 @@ TEST_F(UserDefaultsTest, aWriteRemovesTemporaryFilesThatKilledWritersLeft) {
     for (const auto& name : {ofGoneWriter, ofLiveWriter, oldWithoutOwner, recentWithoutOwner})
         writeFile(preferences() / name, "half a file");
     fs::create_symlink(file(), preferences() / link);
-    fs::last_write_time(preferences() / oldWithoutOwner, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(preferences() / oldWithoutOwner,
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
 
     open().set(true, "after");
 
@@ -252,7 +328,8 @@ TEST_F(UserDefaultsTest, nothingIsLeftAfterWritersAreKilledMidWrite) {
         waitpid(writer, nullptr, 0);
     }
     open().set(true, "after");
-    EXPECT_EQ(entriesOfPreferences(), (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
+    EXPECT_EQ(entriesOfPreferences(),
+              (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
     EXPECT_TRUE(open().boolForKey("before"));
     EXPECT_TRUE(open().stringArray("tarnu_icon_order"));
 }
@@ -316,7 +393,8 @@ TEST_F(UserDefaultsTest, concurrentWritersLoseNothing) {
     EXPECT_EQ(missing, 0);
     EXPECT_TRUE(defaults.boolForKey("before"));
 
-    EXPECT_EQ(entriesOfPreferences(), (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
+    EXPECT_EQ(entriesOfPreferences(),
+              (std::vector<std::string>{suiteName + ".plist", suiteName + ".plist.lock"}));
 }
 
 } // namespace
