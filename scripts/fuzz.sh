@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (build-fuzz) and runs each for longer than the test does:
 #
-#     scripts/fuzz.sh [seconds per target, default 300]
+#     scripts/fuzz.sh [seconds per target, default 300] [targets at once, default 4]
 #
-# At most four targets run at once. For each it prints the executions, the final coverage
-# (libFuzzer's cov: and ft: figures) and any crash, leak, timeout or out-of-memory input, whose
-# file is kept under build-fuzz/tests/fuzz/runs/<target>/artifacts/. Exits non-zero when any
-# target found something.
+# Every fuzz target the build makes runs, under the memory limits of tests/fuzz/RunFuzzTarget.sh
+# (512 MB resident, no allocation of 256 MB). For each it prints the executions, the final
+# coverage (libFuzzer's cov: and ft: figures) and any crash, leak, timeout or out-of-memory
+# input, whose file is kept under build-fuzz/tests/fuzz/runs/<target>/artifacts/. Exits non-zero
+# when any target found something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-300}
+parallel=${2:-4}
 "$root/scripts/setup.sh"
 build="$root/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNU_FUZZ=ON
 cmake --build "$build" -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 runs="$build/tests/fuzz/runs"
-targets=(icns_image_fuzz user_defaults_fuzz hex_color_fuzz settings_coding_fuzz)
+# The targets are the executables the fuzz build wrote next to its seeds, whatever their number.
+mapfile -t targets < <(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name '*_fuzz' -printf '%f\n' | sort)
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz.sh: the build made no fuzz target" >&2
+    exit 1
+fi
 run_target() {
     local target=$1
     bash "$root/tests/fuzz/RunFuzzTarget.sh" "$build/tests/fuzz/$target" "$seconds" "$runs/$target" \
@@ -24,7 +31,7 @@ run_target() {
 }
 pids=()
 for target in "${targets[@]}"; do
-    while (($(jobs -rp | wc -l) >= 4)); do wait -n || true; done
+    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
     run_target "$target" &
     pids+=($!)
 done

@@ -3,11 +3,14 @@
 //     fuzz_seeds <folder of the shipped .icns files> <output folder>
 //
 // The seeds are made by the project itself: icon containers cut from the shipped folder icons
-// and built in the legacy encodings, suite files written by our own user defaults and by the
+// and built in the legacy encodings and in JPEG 2000 (also as entry records for the structured
+// icon target), suite files written by our own user defaults and by the
 // property-list library, hex colour texts, every settings type encoded by our own encoder, and
 // kept text measurements encoded by their own encoder.
 // The output is the same on every run.
+#include "tests/fuzz/IcnsRecords.h"
 #include "tests/fuzz/SettingsTypes.h"
+#include "tests/support/EncodedImages.h"
 
 #include "platform/backend/text/KeptTextMeasurements.h"
 #include "platform/foundation/UserDefaults.h"
@@ -141,7 +144,8 @@ Bytes concatenated(const std::vector<Bytes>& parts) {
     return out;
 }
 
-void writeIcnsSeeds(const fs::path& iconFolder, const fs::path& folder) {
+/// Each seed container by name, as entries.
+std::vector<std::pair<std::string, std::vector<IcnsEntry>>> icnsSeedContainers(const fs::path& iconFolder) {
     // The shipped icon, cut down to its two smallest PNG entries, and the smallest alone.
     const std::string shipped = readFile(iconFolder / "Blue.icns");
     std::vector<IcnsEntry> pngEntries;
@@ -153,28 +157,54 @@ void writeIcnsSeeds(const fs::path& iconFolder, const fs::path& folder) {
                      (iconFolder / "Blue.icns").c_str());
         std::exit(1);
     }
-    writeSeed(folder, "shipped-32-and-64-png.icns", icnsContainer(pngEntries));
-    writeSeed(folder, "shipped-32-png.icns", icnsContainer({pngEntries[0]}));
+    std::vector<std::pair<std::string, std::vector<IcnsEntry>>> containers;
+    containers.push_back({"shipped-32-and-64-png", pngEntries});
+    containers.push_back({"shipped-32-png", {pngEntries[0]}});
 
     const Bytes rgb16 = concatenated({plane(16, 0), plane(16, 1), plane(16, 2)});
-    writeSeed(folder, "packed-rgb-16-with-mask.icns",
-              icnsContainer({{"is32", packRunLength(rgb16)}, {"s8mk", plane(16, 3)}}));
+    containers.push_back(
+        {"packed-rgb-16-with-mask", {{"is32", packRunLength(rgb16)}, {"s8mk", plane(16, 3)}}});
     Bytes raw16;
     for (int i = 0; i < 256; ++i)
         raw16.insert(raw16.end(), {0, rgb16[i], rgb16[256 + i], rgb16[512 + i]});
-    writeSeed(folder, "raw-rgb-16.icns", icnsContainer({{"is32", raw16}}));
+    containers.push_back({"raw-rgb-16", {{"is32", raw16}}});
     const Bytes rgb32 = concatenated({plane(32, 0), plane(32, 1), plane(32, 2)});
-    writeSeed(folder, "packed-rgb-32-with-mask.icns",
-              icnsContainer({{"il32", packRunLength(rgb32)}, {"l8mk", plane(32, 3)}}));
+    containers.push_back(
+        {"packed-rgb-32-with-mask", {{"il32", packRunLength(rgb32)}, {"l8mk", plane(32, 3)}}});
     Bytes it32{0, 0, 0, 0};
     const Bytes rgb128 = packRunLength(concatenated({plane(128, 0), plane(128, 1), plane(128, 2)}));
     it32.insert(it32.end(), rgb128.begin(), rgb128.end());
-    writeSeed(folder, "packed-rgb-128.icns", icnsContainer({{"it32", it32}}));
+    containers.push_back({"packed-rgb-128", {{"it32", it32}}});
     Bytes argb{'A', 'R', 'G', 'B'};
     const Bytes planes =
         packRunLength(concatenated({plane(16, 3), plane(16, 0), plane(16, 1), plane(16, 2)}));
     argb.insert(argb.end(), planes.begin(), planes.end());
-    writeSeed(folder, "packed-argb-16.icns", icnsContainer({{"ic04", argb}, {"is32", packRunLength(rgb16)}}));
+    containers.push_back({"packed-argb-16", {{"ic04", argb}, {"is32", packRunLength(rgb16)}}});
+
+    // JPEG 2000 as older tools wrote it: small lossless streams, a JP2 file with alpha, a bare
+    // grey codestream and one in tiles, beside a table of contents and a version.
+    auto colour = [](int x, int y) {
+        return testsupport::RGBA8{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 90,
+                                  static_cast<uint8_t>(255 - x)};
+    };
+    containers.push_back({"jp2-rgba-32", {{"ic11", testsupport::encodeJPEG2000(32, 32, 4, colour)}}});
+    containers.push_back({"codestream-grey-16-with-toc",
+                          {{"TOC ", {'i', 'c', '0', '8', 0, 0, 0, 8}},
+                           {"ic08", testsupport::encodeJPEG2000(16, 16, 1, colour, true)},
+                           {"icnV", {0x42, 0x80, 0, 0}}}});
+    containers.push_back(
+        {"codestream-rgb-32-in-tiles", {{"ic09", testsupport::encodeJPEG2000(32, 32, 3, colour, true, 8)}}});
+    return containers;
+}
+
+void writeIcnsSeeds(const fs::path& iconFolder, const fs::path& folder, const fs::path& recordsFolder) {
+    for (const auto& [name, entries] : icnsSeedContainers(iconFolder)) {
+        writeSeed(folder, name + ".icns", icnsContainer(entries));
+        Bytes records;
+        for (const auto& entry : entries)
+            fuzzing::appendRecord(records, entry.type, entry.payload);
+        writeSeed(recordsFolder, name + ".records", records);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,7 +403,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path output = argv[2];
-    writeIcnsSeeds(argv[1], output / "icns_image_fuzz");
+    writeIcnsSeeds(argv[1], output / "icns_image_fuzz", output / "icns_structure_fuzz");
     writeUserDefaultsSeeds(output / "user_defaults_fuzz");
     writeHexColorSeeds(output / "hex_color_fuzz");
     writeSettingsCodingSeeds(output / "settings_coding_fuzz");

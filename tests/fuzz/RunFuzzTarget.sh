@@ -6,7 +6,8 @@
 # The run folder is emptied, then gets a working corpus (a copy of the given corpus folders: the
 # generated seeds and the inputs that once failed, which the target replays first), the log and
 # any crash, leak, timeout or out-of-memory input libFuzzer writes. Exits non-zero when the target
-# found one.
+# found one. A run may hold 512 MB resident and make no single allocation of 256 MB or more, so
+# an input that makes a decoder ask for a huge buffer is a finding, not a slow pass.
 set -uo pipefail
 program=$1 seconds=$2 run=$3
 shift 3
@@ -18,7 +19,7 @@ done
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Standard error of the code under test is closed (the colour parser logs each bad text);
 # libFuzzer and the sanitizers still report on a copy of it.
-"$program" -max_total_time="$seconds" -timeout=10 -close_fd_mask=2 -print_final_stats=1 \
+"$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$run/artifacts/" "$run/corpus" 2>&1 | tee "$run/log" | grep -v -E '^#[0-9]+.*(NEW|REDUCE|pulse)'
 status=${PIPESTATUS[0]}
 for artifact in "$run"/artifacts/*; do

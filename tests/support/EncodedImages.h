@@ -77,9 +77,10 @@ struct RGBA8 {
 };
 
 // A lossless JPEG 2000 stream of `components` (1: grey, 3: RGB, 4: RGBA) made by OpenJPEG, as a
-// JP2 file or, with `bareCodestream`, a bare codestream.
-inline Bytes encodeJPEG2000(int width, int height, int components, const std::function<RGBA8(int, int)>& pixel,
-                            bool bareCodestream = false) {
+// JP2 file or, with `bareCodestream`, a bare codestream; in square tiles of `tileSide` when given.
+inline Bytes encodeJPEG2000(int width, int height, int components,
+                            const std::function<RGBA8(int, int)>& pixel, bool bareCodestream = false,
+                            int tileSide = 0) {
     std::vector<opj_image_cmptparm_t> parameters(static_cast<std::size_t>(components));
     for (auto& p : parameters) {
         std::memset(&p, 0, sizeof p);
@@ -107,6 +108,10 @@ inline Bytes encodeJPEG2000(int width, int height, int components, const std::fu
     settings.tcp_rates[0] = 0; // lossless
     settings.cp_disto_alloc = 1;
     settings.numresolution = 3;
+    if (tileSide > 0) {
+        settings.tile_size_on = OPJ_TRUE;
+        settings.cp_tdx = settings.cp_tdy = tileSide;
+    }
     opj_codec_t* codec = opj_create_compress(bareCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
     opj_setup_encoder(codec, &settings, image);
 
@@ -144,6 +149,68 @@ inline Bytes encodeJPEG2000(int width, int height, int components, const std::fu
     opj_destroy_codec(codec);
     opj_image_destroy(image);
     return encoded ? sink.bytes : Bytes{};
+}
+
+// The layout fields of a hand-made JPEG 2000 codestream's SIZ marker.
+struct JPEG2000Grid {
+    uint32_t width = 64, height = 64;
+    uint32_t tileWidth = 64, tileHeight = 64;
+    uint16_t components = 1;
+    uint8_t precision = 8;
+    uint8_t sampling = 1; // the sample spacing of every component, across and down
+    uint32_t left = 0, top = 0, tileLeft = 0, tileTop = 0;
+};
+
+inline void appendBigEndian(Bytes& out, uint64_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// A bare codestream of a main header with `grid`'s layout (one quality layer, no wavelet levels,
+// no quantisation) and one tile-part without data: as small as a stream can be and still decode
+// (to a black picture) when it has one tile.
+inline Bytes jpeg2000Codestream(const JPEG2000Grid& grid) {
+    Bytes out{0xFF, 0x4F, 0xFF, 0x51};
+    appendBigEndian(out, 38 + 3u * grid.components, 2);
+    appendBigEndian(out, 0, 2);
+    for (uint32_t field : {grid.left + grid.width, grid.top + grid.height, grid.left, grid.top,
+                           grid.tileWidth, grid.tileHeight, grid.tileLeft, grid.tileTop})
+        appendBigEndian(out, field, 4);
+    appendBigEndian(out, grid.components, 2);
+    for (int c = 0; c < grid.components; ++c)
+        out.insert(out.end(), {static_cast<uint8_t>(grid.precision - 1), grid.sampling, grid.sampling});
+    out.insert(out.end(), {0xFF, 0x52, 0, 12, 0, 0, 0, 1, 0, 0, 4, 4, 0, 1}); // COD
+    out.insert(out.end(), {0xFF, 0x5C, 0, 4, 0x40, 0x40});                    // QCD
+    // One tile-part whose packets (one per component) are all empty: a zero byte each.
+    out.insert(out.end(), {0xFF, 0x90, 0, 10, 0, 0});
+    appendBigEndian(out, 14u + grid.components, 4);
+    out.insert(out.end(), {0, 1, 0xFF, 0x93});
+    out.insert(out.end(), grid.components, 0);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A JP2 file around `codestream`: signature, file type, header (image and colour boxes) and the
+// codestream box.
+inline Bytes jp2File(const Bytes& codestream, const JPEG2000Grid& grid) {
+    auto box = [](Bytes& out, const char* type, const Bytes& contents) {
+        appendBigEndian(out, contents.size() + 8, 4);
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), contents.begin(), contents.end());
+    };
+    Bytes out{0x00, 0x00, 0x00, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    box(out, "ftyp", {'j', 'p', '2', ' ', 0, 0, 0, 0, 'j', 'p', '2', ' '});
+    Bytes imageHeader;
+    appendBigEndian(imageHeader, grid.height, 4);
+    appendBigEndian(imageHeader, grid.width, 4);
+    appendBigEndian(imageHeader, grid.components, 2);
+    imageHeader.insert(imageHeader.end(), {static_cast<uint8_t>(grid.precision - 1), 7, 0, 0});
+    Bytes header;
+    box(header, "ihdr", imageHeader);
+    box(header, "colr", {1, 0, 0, 0, 0, 0, static_cast<uint8_t>(grid.components >= 3 ? 16 : 17)});
+    box(out, "jp2h", header);
+    box(out, "jp2c", codestream);
+    return out;
 }
 
 // An icns container with one PNG entry of 128 pixels.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::size_t headerLength = 8;                    // type + big-endian length
 constexpr std::uintmax_t maxFileLength = 64 * 1024 * 1024; // far above any real icon or picture
+// Every size in every encoding, with masks, metadata and dark variants, makes about fifty.
+constexpr std::size_t maxEntryCount = 256;
 
 struct EntryKind {
     const char* type;
@@ -91,14 +94,27 @@ std::span<const uint8_t> payloadOf(const std::vector<uint8_t>& data, const Entry
     return std::span<const uint8_t>(data).subspan(entry.offset, entry.length);
 }
 
+bool isMaskType(const std::string& type) {
+    return type == "s8mk" || type == "l8mk" || type == "h8mk" || type == "t8mk";
+}
+
 struct ContainerEntries {
-    std::vector<IcnsImage::Entry> entries;
-    bool truncated = false; // the file or an entry ends before its declared end
+    std::vector<IcnsImage::Entry> entries; // the non-empty entries the decoder reads
+    bool truncated = false;                // the file or an entry ends before its declared end
+    bool tooMany = false;                  // more entries than any icon file holds
+    bool skippedEntries = false;           // empty ones, or of a type that is not read
 };
+
+bool isReadEntry(const std::string& type) {
+    return isMaskType(type) || std::any_of(imageEntryKinds.begin(), imageEntryKinds.end(),
+                                           [&](const EntryKind& kind) { return type == kind.type; });
+}
 
 /// The entries of an icns container, or nullopt when the header is not one. A header that claims
 /// more than the file holds is a truncated file: the whole entries before the cut are kept, and
-/// the walk stops at the first entry whose length is impossible.
+/// the walk stops at the first entry whose length is impossible. Only entries the decoder reads
+/// are kept, so a file of many empty or foreign entries costs no memory; past `maxEntryCount`
+/// entries of any kind the walk gives up.
 std::optional<ContainerEntries> containerEntries(const std::vector<uint8_t>& data) {
     if (data.size() < headerLength || std::memcmp(data.data(), "icns", 4) != 0)
         return std::nullopt;
@@ -107,13 +123,20 @@ std::optional<ContainerEntries> containerEntries(const std::vector<uint8_t>& dat
         return std::nullopt;
     const std::size_t end = std::min(declared, data.size());
     ContainerEntries container{.truncated = declared > data.size()};
-    std::size_t at = headerLength;
-    for (; end - at >= headerLength;) {
+    std::size_t at = headerLength, walked = 0;
+    for (; end - at >= headerLength; ++walked) {
+        if (walked == maxEntryCount) {
+            container.tooMany = true;
+            return container;
+        }
         const std::size_t length = readBigEndian32(data.data() + at + 4);
         if (length < headerLength || length > end - at)
             break; // a zero length would never advance
-        container.entries.push_back({std::string(reinterpret_cast<const char*>(data.data() + at), 4),
-                                     at + headerLength, length - headerLength});
+        std::string type(reinterpret_cast<const char*>(data.data() + at), 4);
+        if (length > headerLength && isReadEntry(type))
+            container.entries.push_back({std::move(type), at + headerLength, length - headerLength});
+        else
+            container.skippedEntries = true; // table of contents, version, names, empty entries, ...
         at += length;
     }
     if (at != end)
@@ -159,20 +182,20 @@ std::optional<ui::Bitmap> decodePNG(std::span<const uint8_t> bytes, int maxDimen
         png_image_free(&image);
         return std::nullopt;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    // Read straight into the bitmap's own pixels, so the picture is held once: in the byte order
+    // that puts alpha, red, green and blue where the 32-bit pixel has them, then premultiplied.
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     ui::Bitmap bitmap;
     bitmap.width = static_cast<int>(image.width);
     bitmap.height = static_cast<int>(image.height);
     bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-    for (std::size_t i = 0; i < bitmap.pixels.size(); ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        bitmap.pixels[i] = premultipliedPixel(p[3], p[0], p[1], p[2]);
+    if (!png_image_finish_read(&image, nullptr, bitmap.pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
     }
+    for (uint32_t& p : bitmap.pixels)
+        p = premultipliedPixel(static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(p >> 16),
+                               static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
     png_image_free(&image);
     return bitmap;
 }
@@ -189,6 +212,8 @@ const char* describe(ImageDecodeFailure failure) {
         return "no image entry";
     case ImageDecodeFailure::truncatedEntry:
         return "truncated entry";
+    case ImageDecodeFailure::tooManyEntries:
+        return "too many entries";
     case ImageDecodeFailure::unsupportedEntry:
         return "unsupported entry";
     case ImageDecodeFailure::badRunLength:
@@ -214,6 +239,10 @@ std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data, ImageDec
         failure = ImageDecodeFailure::notAnIconFile;
         return std::nullopt;
     }
+    if (container->tooMany) {
+        failure = ImageDecodeFailure::tooManyEntries;
+        return std::nullopt;
+    }
     IcnsImage icns;
     icns.truncated_ = container->truncated;
     for (const auto& entry : container->entries) {
@@ -223,12 +252,12 @@ std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data, ImageDec
             icns.representations_.push_back(
                 {entry.type, kind->pixelSize, kind->encoding, entry.offset, entry.length});
         else
-            icns.otherEntries_.push_back(entry); // masks, table of contents, version, ...
+            icns.masks_.push_back(entry);
     }
     if (icns.representations_.empty()) {
-        failure = icns.truncated_              ? ImageDecodeFailure::truncatedEntry
-                  : icns.otherEntries_.empty() ? ImageDecodeFailure::noImageEntry
-                                               : ImageDecodeFailure::unsupportedEntry;
+        failure = icns.truncated_                                     ? ImageDecodeFailure::truncatedEntry
+                  : container->skippedEntries || !icns.masks_.empty() ? ImageDecodeFailure::unsupportedEntry
+                                                                      : ImageDecodeFailure::noImageEntry;
         return std::nullopt;
     }
     icns.data_ = std::make_shared<const std::vector<uint8_t>>(std::move(data));
@@ -356,7 +385,7 @@ ui::BitmapRef decodePackedRGB(std::span<const uint8_t> payload, std::span<const 
 
 std::span<const uint8_t> IcnsImage::maskFor(const std::string& imageType) const {
     const char* maskType = maskTypeFor(imageType);
-    for (const auto& entry : otherEntries_)
+    for (const auto& entry : masks_)
         if (maskType && entry.type == maskType)
             return payloadOf(*data_, entry);
     return {};

@@ -24,7 +24,8 @@ enum class ImageDecodeFailure {
     notAnIconFile,    // no icns header, or a header whose length is impossible
     noImageEntry,     // a well-formed container without a single entry
     truncatedEntry,   // the container ends inside an entry, or an entry's length is impossible
-    unsupportedEntry, // entries of no type or encoding that is read
+    tooManyEntries,   // a container of more entries than any icon file holds
+    unsupportedEntry, // entries of no type or encoding that is read, or empty ones
     badRunLength,     // legacy run-length data that ends early or overruns its planes
     badPNG,           // a PNG stream that libpng rejects
     badJPEG,          // a JPEG stream that libjpeg rejects
@@ -48,7 +49,8 @@ class IcnsImage {
         std::size_t offset = 0, length = 0; // of the entry's payload within the file
     };
 
-    /// Parses the container; nullopt when it is not an icns file or holds no image entry.
+    /// Parses the container; nullopt when it is not an icns file, holds no image entry or more
+    /// entries than any icon file has (256).
     static std::optional<IcnsImage> fromData(std::vector<uint8_t> data);
     /// The same, with the reason in `failure` when it gives nullopt.
     static std::optional<IcnsImage> fromData(std::vector<uint8_t> data, ImageDecodeFailure& failure);
@@ -67,7 +69,7 @@ class IcnsImage {
     /// gave null for that size.
     ImageDecodeFailure failure(int pixelSize) const;
 
-    /// Any entry of the container, by type and payload position.
+    /// An entry of the container, by type and payload position.
     struct Entry {
         std::string type;
         std::size_t offset = 0, length = 0;
@@ -81,7 +83,7 @@ class IcnsImage {
 
     std::shared_ptr<const std::vector<uint8_t>> data_;
     std::vector<Representation> representations_;
-    std::vector<Entry> otherEntries_;
+    std::vector<Entry> masks_;                                   // of the legacy RGB entries
     mutable std::map<std::size_t, ui::BitmapRef> decoded_;       // by representation index; null if it failed
     mutable std::map<std::size_t, ImageDecodeFailure> failures_; // by representation index
     bool truncated_ = false; // the container ends before an entry it declares

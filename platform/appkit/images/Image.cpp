@@ -15,6 +15,10 @@ bool beginsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> s
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
+// Enough for a progressive picture of the largest size with its colour at half resolution
+// across (4:2:2), not for one at full resolution (4:4:4, or CMYK).
+constexpr long maxWorkingMemory = 80L << 20;
+
 uint32_t opaquePixel(uint8_t r, uint8_t g, uint8_t b) {
     return (uint32_t{0xFF} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
 }
@@ -85,6 +89,10 @@ std::optional<ui::Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int maxDime
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
+    // A progressive stream is held whole as coefficients until its last scan: two bytes a sample.
+    // Beyond this the stream is refused (libjpeg has no backing store to spill to), which keeps
+    // the largest picture with its bitmap well within what one decode may take.
+    info.mem->max_memory_to_use = maxWorkingMemory;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_calc_output_dimensions(&info);

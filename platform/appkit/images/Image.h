@@ -57,7 +57,9 @@ class Image {
 };
 
 /// Decodes a baseline or progressive JPEG stream (greyscale, colour or CMYK) into an opaque
-/// bitmap; nullopt for anything libjpeg rejects or an image larger than `maxDimension` on a side.
+/// bitmap; nullopt for anything libjpeg rejects, an image larger than `maxDimension` on a side,
+/// or a progressive one whose coefficients take more than 80 MB (4096 pixels a side at full
+/// colour resolution).
 std::optional<ui::Bitmap> decodeJPEG(std::span<const uint8_t> bytes, int maxDimension = 4096);
 
 } // namespace appkit

@@ -19,6 +19,84 @@ bool beginsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> prefix)
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+// OpenJPEG sets up every tile of the grid while it reads the main header (some kilobytes each),
+// so the grid is bounded before it gets the stream. Real pictures have one tile, or a few dozen.
+constexpr uint64_t maxTileCount = 1024;
+constexpr uint32_t maxComponentCount = 4; // grey, grey and alpha, RGB, RGBA
+constexpr uint32_t maxPrecision = 16;
+
+uint32_t bigEndian(std::span<const uint8_t> bytes, std::size_t at, std::size_t width) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+uint64_t tilesAlong(uint32_t end, uint32_t tileOrigin, uint32_t tileSize) {
+    return (uint64_t{end} - tileOrigin + tileSize - 1) / tileSize;
+}
+
+/// The SIZ marker that must follow the start of a codestream: its fixed fields, then three bytes
+/// (depth and sign, horizontal and vertical sampling) per component.
+std::optional<JPEG2000Layout> codestreamLayout(std::span<const uint8_t> codestream) {
+    constexpr std::size_t fixedLength = 38, lengthAt = 4, componentsAt = 42;
+    if (!beginsWith(codestream, codestreamSignature) || codestream.size() < componentsAt)
+        return std::nullopt;
+    const uint32_t markerLength = bigEndian(codestream, lengthAt, 2);
+    const uint32_t componentCount = bigEndian(codestream, 40, 2);
+    if (markerLength != fixedLength + 3 * componentCount || codestream.size() < lengthAt + markerLength)
+        return std::nullopt;
+    auto field = [&](std::size_t index) { return bigEndian(codestream, 8 + 4 * index, 4); };
+    const uint32_t right = field(0), bottom = field(1), left = field(2), top = field(3);
+    const uint32_t tileWidth = field(4), tileHeight = field(5), tileLeft = field(6), tileTop = field(7);
+    // The first tile must start at or before the image and reach into it.
+    if (right <= left || bottom <= top || tileWidth == 0 || tileHeight == 0 || tileLeft > left ||
+        tileTop > top || uint64_t{tileLeft} + tileWidth <= left || uint64_t{tileTop} + tileHeight <= top)
+        return std::nullopt;
+    JPEG2000Layout layout{.width = right - left,
+                          .height = bottom - top,
+                          .tileCount = tilesAlong(right, tileLeft, tileWidth) *
+                                       tilesAlong(bottom, tileTop, tileHeight),
+                          .componentCount = componentCount};
+    for (uint32_t i = 0; i < componentCount; ++i) {
+        const std::size_t at = componentsAt + 3 * std::size_t{i};
+        layout.maxPrecision = std::max<uint32_t>(layout.maxPrecision, (codestream[at] & 0x7F) + 1u);
+        layout.subsampled = layout.subsampled || codestream[at + 1] != 1 || codestream[at + 2] != 1;
+    }
+    return layout;
+}
+
+/// The contents of the JP2 file's codestream box. A box is a 32-bit length (1: a 64-bit length
+/// follows the type; 0: up to the end of the file) and a four-character type.
+std::optional<std::span<const uint8_t>> codestreamBox(std::span<const uint8_t> file) {
+    for (std::size_t at = 0; file.size() - at >= 8;) {
+        uint64_t length = bigEndian(file, at, 4);
+        std::size_t headerLength = 8;
+        if (length == 1) {
+            if (file.size() - at < 16)
+                return std::nullopt;
+            length = (uint64_t{bigEndian(file, at + 8, 4)} << 32) | bigEndian(file, at + 12, 4);
+            headerLength = 16;
+        } else if (length == 0) {
+            length = file.size() - at;
+        }
+        if (length < headerLength || length > file.size() - at)
+            return std::nullopt;
+        if (std::memcmp(file.data() + at + 4, "jp2c", 4) == 0)
+            return file.subspan(at + headerLength, static_cast<std::size_t>(length) - headerLength);
+        at += static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+
+bool withinBounds(const JPEG2000Layout& layout, int maxDimension) {
+    const auto side = static_cast<uint64_t>(maxDimension);
+    return layout.width <= side && layout.height <= side && layout.tileCount <= maxTileCount &&
+           layout.componentCount >= 1 && layout.componentCount <= maxComponentCount &&
+           layout.maxPrecision <= maxPrecision && !layout.subsampled &&
+           uint64_t{layout.width} * layout.height * layout.componentCount <= side * side;
+}
+
 // OpenJPEG reads through callbacks; these serve it the bytes in memory, never past their end.
 struct MemorySource {
     std::span<const uint8_t> bytes;
@@ -137,8 +215,18 @@ bool looksLikeJPEG2000(std::span<const uint8_t> bytes) {
     return beginsWith(bytes, jp2Signature) || beginsWith(bytes, codestreamSignature);
 }
 
+std::optional<JPEG2000Layout> readJPEG2000Layout(std::span<const uint8_t> bytes) {
+    if (beginsWith(bytes, codestreamSignature))
+        return codestreamLayout(bytes);
+    if (!beginsWith(bytes, jp2Signature))
+        return std::nullopt;
+    const auto codestream = codestreamBox(bytes);
+    return codestream ? codestreamLayout(*codestream) : std::nullopt;
+}
+
 std::optional<ui::Bitmap> decodeJPEG2000(std::span<const uint8_t> bytes, int maxDimension) {
-    if (!looksLikeJPEG2000(bytes))
+    const auto layout = readJPEG2000Layout(bytes);
+    if (!layout || !withinBounds(*layout, maxDimension))
         return std::nullopt;
     MemorySource source{bytes};
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(

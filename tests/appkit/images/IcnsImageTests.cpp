@@ -307,7 +307,10 @@ TEST(IcnsImage, MalformedInputGivesNoImage) {
         {"run-length truncated", icns({{"il32", Bytes{0x7f, 1, 2, 3}}}), badRunLength},
         {"it32 shorter than its header", icns({{"it32", Bytes{0, 0}}}), badRunLength},
         {"ARGB header without planes", icns({{"ic04", Bytes{'A', 'R', 'G', 'B'}}}), badRunLength},
-        {"empty payloads", icns({{"ic07", {}}, {"is32", {}}, {"ic04", {}}}), badRunLength},
+        {"empty payloads", icns({{"ic07", {}}, {"is32", {}}, {"ic04", {}}}), unsupportedEntry},
+        {"only a mask", icns({{"s8mk", mask(16, 255)}}), unsupportedEntry},
+        {"257 entries", icns(std::vector<std::pair<std::string, Bytes>>(257, {"ic07", goodPNG})),
+         tooManyEntries},
     };
     for (const auto& c : cases) {
         appkit::ImageDecodeFailure reason{};
@@ -317,6 +320,25 @@ TEST(IcnsImage, MalformedInputGivesNoImage) {
             reason = image->failure(16);
         EXPECT_EQ(reason, c.reason) << c.name << ": " << appkit::describe(reason);
     }
+}
+
+TEST(IcnsImage, KeepsOnlyTheEntriesItReadsUpToTheCap) {
+    // 256 entries, the most a container may hold: the empty and foreign ones cost nothing.
+    std::vector<std::pair<std::string, Bytes>> entries(250, {"ic07", {}});
+    entries.insert(entries.end(), {{"TOC ", Bytes{0, 0, 0, 1}},
+                                   {"icnV", Bytes{0, 0, 0, 1}},
+                                   {"name", {}},
+                                   {"is32", packedRGB(16)},
+                                   {"s8mk", mask(16, 128)},
+                                   {"ic07", solidPNG(128, {0, 0, 255, 255})}});
+    const auto image = IcnsImage::fromData(icns(entries));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->representations().size(), 2u);
+    EXPECT_EQ(image->representations()[0].type, "is32");
+    EXPECT_EQ(image->representations()[1].type, "ic07");
+    EXPECT_EQ(image->pixelSizes(), (std::vector<int>{16, 128}));
+    ASSERT_TRUE(image->bitmap(16));
+    EXPECT_EQ(pixelAt(*image->bitmap(16), 0, 0) >> 24, 128u); // its mask was found
 }
 
 TEST(IcnsImage, DecodesJPEG2000EntriesAsFilesAndAsBareCodestreams) {
