@@ -1,5 +1,6 @@
 #include "app/IconManager.h"
 
+#include "platform/appkit/images/IcnsImage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
@@ -43,9 +44,8 @@ bool hasIconName(const DirectoryEntry& entry) {
            asciiLowercased(entry.url.lastPathComponent()).find("appicon") == std::string::npos;
 }
 
-// The icon reader takes no file longer than this (appkit::readImageFile), so a longer one is
-// refused before it is copied.
-constexpr std::uintmax_t maxIconFileLength = std::uintmax_t{64} << 20;
+// The icon reader takes no file longer than this, so a longer one is refused before it is copied.
+constexpr std::uintmax_t maxIconFileLength = appkit::maxImageFileLength;
 
 // Imports are copied under a hidden name that the extension never takes for an icon:
 // ".tarnu-import-<pid>.<uuid>.tmp".

@@ -2,19 +2,21 @@
 
 #include "platform/appkit/images/Jpeg2000.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace appkit {
 namespace {
 
-constexpr std::size_t headerLength = 8;                    // type + big-endian length
-constexpr std::uintmax_t maxFileLength = 64 * 1024 * 1024; // far above any real icon or picture
+constexpr std::size_t headerLength = 8; // type + big-endian length
 // Every size in every encoding, with masks, metadata and dark variants, makes about fifty.
 constexpr std::size_t maxEntryCount = 256;
 
@@ -265,18 +267,29 @@ std::optional<IcnsImage> IcnsImage::fromData(std::vector<uint8_t> data, ImageDec
 }
 
 std::optional<std::vector<uint8_t>> readImageFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Opened without waiting (a named pipe would block until a writer came) and checked on the
+    // open descriptor, so nothing swapped in after a check is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > maxFileLength)
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<std::uintmax_t>(status.st_size) > maxImageFileLength)
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> data(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-        return std::nullopt;
+    std::vector<uint8_t> data(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < data.size()) {
+        const ssize_t got = ::read(fd, data.data() + filled, data.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt; // an error, or the file shrank while it was read
+        filled += static_cast<std::size_t>(got);
+    }
     return data;
 }
 

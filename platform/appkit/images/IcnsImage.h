@@ -98,8 +98,12 @@ std::optional<ui::Bitmap> decodePNG(std::span<const uint8_t> bytes, int maxDimen
 /// false when the input ends early or a run would pass the end of `out`.
 bool unpackIcnsRunLength(std::span<const uint8_t> in, std::span<uint8_t> out);
 
-/// The bytes of the image file at `path`; nullopt when it is not a regular file, cannot be read
-/// or is larger than any real image (64 MiB).
+/// The longest image file read: far above any real icon or picture.
+inline constexpr std::uintmax_t maxImageFileLength = std::uintmax_t{64} << 20;
+
+/// The bytes of the image file at `path` (links followed); nullopt when it is not a regular
+/// file, cannot be read or is longer than `maxImageFileLength`. Never waits for a writer: a
+/// named pipe is refused once opened, before anything is read.
 std::optional<std::vector<uint8_t>> readImageFile(const std::filesystem::path& path);
 
 } // namespace appkit

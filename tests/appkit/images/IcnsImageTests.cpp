@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using appkit::IcnsImage;
@@ -446,5 +447,13 @@ TEST(IcnsImage, LoadsFromFile) {
     EXPECT_EQ(image->largestBitmap()->width, 128);
     EXPECT_FALSE(IcnsImage::fromFile(folder / "missing.icns"));
     EXPECT_FALSE(IcnsImage::fromFile(folder)); // a folder is not an icon
+    // Links are followed to a regular file only; a named pipe is refused without waiting for a
+    // writer, and a device is never read.
+    std::filesystem::create_symlink(path, folder / "Linked.icns");
+    EXPECT_TRUE(IcnsImage::fromFile(folder / "Linked.icns"));
+    ASSERT_EQ(::mkfifo((folder / "Pipe.icns").c_str(), 0600), 0);
+    EXPECT_FALSE(IcnsImage::fromFile(folder / "Pipe.icns"));
+    std::filesystem::create_symlink("/dev/zero", folder / "Zero.icns");
+    EXPECT_FALSE(IcnsImage::fromFile(folder / "Zero.icns"));
     std::filesystem::remove_all(folder);
 }
