@@ -83,8 +83,9 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
         cx.lazyState<ui::GeometryNamespace>("namespace", [] { return ui::GeometryNamespace(); }).get();
 
     const ui::AnyHashable selected = selection_.get();
-    // Only children whose identity is a value become segments; the divider rule looks at the last
-    // of those, so a trailing child that is no value leaves no divider after the last segment.
+    // Only children whose identity is a value become segments. A divider follows each segment
+    // whose value differs from the identity of the last child, whether or not that child is a
+    // value: after a trailing child that is none, the last segment has a divider too.
     std::vector<std::pair<VariadicViewChildren::Index, VariadicViewChildren::Element>> segments;
     VariadicViewChildren::Index offset = 0;
     for (const VariadicViewChildren::Element& child : children_) {
@@ -93,7 +94,9 @@ ui::View TrellisCompactPicker::SegmentedVariadic::body(ui::Context& cx) const {
             segments.emplace_back(offset, child);
         ++offset;
     }
-    const ui::AnyHashable lastId = segments.empty() ? ui::AnyHashable() : segments.back().second.id();
+    ui::AnyHashable lastId;
+    for (const VariadicViewChildren::Element& child : children_)
+        lastId = child.id();
     ui::ViewList items;
     for (const auto& [segmentPosition, child] : segments) {
         const ui::AnyHashable value = child.id();

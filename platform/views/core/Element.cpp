@@ -246,13 +246,18 @@ void Element::dropStaleMeasurements() {
     needsPlacement_ = true;
 }
 
-Size Element::sizeThatFits(ProposedSize proposal) {
+void Element::validateLayoutCaches() {
     dropStaleMeasurements();
-    if (!layoutValid_) {
-        sizeCacheCount_ = 0;
-        sizeCacheNext_ = 0;
-        layoutValid_ = true;
-    }
+    if (layoutValid_)
+        return;
+    sizeCacheCount_ = 0;
+    sizeCacheNext_ = 0;
+    guideCache_.clear();
+    layoutValid_ = true;
+}
+
+Size Element::sizeThatFits(ProposedSize proposal) {
+    validateLayoutCaches();
     for (std::size_t i = 0; i < sizeCacheCount_; ++i)
         if (sizeCache_[i].first == proposal) {
             lastAnswer_ = sizeCache_[i];
@@ -264,6 +269,27 @@ Size Element::sizeThatFits(ProposedSize proposal) {
     sizeCacheNext_ = (sizeCacheNext_ + 1) % sizeCache_.size();
     sizeCacheCount_ = std::min(sizeCacheCount_ + 1, sizeCache_.size());
     return size;
+}
+
+std::optional<CGFloat> Element::explicitAlignment(ProposedSize proposal, AlignmentGuide guide) {
+    validateLayoutCaches();
+    for (const GuideAnswer& answer : guideCache_)
+        if (answer.guide == guide && answer.proposal == proposal)
+            return answer.value;
+    const std::optional<CGFloat> value = node_->explicitAlignment(*this, proposal, guide);
+    // A container asks its children for the guide it aligns them by, at the few proposals it
+    // measures them with; a bounded cache keeps a long run of other proposals from growing it.
+    constexpr std::size_t guideCacheCapacity = 16;
+    if (guideCache_.size() == guideCacheCapacity)
+        guideCache_.erase(guideCache_.begin());
+    guideCache_.push_back({proposal, guide, value});
+    return value;
+}
+
+CGFloat Element::alignmentGuide(ProposedSize proposal, AlignmentGuide guide) {
+    if (const auto value = explicitAlignment(proposal, guide))
+        return *value;
+    return guide.defaultValue(sizeThatFits(proposal));
 }
 
 ProposedSize Element::placementProposal(Size size) const {

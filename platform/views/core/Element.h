@@ -104,6 +104,12 @@ class Element : public std::enable_shared_from_this<Element> {
 
     // ---- layout -------------------------------------------------------------------------------
     Size sizeThatFits(ProposedSize proposal);
+    /// Where `guide` lies in the element's own coordinates at the size it answers `proposal`
+    /// with: the value the view sets, else the guide's default for that size.
+    CGFloat alignmentGuide(ProposedSize proposal, AlignmentGuide guide);
+    /// The value of `guide` the view or its content sets (see `ViewNode::explicitAlignment`),
+    /// kept with the sizes until the layout changes.
+    std::optional<CGFloat> explicitAlignment(ProposedSize proposal, AlignmentGuide guide);
     /// Places the element (window coordinates); skipped when nothing changed.
     void place(Rect bounds);
     const Rect& frame() const { return frame_; }
@@ -165,6 +171,8 @@ class Element : public std::enable_shared_from_this<Element> {
     void noteFrameChange(const Rect& from, const Rect& to);
     /// Forgets sizes and placement made from text measurements that have since been corrected.
     void dropStaleMeasurements();
+    /// Empties the caches of sizes and guides when the layout changed since they were made.
+    void validateLayoutCaches();
     ElementRef takeMatching(std::vector<ElementRef>& old, std::size_t hint, const ChildKey& key);
 
     ViewHost* host_;
@@ -191,6 +199,13 @@ class Element : public std::enable_shared_from_this<Element> {
     std::array<std::pair<ProposedSize, Size>, 8> sizeCache_{};
     std::size_t sizeCacheCount_ = 0, sizeCacheNext_ = 0;
     std::pair<ProposedSize, Size> lastAnswer_{};
+    struct GuideAnswer {
+        ProposedSize proposal;
+        AlignmentGuide guide;
+        std::optional<CGFloat> value;
+    };
+    /// Guides asked since the layout last changed (most elements are never asked: empty).
+    std::vector<GuideAnswer> guideCache_;
     Rect frame_;
     Rect safeRect_{-1e9, -1e9, 2e9, 2e9};
     bool placed_ = false;

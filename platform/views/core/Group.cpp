@@ -8,7 +8,8 @@ namespace ui {
 
 namespace {
 const StackLayout& implicitStack() {
-    static const StackLayout layout(Axis::vertical, 0.5, std::nullopt);
+    static const StackLayout layout(Axis::vertical, AlignmentGuide::of(HorizontalAlignment::center),
+                                    std::nullopt);
     return layout;
 }
 } // namespace
@@ -32,6 +33,14 @@ void ListNode::place(Element& element, Rect bounds) const {
         return subviews[0].place(bounds);
     implicitStack().placeSubviews(bounds, element.placementProposal(bounds.size), subviews);
     adoptSplicedFrames(element);
+}
+
+std::optional<CGFloat> ListNode::explicitAlignment(Element& element, ProposedSize proposal,
+                                                   AlignmentGuide guide) const {
+    auto subviews = subviewsOf(element);
+    if (subviews.size() == 1)
+        return subviews[0].explicitAlignment(proposal, guide);
+    return implicitStack().explicitAlignment(guide, element.sizeThatFits(proposal), proposal, subviews);
 }
 
 void GroupNode::flatten(const ViewNodeRef&, ChildListBuilder& out) const {

@@ -25,6 +25,8 @@ class ListNode : public ViewNode {
     void build(Element& element) const override;
     Size sizeThatFits(Element& element, ProposedSize proposal) const override;
     void place(Element& element, Rect bounds) const override;
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override;
 };
 
 class EmptyViewNode final : public ListNode {
@@ -178,7 +180,8 @@ template <class Data, class IdFn, class Content> class ForEachNode final : publi
     Content content_;
 };
 
-template <class T> concept ForEachData = std::ranges::random_access_range<const T>;
+template <class T>
+concept ForEachData = std::ranges::random_access_range<const T>;
 
 /// One view per element of shared data, identified by `id(element)`. The data is not copied:
 /// a rebuild that hands over the same data keeps every identity without asking for the ids.
@@ -197,7 +200,8 @@ requires ForEachData<std::remove_cvref_t<Range>> &&
     std::invocable<Content, std::ranges::range_reference_t<const std::remove_cvref_t<Range>>>
         View ForEach(Range&& data, IdFn id, Content content) {
     using Data = std::remove_cvref_t<Range>;
-    return ForEach(std::make_shared<const Data>(std::forward<Range>(data)), std::move(id), std::move(content));
+    return ForEach(std::make_shared<const Data>(std::forward<Range>(data)), std::move(id),
+                   std::move(content));
 }
 
 namespace detail {
@@ -213,7 +217,7 @@ template <class Data> auto identityFunction() {
 /// One view per element of identifiable data (its `id`), or of hashable values (themselves).
 template <class Data, class Content>
 requires ForEachData<Data> && std::invocable<Content, std::ranges::range_reference_t<const Data>>
-View ForEach(std::shared_ptr<const Data> data, Content content) {
+    View ForEach(std::shared_ptr<const Data> data, Content content) {
     return ForEach(std::move(data), detail::identityFunction<Data>(), std::move(content));
 }
 template <class Range, class Content>

@@ -38,6 +38,14 @@ CGFloat ViewNode::layoutPriority(const Element& element) const {
     return child && element.children().size() == 1 ? child->layoutPriority() : 0;
 }
 
+std::optional<CGFloat> ViewNode::explicitAlignment(Element& element, ProposedSize proposal,
+                                                   AlignmentGuide guide) const {
+    Element* child = element.child();
+    if (!child || element.children().size() != 1)
+        return std::nullopt;
+    return child->explicitAlignment(proposal, guide);
+}
+
 void ViewNode::draw(const Element& element, DrawContext& dc) const {
     element.drawChildren(dc);
 }

@@ -198,6 +198,12 @@ class ViewNode {
     /// `bounds` is in window coordinates.
     virtual void place(Element& element, Rect bounds) const;
     virtual CGFloat layoutPriority(const Element& element) const;
+    /// Where `guide` lies, in the view's own coordinates at the size it answers `proposal` with,
+    /// when the view or its content sets it (a text's baselines, an `alignmentGuide`); none
+    /// leaves the guide's default. A node with one child, laid out in the same box, passes the
+    /// child's on; nodes that move or re-propose their content say where it ends up.
+    virtual std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                                     AlignmentGuide guide) const;
     /// Whether a container may look through this node to the views it wraps: a modifier that
     /// only sets the environment, handles input or marks the view, around a list of several
     /// views (a Group, a composite whose body is a list), lets each of them be a child of the
@@ -300,6 +306,12 @@ class ViewModifiers {
     View fixedSize(bool horizontal, bool vertical) const;
     View aspectRatio(std::optional<CGFloat> ratio = std::nullopt, ContentMode mode = ContentMode::fit) const;
     View aspectRatio(Size ratio, ContentMode mode = ContentMode::fit) const;
+    /// Sets where the view's `guide` lies, computed from its size and its other guides; the
+    /// containers that align by the guide line it up with their other children's.
+    View alignmentGuide(HorizontalAlignment guide,
+                        std::function<CGFloat(const ViewDimensions&)> computeValue) const;
+    View alignmentGuide(VerticalAlignment guide,
+                        std::function<CGFloat(const ViewDimensions&)> computeValue) const;
     View offset(CGFloat x, CGFloat y) const;
     View offset(Size size) const;
     View layoutPriority(CGFloat priority) const;

@@ -135,6 +135,11 @@ class MaskNode final : public ModifierNode {
         Element* c = element.child(0);
         return c ? c->sizeThatFits(p) : Size{0, 0};
     }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* c = element.child(0);
+        return c ? c->explicitAlignment(proposal, guide) : std::nullopt;
+    }
     void place(Element& element, Rect bounds) const override {
         if (Element* c = element.child(0))
             c->place(bounds);

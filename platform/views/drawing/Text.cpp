@@ -128,6 +128,19 @@ Size TextNode::sizeThatFits(ProposedSize proposal, const LeafContext& context) c
     return layout ? layout->size : Size{};
 }
 
+std::optional<CGFloat> TextNode::explicitAlignment(Element& element, ProposedSize proposal,
+                                                   AlignmentGuide guide) const {
+    if (guide.axis != Axis::vertical || (guide.vertical != VerticalAlignment::firstTextBaseline &&
+                                         guide.vertical != VerticalAlignment::lastTextBaseline))
+        return std::nullopt;
+    // The engine keeps the layout it measured the size from; asking again finds it.
+    const TextLayoutRef layout = layoutFor(proposal, element.environment());
+    if (!layout)
+        return std::nullopt;
+    return guide.vertical == VerticalAlignment::firstTextBaseline ? layout->firstBaseline
+                                                                  : layout->lastBaseline;
+}
+
 void TextNode::draw(DrawContext& dc, Rect frame) const {
     const EnvironmentValues& environment = dc.environment();
     const TextLayoutRef layout =

@@ -86,6 +86,9 @@ class TextNode final : public Primitive {
     Size sizeThatFits(ProposedSize proposal, const LeafContext& context) const override;
     void draw(DrawContext& dc, Rect frame) const override;
     bool isEquivalent(const ViewNode& previous) const override;
+    /// The first and last baselines of the lines laid out for the proposal.
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override;
     /// Rolls the characters that changed under a numeric content transition.
     bool drawChange(DrawContext& dc, Rect frame, const Primitive& from, double progress,
                     bool countsDown) const override;

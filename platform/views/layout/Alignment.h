@@ -6,6 +6,8 @@
 
 namespace ui {
 
+class Element;
+
 enum class HorizontalAlignment { leading, center, trailing };
 enum class VerticalAlignment { top, center, bottom, firstTextBaseline, lastTextBaseline };
 
@@ -32,13 +34,50 @@ struct Alignment {
     friend constexpr bool operator==(Alignment, Alignment) = default;
 };
 
-/// The fraction of a length where an alignment guide sits (baselines fall back to the bottom).
+/// The fraction of a length where an alignment guide sits when the view sets no value of its
+/// own; a view without text has its bottom as both baselines.
 constexpr CGFloat alignmentFraction(HorizontalAlignment a) {
     return a == HorizontalAlignment::leading ? 0 : a == HorizontalAlignment::center ? 0.5 : 1;
 }
 constexpr CGFloat alignmentFraction(VerticalAlignment a) {
     return a == VerticalAlignment::top ? 0 : a == VerticalAlignment::center ? 0.5 : 1;
 }
+
+/// One alignment guide of a view: a horizontal alignment (a position along x) or a vertical one
+/// (a position along y).
+struct AlignmentGuide {
+    Axis axis = Axis::vertical;
+    HorizontalAlignment horizontal = HorizontalAlignment::center;
+    VerticalAlignment vertical = VerticalAlignment::center;
+
+    static constexpr AlignmentGuide of(HorizontalAlignment a) { return {Axis::horizontal, a, {}}; }
+    static constexpr AlignmentGuide of(VerticalAlignment a) { return {Axis::vertical, {}, a}; }
+    constexpr CGFloat fraction() const {
+        return axis == Axis::horizontal ? alignmentFraction(horizontal) : alignmentFraction(vertical);
+    }
+    /// Where the guide lies in a box of `size` that sets no value of its own.
+    constexpr CGFloat defaultValue(Size size) const {
+        return fraction() * (axis == Axis::horizontal ? size.width : size.height);
+    }
+    friend constexpr bool operator==(AlignmentGuide, AlignmentGuide) = default;
+};
+
+/// A view's size and guides, as an `alignmentGuide` computation sees them: `d[guide]` is where
+/// the view puts `guide` (a value it sets itself, else the guide's default).
+class ViewDimensions {
+  public:
+    ViewDimensions(Element& element, std::optional<CGFloat> proposedWidth,
+                   std::optional<CGFloat> proposedHeight, Size size)
+        : width(size.width), height(size.height), element_(&element), proposedWidth_(proposedWidth),
+          proposedHeight_(proposedHeight) {}
+    CGFloat width, height;
+    CGFloat operator[](HorizontalAlignment guide) const;
+    CGFloat operator[](VerticalAlignment guide) const;
+
+  private:
+    Element* element_;
+    std::optional<CGFloat> proposedWidth_, proposedHeight_;
+};
 
 /// A parent's offer to a child: per axis a length (zero and infinity included) or unspecified,
 /// which asks for the child's ideal length.

@@ -6,9 +6,33 @@ namespace ui {
 
 namespace {
 
-Point alignedOrigin(Rect bounds, Size size, Alignment alignment) {
-    return {bounds.minX() + (bounds.width() - size.width) * alignmentFraction(alignment.horizontal),
-            bounds.minY() + (bounds.height() - size.height) * alignmentFraction(alignment.vertical)};
+/// Where the child's top leading corner goes in a frame of `size`: the child's `alignment`
+/// guides (its text baselines, say) on the frame's own.
+Point alignedOrigin(Element& child, ProposedSize proposal, Size size, Alignment alignment) {
+    const Size childSize = child.sizeThatFits(proposal);
+    const auto offset = [&](AlignmentGuide guide, CGFloat length, CGFloat childLength) {
+        if (const auto value = child.explicitAlignment(proposal, guide))
+            return length * guide.fraction() - *value;
+        return (length - childLength) * guide.fraction();
+    };
+    return {offset(AlignmentGuide::of(alignment.horizontal), size.width, childSize.width),
+            offset(AlignmentGuide::of(alignment.vertical), size.height, childSize.height)};
+}
+
+void placeAligned(Element& child, ProposedSize proposal, Rect bounds, Alignment alignment) {
+    const Point origin = alignedOrigin(child, proposal, bounds.size, alignment);
+    child.place(
+        Rect{Point{bounds.minX() + origin.x, bounds.minY() + origin.y}, child.sizeThatFits(proposal)});
+}
+
+/// The child's value of `guide`, moved to where the frame puts the child.
+std::optional<CGFloat> alignedExplicitAlignment(Element& child, ProposedSize proposal, Size size,
+                                                Alignment alignment, AlignmentGuide guide) {
+    const auto value = child.explicitAlignment(proposal, guide);
+    if (!value)
+        return std::nullopt;
+    const Point origin = alignedOrigin(child, proposal, size, alignment);
+    return *value + (guide.axis == Axis::horizontal ? origin.x : origin.y);
 }
 
 class FixedFrameNode final : public ModifierNode {
@@ -28,8 +52,15 @@ class FixedFrameNode final : public ModifierNode {
         Element* child = element.child();
         if (!child)
             return;
-        const Size size = childSize(element, element.placementProposal(bounds.size));
-        child->place(Rect{alignedOrigin(bounds, size, alignment_), size});
+        placeAligned(*child, childProposal(element.placementProposal(bounds.size)), bounds, alignment_);
+    }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        if (!child)
+            return std::nullopt;
+        return alignedExplicitAlignment(*child, childProposal(proposal), element.sizeThatFits(proposal),
+                                        alignment_, guide);
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FixedFrameNode*>(&previous);
@@ -38,11 +69,12 @@ class FixedFrameNode final : public ModifierNode {
     std::string debugName() const override { return "frame"; }
 
   private:
+    ProposedSize childProposal(ProposedSize proposal) const {
+        return {width_ ? width_ : proposal.width, height_ ? height_ : proposal.height};
+    }
     Size childSize(Element& element, ProposedSize proposal) const {
         Element* child = element.child();
-        if (!child)
-            return {0, 0};
-        return child->sizeThatFits({width_ ? width_ : proposal.width, height_ ? height_ : proposal.height});
+        return child ? child->sizeThatFits(childProposal(proposal)) : Size{0, 0};
     }
     std::optional<CGFloat> width_, height_;
     Alignment alignment_;
@@ -97,8 +129,15 @@ class FlexibleFrameNode final : public ModifierNode {
         Element* child = element.child();
         if (!child)
             return;
-        const Size size = childSize(element, element.placementProposal(bounds.size));
-        child->place(Rect{alignedOrigin(bounds, size, alignment_), size});
+        placeAligned(*child, childProposal(element.placementProposal(bounds.size)), bounds, alignment_);
+    }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        if (!child)
+            return std::nullopt;
+        return alignedExplicitAlignment(*child, childProposal(proposal), element.sizeThatFits(proposal),
+                                        alignment_, guide);
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FlexibleFrameNode*>(&previous);
@@ -107,12 +146,12 @@ class FlexibleFrameNode final : public ModifierNode {
     std::string debugName() const override { return "frame(flexible)"; }
 
   private:
+    ProposedSize childProposal(ProposedSize proposal) const {
+        return {horizontal_.childProposal(proposal.width), vertical_.childProposal(proposal.height)};
+    }
     Size childSize(Element& element, ProposedSize proposal) const {
         Element* child = element.child();
-        if (!child)
-            return {0, 0};
-        return child->sizeThatFits(
-            {horizontal_.childProposal(proposal.width), vertical_.childProposal(proposal.height)});
+        return child ? child->sizeThatFits(childProposal(proposal)) : Size{0, 0};
     }
     FlexibleAxis horizontal_, vertical_;
     Alignment alignment_;

@@ -30,6 +30,10 @@ class GeometryReaderNode final : public ViewNode {
         element.invalidateLayout();
     }
     Size sizeThatFits(Element&, ProposedSize p) const override { return p.replacingUnspecified(); }
+    // The content is placed by the reader's own rule; it passes no guide on.
+    std::optional<CGFloat> explicitAlignment(Element&, ProposedSize, AlignmentGuide) const override {
+        return std::nullopt;
+    }
     void place(Element& element, Rect bounds) const override {
         auto& state = element.data<GeometryReaderState>();
         const Rect safe = element.safeRect();

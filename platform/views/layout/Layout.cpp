@@ -2,6 +2,8 @@
 
 #include "platform/views/core/ViewHost.h"
 
+#include <algorithm>
+
 namespace ui {
 
 void LayoutSubview::place(Point position, UnitPoint anchor, ProposedSize proposal) const {
@@ -116,6 +118,64 @@ void LayoutNode::place(Element& element, Rect bounds) const {
     auto subviews = subviewsOf(element);
     layout_->placeSubviews(bounds, proposalForPlacement(element, bounds.size), subviews);
     adoptSplicedFrames(element);
+}
+
+std::optional<CGFloat> LayoutNode::explicitAlignment(Element& element, ProposedSize proposal,
+                                                     AlignmentGuide guide) const {
+    auto subviews = subviewsOf(element);
+    return layout_->explicitAlignment(guide, element.sizeThatFits(proposal), proposal, subviews);
+}
+
+std::optional<CGFloat> combineExplicitAlignments(AlignmentGuide guide,
+                                                 const std::vector<std::optional<CGFloat>>& values) {
+    std::optional<CGFloat> first, last;
+    for (const auto& v : values) {
+        if (!v)
+            continue;
+        first = first ? std::min(*first, *v) : *v;
+        last = last ? std::max(*last, *v) : *v;
+    }
+    if (!first)
+        return std::nullopt;
+    const CGFloat fraction = guide.fraction();
+    const bool atStart = guide.axis == Axis::vertical
+                             ? guide.vertical == VerticalAlignment::firstTextBaseline ||
+                                   guide.vertical == VerticalAlignment::top
+                             : guide.horizontal == HorizontalAlignment::leading;
+    if (atStart)
+        return first;
+    if (fraction == 0.5)
+        return (*first + *last) / 2;
+    return last;
+}
+
+AlignedRun alignGuides(const std::vector<std::optional<CGFloat>>& explicitGuides,
+                       const std::vector<CGFloat>& lengths, CGFloat fraction) {
+    AlignedRun run;
+    if (lengths.empty())
+        return run;
+    run.positions.reserve(lengths.size());
+    const bool anyExplicit = std::any_of(explicitGuides.begin(), explicitGuides.end(),
+                                         [](const auto& g) { return g.has_value(); });
+    if (!anyExplicit) {
+        // Every guide at the same fraction: the children line up in a box as long as the longest.
+        run.length = *std::max_element(lengths.begin(), lengths.end());
+        for (const CGFloat length : lengths)
+            run.positions.push_back((run.length - length) * fraction);
+        return run;
+    }
+    std::vector<CGFloat> guides;
+    guides.reserve(lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        guides.push_back(explicitGuides[i].value_or(lengths[i] * fraction));
+    const CGFloat line = *std::max_element(guides.begin(), guides.end());
+    CGFloat below = -infinity;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        run.positions.push_back(line - guides[i]);
+        below = std::max(below, lengths[i] - guides[i]);
+    }
+    run.length = std::max<CGFloat>(0, line + below);
+    return run;
 }
 
 ProposedSize proposalForPlacement(const Element& element, Size size) {

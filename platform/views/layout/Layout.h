@@ -26,6 +26,13 @@ class LayoutSubview {
     /// Places the child with the size it answers for `proposal`, its `anchor` at `position`.
     void place(Point position, UnitPoint anchor, ProposedSize proposal) const;
     void place(Rect frame) const { element_->place(frame); }
+    /// Where `guide` lies in the child at the size it answers `proposal` with.
+    CGFloat alignmentGuide(ProposedSize proposal, AlignmentGuide guide) const {
+        return element_->alignmentGuide(proposal, guide);
+    }
+    std::optional<CGFloat> explicitAlignment(ProposedSize proposal, AlignmentGuide guide) const {
+        return element_->explicitAlignment(proposal, guide);
+    }
     CGFloat priority() const { return element_->layoutPriority(); }
     bool isSpacer() const { return element_->isSpacer(); }
     Element& element() const { return *element_; }
@@ -41,6 +48,13 @@ class Layout {
     virtual Size sizeThatFits(ProposedSize proposal, LayoutSubviews& children) const = 0;
     /// `bounds` in window coordinates; `proposal` is the one the container answered with that size.
     virtual void placeSubviews(Rect bounds, ProposedSize proposal, LayoutSubviews& children) const = 0;
+    /// The container's own value of `guide` for `size` (the one it answered `proposal` with),
+    /// from the values its children set; none leaves the guide's default.
+    virtual std::optional<CGFloat> explicitAlignment(AlignmentGuide guide, Size size, ProposedSize proposal,
+                                                     LayoutSubviews& children) const {
+        (void)guide, (void)size, (void)proposal, (void)children;
+        return std::nullopt;
+    }
     /// The stack axis the children see (spacers grow along it); none for other layouts.
     virtual std::optional<Axis> stackAxis() const { return std::nullopt; }
     /// Same parameters: lets an unchanged container keep its cached layout.
@@ -65,12 +79,31 @@ class LayoutNode : public ViewNode {
     bool isEquivalent(const ViewNode& previous) const override;
     Size sizeThatFits(Element& element, ProposedSize proposal) const override;
     void place(Element& element, Rect bounds) const override;
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override;
     const Layout& layout() const { return *layout_; }
 
   private:
     std::shared_ptr<const Layout> layout_;
     ViewList children_;
 };
+
+/// A container's value of `guide` from the values its children set, each already in the
+/// container's coordinates: the guides at the start (top, leading, first baseline) take the
+/// first of them, those at the end (bottom, trailing, last baseline) the last, the centres the
+/// middle of the two. None when no child sets one.
+std::optional<CGFloat> combineExplicitAlignments(AlignmentGuide guide,
+                                                 const std::vector<std::optional<CGFloat>>& values);
+
+/// The positions along one axis that line up the children's guides, with the length of their
+/// union: child i is `lengths[i]` long, sets the guide at `explicitGuides[i]` or else has it at
+/// `fraction` of its length. The child whose guide lies furthest in sits at zero.
+struct AlignedRun {
+    std::vector<CGFloat> positions;
+    CGFloat length = 0;
+};
+AlignedRun alignGuides(const std::vector<std::optional<CGFloat>>& explicitGuides,
+                       const std::vector<CGFloat>& lengths, CGFloat fraction);
 
 View makeLayoutView(std::shared_ptr<const Layout> layout, ViewList children);
 

@@ -30,6 +30,11 @@ class FixedSizeNode final : public ModifierNode {
         child->place(
             centered(bounds, child->sizeThatFits(childProposal(element.placementProposal(bounds.size)))));
     }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        return child ? child->explicitAlignment(childProposal(proposal), guide) : std::nullopt;
+    }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FixedSizeNode*>(&previous);
         return o && o->horizontal_ == horizontal_ && o->vertical_ == vertical_;
@@ -58,6 +63,11 @@ class AspectRatioNode final : public ModifierNode {
             return;
         child->place(centered(
             bounds, child->sizeThatFits(childProposal(*child, element.placementProposal(bounds.size)))));
+    }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        return child ? child->explicitAlignment(childProposal(*child, proposal), guide) : std::nullopt;
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const AspectRatioNode*>(&previous);
@@ -123,6 +133,30 @@ class LayoutPriorityNode final : public ModifierNode {
     CGFloat priority_;
 };
 
+/// Sets one guide of its content; the others pass through.
+class AlignmentGuideNode final : public ModifierNode {
+  public:
+    bool isLayoutTransparent() const override { return false; }
+    AlignmentGuideNode(View content, AlignmentGuide guide,
+                       std::function<CGFloat(const ViewDimensions&)> compute)
+        : ModifierNode(std::move(content)), guide_(guide), compute_(std::move(compute)) {}
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        if (!child)
+            return std::nullopt;
+        if (!(guide == guide_))
+            return child->explicitAlignment(proposal, guide);
+        return compute_(
+            ViewDimensions(*child, proposal.width, proposal.height, child->sizeThatFits(proposal)));
+    }
+    std::string debugName() const override { return "alignmentGuide"; }
+
+  private:
+    AlignmentGuide guide_;
+    std::function<CGFloat(const ViewDimensions&)> compute_;
+};
+
 /// Extends the view into the safe area on the given edges when it reaches the safe edge.
 class IgnoresSafeAreaNode final : public ModifierNode {
   public:
@@ -186,6 +220,14 @@ class SafeAreaPaddingNode final : public ModifierNode {
             element.setSafeRect(inner);
         const Size size = child->sizeThatFits(ProposedSize(inner.size));
         child->place(Rect{inner.origin, size});
+    }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        const auto value = child ? child->explicitAlignment(inset(proposal), guide) : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        return *value + (guide.axis == Axis::horizontal ? insets_.leading : insets_.top);
     }
     std::string debugName() const override { return "safeAreaPadding"; }
 
@@ -255,6 +297,10 @@ class SafeAreaInsetNode final : public ModifierNode {
         const Size mainSize = main->sizeThatFits(ProposedSize(mainFrame.size));
         main->place(Rect{mainFrame.origin, mainSize});
     }
+    // The content is laid out again in what the inset leaves; it passes no guide on.
+    std::optional<CGFloat> explicitAlignment(Element&, ProposedSize, AlignmentGuide) const override {
+        return std::nullopt;
+    }
     std::string debugName() const override { return "safeAreaInset"; }
 
   private:
@@ -278,6 +324,22 @@ View ViewModifiers::aspectRatio(Size ratio, ContentMode mode) const {
     return aspectRatio(ratio.height > 0 ? std::optional<CGFloat>(ratio.width / ratio.height) : std::nullopt,
                        mode);
 }
+CGFloat ViewDimensions::operator[](HorizontalAlignment guide) const {
+    return element_->alignmentGuide({proposedWidth_, proposedHeight_}, AlignmentGuide::of(guide));
+}
+CGFloat ViewDimensions::operator[](VerticalAlignment guide) const {
+    return element_->alignmentGuide({proposedWidth_, proposedHeight_}, AlignmentGuide::of(guide));
+}
+
+View ViewModifiers::alignmentGuide(HorizontalAlignment guide,
+                                   std::function<CGFloat(const ViewDimensions&)> computeValue) const {
+    return View::make<AlignmentGuideNode>(asView(), AlignmentGuide::of(guide), std::move(computeValue));
+}
+View ViewModifiers::alignmentGuide(VerticalAlignment guide,
+                                   std::function<CGFloat(const ViewDimensions&)> computeValue) const {
+    return View::make<AlignmentGuideNode>(asView(), AlignmentGuide::of(guide), std::move(computeValue));
+}
+
 View ViewModifiers::offset(CGFloat x, CGFloat y) const {
     return View::make<OffsetNode>(asView(), Size{x, y});
 }

@@ -160,6 +160,10 @@ class LazyNode : public ViewNode {
         return {extentOf(columns), totalHeight(state, rows)};
     }
 
+    // Rows are built as they show; their guides are not looked for.
+    std::optional<CGFloat> explicitAlignment(Element&, ProposedSize, AlignmentGuide) const override {
+        return std::nullopt;
+    }
     void place(Element& element, Rect bounds) const override {
         auto& state = element.data<LazyState>();
         // The columns of the proposal that gave these bounds, not columns recomputed for the
@@ -268,7 +272,8 @@ class LazyNode : public ViewNode {
         for (const auto& [index, built] : state.built)
             if (wasShowing.contains(built.element.get()))
                 showing.emplace_back(index, built.element);
-        std::sort(showing.begin(), showing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(showing.begin(), showing.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         state.showing.clear();
         std::vector<ElementRef> children;
         for (auto& [index, child] : showing) {
@@ -310,7 +315,8 @@ class LazyNode : public ViewNode {
     void update(Element& element, LazyState& state, std::size_t index, LazyState::Built& built) const {
         if (built.generation == state.generation)
             return;
-        ElementRef updated = element.makeOrUpdateChild(built.element, state.items.child(index), state.childEnvironment);
+        ElementRef updated =
+            element.makeOrUpdateChild(built.element, state.items.child(index), state.childEnvironment);
         if (updated != built.element)
             std::replace(state.all.begin(), state.all.end(), built.element, updated);
         built = {updated, state.generation};
@@ -350,7 +356,8 @@ class LazyNode : public ViewNode {
             update(element, state, index, it->second);
             return it->second.element.get();
         }
-        ElementRef created = element.makeOrUpdateChild(nullptr, state.items.child(index), state.childEnvironment);
+        ElementRef created =
+            element.makeOrUpdateChild(nullptr, state.items.child(index), state.childEnvironment);
         state.built[index] = {created, state.generation};
         state.all.push_back(created);
         return created.get();

@@ -38,15 +38,33 @@ class DecorationNode final : public ModifierNode {
         return c ? c->sizeThatFits(proposal) : Size{0, 0};
     }
     void place(Element& element, Rect bounds) const override {
-        if (Element* c = content(element))
+        Element* c = content(element);
+        if (c)
             c->place(bounds);
-        if (Element* d = decoration(element)) {
-            const Size size = d->sizeThatFits(ProposedSize(bounds.size));
-            d->place(
-                Rect{bounds.minX() + (bounds.width() - size.width) * alignmentFraction(alignment_.horizontal),
-                     bounds.minY() + (bounds.height() - size.height) * alignmentFraction(alignment_.vertical),
-                     size.width, size.height});
-        }
+        Element* d = decoration(element);
+        if (!d)
+            return;
+        // The decoration's guides go on the content's (a text's baseline, say).
+        const ProposedSize proposal(bounds.size);
+        const ProposedSize contentProposal = element.placementProposal(bounds.size);
+        const Size size = d->sizeThatFits(proposal);
+        const auto offset = [&](AlignmentGuide guide, CGFloat length, CGFloat decorationLength) {
+            const auto contentValue = c ? c->explicitAlignment(contentProposal, guide) : std::nullopt;
+            const auto decorationValue = d->explicitAlignment(proposal, guide);
+            if (!contentValue && !decorationValue)
+                return (length - decorationLength) * guide.fraction();
+            return contentValue.value_or(length * guide.fraction()) -
+                   decorationValue.value_or(decorationLength * guide.fraction());
+        };
+        d->place(Rect{
+            bounds.minX() + offset(AlignmentGuide::of(alignment_.horizontal), bounds.width(), size.width),
+            bounds.minY() + offset(AlignmentGuide::of(alignment_.vertical), bounds.height(), size.height),
+            size.width, size.height});
+    }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* c = content(element);
+        return c ? c->explicitAlignment(proposal, guide) : std::nullopt;
     }
     CGFloat layoutPriority(const Element& element) const override {
         Element* c = content(element);

@@ -25,6 +25,14 @@ class PaddingNode final : public ModifierNode {
         child->place(
             Rect{bounds.minX() + insets_.leading, bounds.minY() + insets_.top, size.width, size.height});
     }
+    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
+                                             AlignmentGuide guide) const override {
+        Element* child = element.child();
+        const auto value = child ? child->explicitAlignment(inset(proposal), guide) : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        return *value + (guide.axis == Axis::horizontal ? insets_.leading : insets_.top);
+    }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const PaddingNode*>(&previous);
         return o && o->insets_ == insets_;

@@ -62,6 +62,10 @@ class ScrollNode final : public ModifierNode {
         const Size content = child ? child->sizeThatFits(contentProposal(p)) : Size{0, 0};
         return {p.width.value_or(content.width), p.height.value_or(content.height)};
     }
+    // The content moves under the scroll view; none of its guides are the scroll view's.
+    std::optional<CGFloat> explicitAlignment(Element&, ProposedSize, AlignmentGuide) const override {
+        return std::nullopt;
+    }
     void place(Element& element, Rect bounds) const override {
         auto& state = element.data<ScrollState>();
         Element* child = element.child();

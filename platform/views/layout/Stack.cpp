@@ -16,14 +16,16 @@ std::vector<CGFloat> StackLayout::spacings(LayoutSubviews& children) const {
     return result;
 }
 
-std::vector<Size> StackLayout::childSizes(ProposedSize proposal, LayoutSubviews& children) const {
+std::vector<std::pair<ProposedSize, Size>> StackLayout::childSizes(ProposedSize proposal,
+                                                                   LayoutSubviews& children) const {
     const std::size_t n = children.size();
-    std::vector<Size> sizes(n);
+    std::vector<std::pair<ProposedSize, Size>> sizes(n);
     const auto across = proposal.across(axis_);
     const auto alongProposal = proposal.along(axis_);
     if (!alongProposal) {
+        const ProposedSize offer = ProposedSize::make(axis_, std::nullopt, across);
         for (std::size_t i = 0; i < n; ++i)
-            sizes[i] = children[i].sizeThatFits(ProposedSize::make(axis_, std::nullopt, across));
+            sizes[i] = {offer, children[i].sizeThatFits(offer)};
         return sizes;
     }
     const auto gaps = spacings(children);
@@ -72,9 +74,9 @@ std::vector<Size> StackLayout::childSizes(ProposedSize proposal, LayoutSubviews&
         CGFloat rankRemaining = remaining - reserved;
         for (std::size_t k = start; k < end; ++k) {
             const CGFloat offer = std::max<CGFloat>(0, rankRemaining / static_cast<CGFloat>(end - k));
-            const Size size =
-                children[entries[k].index].sizeThatFits(ProposedSize::make(axis_, offer, across));
-            sizes[entries[k].index] = size;
+            const ProposedSize childProposal = ProposedSize::make(axis_, offer, across);
+            const Size size = children[entries[k].index].sizeThatFits(childProposal);
+            sizes[entries[k].index] = {childProposal, size};
             rankRemaining -= along(axis_, size);
             remaining -= along(axis_, size);
         }
@@ -83,36 +85,49 @@ std::vector<Size> StackLayout::childSizes(ProposedSize proposal, LayoutSubviews&
     return sizes;
 }
 
-Size StackLayout::sizeThatFits(ProposedSize proposal, LayoutSubviews& children) const {
+Arrangement StackLayout::arrange(ProposedSize proposal, LayoutSubviews& children, Point start) const {
+    Arrangement result;
     if (children.empty())
-        return Size{0, 0};
+        return result;
     const auto sizes = childSizes(proposal, children);
     const auto gaps = spacings(children);
-    CGFloat length = std::accumulate(gaps.begin(), gaps.end(), CGFloat(0));
-    CGFloat thickness = 0;
-    for (const Size& s : sizes) {
-        length += along(axis_, s);
-        thickness = std::max(thickness, across(axis_, s));
+    std::vector<std::optional<CGFloat>> guides;
+    std::vector<CGFloat> thicknesses;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        guides.push_back(children[i].explicitAlignment(sizes[i].first, alignment_));
+        thicknesses.push_back(across(axis_, sizes[i].second));
     }
-    return makeSize(axis_, length, thickness);
+    const AlignedRun run = alignGuides(guides, thicknesses, alignment_.fraction());
+    CGFloat length = std::accumulate(gaps.begin(), gaps.end(), CGFloat(0));
+    CGFloat position = axis_ == Axis::horizontal ? start.x : start.y;
+    const CGFloat acrossStart = axis_ == Axis::horizontal ? start.y : start.x;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        position += gaps[i];
+        const Size size = sizes[i].second;
+        const CGFloat offset = acrossStart + run.positions[i];
+        result.proposals.push_back(sizes[i].first);
+        result.frames.push_back(axis_ == Axis::horizontal ? Rect{position, offset, size.width, size.height}
+                                                          : Rect{offset, position, size.width, size.height});
+        position += along(axis_, size);
+        length += along(axis_, size);
+    }
+    result.size = makeSize(axis_, length, run.length);
+    return result;
+}
+
+Size StackLayout::sizeThatFits(ProposedSize proposal, LayoutSubviews& children) const {
+    return arrange(proposal, children).size;
 }
 
 void StackLayout::placeSubviews(Rect bounds, ProposedSize proposal, LayoutSubviews& children) const {
-    if (children.empty())
-        return;
-    const auto sizes = childSizes(proposal, children);
-    const auto gaps = spacings(children);
-    const CGFloat thickness = across(axis_, bounds.size);
-    CGFloat position = axis_ == Axis::horizontal ? bounds.minX() : bounds.minY();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        position += gaps[i];
-        const CGFloat offset = (thickness - across(axis_, sizes[i])) * alignment_;
-        const Rect frame = axis_ == Axis::horizontal
-                               ? Rect{position, bounds.minY() + offset, sizes[i].width, sizes[i].height}
-                               : Rect{bounds.minX() + offset, position, sizes[i].width, sizes[i].height};
-        children[i].place(frame);
-        position += along(axis_, sizes[i]);
-    }
+    const CGFloat fraction = alignment_.fraction();
+    placeArranged(arrange(proposal, children, bounds.origin), bounds,
+                  axis_ == Axis::horizontal ? UnitPoint{0, fraction} : UnitPoint{fraction, 0}, children);
+}
+
+std::optional<CGFloat> StackLayout::explicitAlignment(AlignmentGuide guide, Size, ProposedSize proposal,
+                                                      LayoutSubviews& children) const {
+    return explicitAlignmentOf(arrange(proposal, children), guide, children);
 }
 
 bool StackLayout::isEqual(const Layout& other) const {
@@ -120,22 +135,43 @@ bool StackLayout::isEqual(const Layout& other) const {
     return o && o->axis_ == axis_ && o->alignment_ == alignment_ && o->spacing_ == spacing_;
 }
 
-Size ZStackLayout::sizeThatFits(ProposedSize proposal, LayoutSubviews& children) const {
-    Size result{0, 0};
+Arrangement ZStackLayout::arrange(ProposedSize proposal, LayoutSubviews& children, Point start) const {
+    Arrangement result;
+    const AlignmentGuide horizontal = AlignmentGuide::of(alignment_.horizontal);
+    const AlignmentGuide vertical = AlignmentGuide::of(alignment_.vertical);
+    std::vector<std::optional<CGFloat>> xGuides, yGuides;
+    std::vector<CGFloat> widths, heights;
     for (auto& c : children) {
-        const Size s = c.sizeThatFits(proposal);
-        result.width = std::max(result.width, s.width);
-        result.height = std::max(result.height, s.height);
+        const Size size = c.sizeThatFits(proposal);
+        xGuides.push_back(c.explicitAlignment(proposal, horizontal));
+        yGuides.push_back(c.explicitAlignment(proposal, vertical));
+        widths.push_back(size.width);
+        heights.push_back(size.height);
     }
+    const AlignedRun columns = alignGuides(xGuides, widths, horizontal.fraction());
+    const AlignedRun rows = alignGuides(yGuides, heights, vertical.fraction());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        result.proposals.push_back(proposal);
+        result.frames.push_back(
+            Rect{start.x + columns.positions[i], start.y + rows.positions[i], widths[i], heights[i]});
+    }
+    result.size = {columns.length, rows.length};
     return result;
 }
 
+Size ZStackLayout::sizeThatFits(ProposedSize proposal, LayoutSubviews& children) const {
+    return arrange(proposal, children).size;
+}
+
 void ZStackLayout::placeSubviews(Rect bounds, ProposedSize proposal, LayoutSubviews& children) const {
-    const UnitPoint anchor{alignmentFraction(alignment_.horizontal), alignmentFraction(alignment_.vertical)};
-    const Point position{bounds.minX() + bounds.width() * anchor.x,
-                         bounds.minY() + bounds.height() * anchor.y};
-    for (auto& c : children)
-        c.place(position, anchor, proposal);
+    placeArranged(arrange(proposal, children, bounds.origin), bounds,
+                  UnitPoint{alignmentFraction(alignment_.horizontal), alignmentFraction(alignment_.vertical)},
+                  children);
+}
+
+std::optional<CGFloat> ZStackLayout::explicitAlignment(AlignmentGuide guide, Size, ProposedSize proposal,
+                                                       LayoutSubviews& children) const {
+    return explicitAlignmentOf(arrange(proposal, children), guide, children);
 }
 
 bool ZStackLayout::isEqual(const Layout& other) const {
@@ -143,12 +179,33 @@ bool ZStackLayout::isEqual(const Layout& other) const {
     return o && o->alignment_ == alignment_;
 }
 
+std::optional<CGFloat> explicitAlignmentOf(const Arrangement& arrangement, AlignmentGuide guide,
+                                           LayoutSubviews& children) {
+    std::vector<std::optional<CGFloat>> values;
+    values.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Rect& frame = arrangement.frames[i];
+        const auto value = children[i].explicitAlignment(arrangement.proposals[i], guide);
+        values.push_back(
+            value ? std::optional(*value + (guide.axis == Axis::horizontal ? frame.minX() : frame.minY()))
+                  : std::nullopt);
+    }
+    return combineExplicitAlignments(guide, values);
+}
+
+void placeArranged(const Arrangement& arrangement, Rect bounds, UnitPoint anchor, LayoutSubviews& children) {
+    const CGFloat dx = (bounds.width() - arrangement.size.width) * anchor.x;
+    const CGFloat dy = (bounds.height() - arrangement.size.height) * anchor.y;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        children[i].place(arrangement.frames[i].offsetBy(dx, dy));
+}
+
 View HStack(ViewList children) {
     return HStack(HStackOptions{}, std::move(children));
 }
 View HStack(HStackOptions options, ViewList children) {
     return makeLayoutView(std::make_shared<StackLayout>(
-                              Axis::horizontal, alignmentFraction(options.alignment), options.spacing),
+                              Axis::horizontal, AlignmentGuide::of(options.alignment), options.spacing),
                           std::move(children));
 }
 View HStack(HStackOptions options, View content) {
@@ -160,7 +217,7 @@ View VStack(ViewList children) {
 }
 View VStack(VStackOptions options, ViewList children) {
     return makeLayoutView(
-        std::make_shared<StackLayout>(Axis::vertical, alignmentFraction(options.alignment), options.spacing),
+        std::make_shared<StackLayout>(Axis::vertical, AlignmentGuide::of(options.alignment), options.spacing),
         std::move(children));
 }
 View VStack(VStackOptions options, View content) {

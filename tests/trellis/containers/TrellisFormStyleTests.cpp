@@ -2,6 +2,7 @@
 // scrolling only when too tall.
 #include "tests/trellis/ContainerTestSupport.h"
 
+#include "platform/views/controls/Button.h"
 #include "platform/views/controls/Form.h"
 #include "platform/views/controls/Toggle.h"
 #include "platform/views/core/Group.h"
@@ -9,6 +10,7 @@
 #include "platform/views/layout/ScrollView.h"
 #include "trellis/containers/TrellisFormStyle.h"
 #include "trellis/containers/TrellisSection.h"
+#include "trellis/controls/TrellisCompactButtonStyle.h"
 #include "trellis/foundation/ViewExtensions.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,32 @@ TEST(TrellisFormStyle, TogglesInAFormSectionAreSwitches) {
     const ui::Element* toggle = t.findType<ui::Toggle>();
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->environment()[ui::env::toggleStyle], ui::AnyToggleStyle::switchStyle());
+}
+
+/// The strokes a button draws, each with its path's bounds relative to the button's frame.
+std::vector<Rect> strokesOf(ui::TestHost& t, const ui::Element* button) {
+    std::vector<Rect> strokes;
+    const Rect frame = t.frame(button);
+    for (const ui::dl::Command& c : t.commandsOf(button))
+        if (const auto* stroke = std::get_if<ui::dl::StrokePath>(&c))
+            strokes.push_back(stroke->path.boundingRect().offsetBy(-frame.minX(), -frame.minY()));
+    return strokes;
+}
+
+TEST(TrellisFormStyle, APlainButtonInAFormSectionDrawsInTheCompactButtonStyle) {
+    const auto label = [] { return ui::Text::verbatim("Reset"); };
+    ui::TestHost inForm(kitForm(ui::Section(ui::Button(label(), [] {}))), {400, 300});
+    ui::TestHost compact(View(ui::Button(label(), [] {})).buttonStyle(TrellisCompactButtonStyle()),
+                         {400, 300});
+    const ui::Element* formButton = inForm.findType<ui::Button>();
+    const ui::Element* compactButton = compact.findType<ui::Button>();
+    ASSERT_NE(formButton, nullptr);
+    ASSERT_NE(compactButton, nullptr);
+    // The compact style's padded, minimum-height box with its one-point border inside the edge.
+    EXPECT_EQ(inForm.frame(formButton).size, compact.frame(compactButton).size);
+    const std::vector<Rect> strokes = strokesOf(inForm, formButton);
+    ASSERT_FALSE(strokes.empty());
+    EXPECT_EQ(strokes, strokesOf(compact, compactButton));
 }
 
 TEST(TrellisFormStyle, AShortFormStaysPutAndATallOneScrollsWithIndicators) {

@@ -41,18 +41,22 @@ class RecordingPresenter final : public ui::PresentationHost {
     std::vector<ui::MenuRequest> requests;
 };
 
-/// Three sizes and one child whose identity is not a size, in a picker at the top right.
+/// Three sizes and (unless `endsWithOther` is off) one child whose identity is not a size, in a
+/// picker at the top right.
 struct SizePicker final : ui::Component<SizePicker> {
     std::shared_ptr<IconSize> observed;
     IconSize initial = IconSize::medium;
+    bool endsWithOther = true;
     View body(ui::Context& cx) const {
         auto size = cx.state<IconSize>("size", initial);
         *observed = size.get();
-        const TrellisCompactPicker picker(size.binding(), [] {
-            return ui::Group({ui::Text::verbatim("Small").id(IconSize::small),
-                              ui::Text::verbatim("Medium").id(IconSize::medium),
-                              ui::Text::verbatim("Large").id(IconSize::large),
-                              ui::Text::verbatim("Other").id(std::string("other"))});
+        const TrellisCompactPicker picker(size.binding(), [withOther = endsWithOther] {
+            ui::ViewList children{ui::Text::verbatim("Small").id(IconSize::small),
+                                  ui::Text::verbatim("Medium").id(IconSize::medium),
+                                  ui::Text::verbatim("Large").id(IconSize::large)};
+            if (withOther)
+                children.push_back(ui::Text::verbatim("Other").id(std::string("other")));
+            return ui::Group(std::move(children));
         });
         return ui::VStack({ui::HStack({ui::Spacer(), picker}), ui::Spacer()}).padding(20);
     }
@@ -61,8 +65,8 @@ struct SizePicker final : ui::Component<SizePicker> {
 class CompactPickerTest : public ::testing::Test {
   protected:
     void show(TrellisCompactPickerStyle style, std::vector<ui::AnyModifier> modifiers = {},
-              IconSize initial = IconSize::medium) {
-        View root = View(SizePicker{.observed = observed, .initial = initial})
+              IconSize initial = IconSize::medium, bool endsWithOther = true) {
+        View root = View(SizePicker{.observed = observed, .initial = initial, .endsWithOther = endsWithOther})
                         .modifier(trellisCompactPickerStyle(style));
         for (const ui::AnyModifier& m : modifiers)
             root = root.modifier(m);
@@ -160,10 +164,17 @@ TEST_F(CompactPickerTest, ASelectionMatchingNoChildShowsNoKnob) {
     EXPECT_TRUE(filledSegments().empty());
 }
 
-// The content ends with a child that is no value: the last segment still has no divider after it.
-TEST_F(CompactPickerTest, DividersStandBetweenSegmentsWhileTheyAreOn) {
-    show(TrellisCompactPickerStyle::segmented);
+// A divider follows every segment whose value differs from the last child's identity: when the
+// last child is a segment, none follows it; when it is a child that is no value, one does.
+TEST_F(CompactPickerTest, DividersFollowTheSegmentsThatAreNotTheLastChild) {
+    show(TrellisCompactPickerStyle::segmented, {}, IconSize::medium, false);
     EXPECT_EQ(t->findAllOfType(typeid(ui::DividerNode)).size(), 2u);
+    const auto dividers = t->findAllOfType(typeid(ui::DividerNode));
+    EXPECT_LT(t->frame(dividers.back()).maxX(), t->frame(segment("Large")).minX());
+    show(TrellisCompactPickerStyle::segmented);
+    EXPECT_EQ(t->findAllOfType(typeid(ui::DividerNode)).size(), 3u);
+    EXPECT_GE(t->frame(t->findAllOfType(typeid(ui::DividerNode)).back()).minX(),
+              t->frame(segment("Large")).maxX());
     show(TrellisCompactPickerStyle::segmented, {trellisHasDividers(false)});
     EXPECT_EQ(t->findAllOfType(typeid(ui::DividerNode)).size(), 0u);
 }
@@ -238,14 +249,14 @@ TEST_F(CompactPickerTest, TheKnobBlendsItsFillAndItsHoverBrighteningByLuminosity
 
 TEST_F(CompactPickerTest, TheSlidingKnobPassesOverTheDividers) {
     show(TrellisCompactPickerStyle::segmented, {}, IconSize::large);
-    t->click(segment("Small")); // the knob slides left, across both dividers
+    t->click(segment("Small")); // the knob slides left, across the dividers between the segments
     t->advance(0.05);
     t->displayList(); // draws, recording where each element's commands fall
     const ui::Element* knobSegment = segment("Small");
     const auto [knobFirst, knobEnd] = knobSegment->drawnCommands();
     ASSERT_LT(knobFirst, knobEnd);
     const std::vector<ui::Element*> dividers = t->findAllOfType(typeid(ui::DividerNode));
-    ASSERT_EQ(dividers.size(), 2u);
+    ASSERT_EQ(dividers.size(), 3u);
     for (const ui::Element* divider : dividers) {
         const auto [first, end] = divider->drawnCommands();
         EXPECT_LT(first, end) << "the divider draws";
