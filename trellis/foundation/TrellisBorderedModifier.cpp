@@ -36,5 +36,5 @@ ui::View TrellisBorderedModifier::body(ui::Context& cx, ui::View content) const 
         .lineWidth = 1, .lineCap = ui::LineCap::butt, .lineJoin = ui::LineJoin::miter, .miterLimit = 10};
     const std::optional<ui::AnyShapeStyle> style = borderStyle(isBordered, hasBackground);
     const ui::View border = style ? shape.strokeBorder(*style, line) : ui::EmptyView();
-    return content.clipShape(shape).overlay(border);
+    return content.clipShape(shape).background(border);
 }

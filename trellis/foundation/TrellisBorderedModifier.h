@@ -3,7 +3,7 @@
 // radii. Reads `trellisIsBordered`, `trellisHasBackground` and `trellisCompactButtonCornerRadii`
 // afresh on every evaluation.
 //
-// The content is clipped to the shape. Over it, the shape's inner border (inset by half a
+// The content is clipped to the shape. Behind it, the shape's inner border (inset by half a
 // point, stroked 1 point wide, butt caps, miter joins, miter limit 10): while hovered with a
 // background it is stroked in `fill`; otherwise, when bordered, in `hovering`; otherwise there is
 // no border. Note the crossing: hovering draws with `fill`, the resting border with `hovering`.

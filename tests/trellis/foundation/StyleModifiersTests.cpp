@@ -221,14 +221,14 @@ TEST(TrellisBorderedModifier, TheBorderStyleCrossesWithHoverAndBackground) {
 
         const std::vector<Mark> drawn = marks(list);
         ASSERT_FALSE(drawn.empty());
-        EXPECT_TRUE(isColor(drawn.front().paint, contentColor));
+        EXPECT_TRUE(isColor(drawn.back().paint, contentColor));
         if (!c.border) {
             EXPECT_EQ(drawn.size(), 1u);
             continue;
         }
         ASSERT_EQ(drawn.size(), 2u);
-        const Mark& border = drawn[1];
-        EXPECT_EQ(border.kind, Mark::Kind::stroke) << "drawn over the content";
+        const Mark& border = drawn[0];
+        EXPECT_EQ(border.kind, Mark::Kind::stroke) << "drawn behind the content";
         EXPECT_TRUE(isColor(border.paint, *c.border));
         EXPECT_EQ(border.path, ui::UnevenRoundedRectangle(radii, ui::CornerStyle::continuous)
                                    .insetPath(Rect(0, 0, 40, 20), 0.5));
