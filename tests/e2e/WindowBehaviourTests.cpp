@@ -94,6 +94,20 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
         activate(window_);
     }
 
+    /// A library of `count` icons (copies of the shipped ones), for a grid taller than the window.
+    void fillIconLibrary(int count) const {
+        const fs::path icons = home_.path() / "data/group-containers/group.pelmo.folder/Icons";
+        fs::create_directories(icons);
+        std::vector<fs::path> shipped;
+        for (const auto& entry : fs::directory_iterator(fs::path(TARNU_BINARY_DIR) / "Resources"))
+            if (entry.path().extension() == ".icns" && entry.path().stem() != "AppIcon")
+                shipped.push_back(entry.path());
+        ASSERT_FALSE(shipped.empty());
+        for (int i = 0; i < count; ++i)
+            fs::copy_file(shipped[std::size_t(i) % shipped.size()],
+                          icons / ("Icon " + std::to_string(1000 + i) + ".icns"));
+    }
+
     std::string framePath() const { return (home_.path() / "frame.png").string(); }
     std::string id(unsigned long window) const { return std::to_string(window); }
 
@@ -144,6 +158,26 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
             desktop_->xdotool("mouseup 1");
     }
 
+    /// Presses at (x, y) of the window and moves the pointer `steps` times by (dx, dy) pixels,
+    /// each an absolute motion to a point of the screen (as tablets, remote desktops and
+    /// scripts send them), then releases.
+    void dragWithAbsoluteMoves(int x, int y, int dx, int dy, int steps) const {
+        const auto g = geometry();
+        const int startX = g[0] + x, startY = g[1] + y;
+        desktop_->xdotool("mousemove --sync " + xy(startX, startY) + " mousedown 1");
+        for (int i = 1; i <= steps; ++i)
+            desktop_->xdotool("mousemove --sync " + xy(startX + dx * i, startY + dy * i));
+        std::this_thread::sleep_for(300ms);
+        desktop_->xdotool("mouseup 1");
+    }
+
+    /// What the screen shows of the window's area (x, y, width, height), in window pixels.
+    e2e::ScreenImage shown(int x, int y, int width, int height) const {
+        const auto g = geometry();
+        return e2e::captureScreen(desktop_->display(), g[0] + x, g[1] + y, width, height)
+            .value_or(e2e::ScreenImage{});
+    }
+
     /// Moves the real pointer to the screen's bottom-left corner, clear of the window.
     void awayFromTheWindow() const { desktop_->xdotool("mousemove --sync 2 998"); }
 
@@ -172,6 +206,16 @@ constexpr int iconsTabX = 80, iconsTabY = 117;
 
 /// Whether `now` shows the active look `active` showed: the close button red and the selected
 /// sidebar row as dark as it was.
+/// Pixels of two captures of the same area that differ.
+int differingPixels(const e2e::ScreenImage& a, const e2e::ScreenImage& b) {
+    if (a.pixels.size() != b.pixels.size())
+        return int(std::max(a.pixels.size(), b.pixels.size()));
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
 bool drawnActiveAs(const Frame& now, const Frame& active) {
     const auto [darkX, darkY] = darkestSidebarPoint(active);
     return isSaturatedRed(now.at(closeX, buttonsY)) &&
@@ -259,6 +303,32 @@ TEST_P(WindowOnDesktop, theBorderResizesTheWindowDownToItsMinimumSize) {
     EXPECT_TRUE(testsupport::eventually(
         [&] { return frame().bitmap.width == 680 && frame().bitmap.height == 540; }, 3s));
     keepFrame("resized");
+}
+
+TEST_P(WindowOnDesktop, aTitleBarDragOfSmallAbsoluteMovesEndsWithTheWindowUnderThePointer) {
+    launch();
+    const auto start = geometry();
+    // The empty top of the window, right of the pane's title: 20 moves of 6 by 4 pixels.
+    dragWithAbsoluteMoves(420, 10, 6, 4, 20);
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return geometry()[0] == start[0] + 120 && geometry()[1] == start[1] + 80; }, 3s))
+        << "moved from " << start[0] << "," << start[1] << " to " << geometry()[0] << "," << geometry()[1];
+    EXPECT_EQ(geometry()[2], start[2]);
+    EXPECT_EQ(geometry()[3], start[3]);
+}
+
+TEST_P(WindowOnDesktop, anEdgeDragOfSmallAbsoluteMovesResizesWithThePointer) {
+    launch();
+    const auto start = geometry();
+    // The right edge 100 pixels out in 20 moves, then the bottom edge 60 down in 20.
+    dragWithAbsoluteMoves(start[2] - 2, 250, 5, 0, 20);
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == start[2] + 100; }, 3s))
+        << geometry()[2];
+    dragWithAbsoluteMoves(300, start[3] - 2, 0, 3, 20);
+    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[3] == start[3] + 60; }, 3s)) << geometry()[3];
+    EXPECT_EQ(geometry()[0], start[0]);
+    EXPECT_EQ(geometry()[1], start[1]);
+    EXPECT_EQ(geometry()[2], start[2] + 100);
 }
 
 TEST_P(WindowOnDesktop, zoomFillsTheScreenAndReturnsToTheUserSize) {
@@ -399,6 +469,57 @@ TEST_P(WindowOnDesktop, aDoubleDensityDesktopGetsADoubleSizeWindow) {
     EXPECT_EQ(geometry()[3], 1000);
     EXPECT_EQ(frame().bitmap.width, 1300);
     keepFrame("density");
+}
+
+} // namespace
+
+namespace {
+
+// The Icons grid: the part of its scroll view the tests watch, clear of the pointer.
+constexpr int gridX = 220, gridY = 90, gridWidth = 410, gridHeight = 200;
+
+TEST_P(WindowOnDesktop, pageKeysHomeAndEndScrollTheIconGridUnderThePointer) {
+    fillIconLibrary(335);
+    launch();
+    click(iconsTabX, iconsTabY);
+    std::this_thread::sleep_for(2s);
+    pointTo(430, 400);
+    std::this_thread::sleep_for(300ms);
+    const auto top = shown(gridX, gridY, gridWidth, gridHeight);
+    auto movedFrom = [&](const e2e::ScreenImage& before) {
+        return testsupport::eventually(
+            [&] { return differingPixels(shown(gridX, gridY, gridWidth, gridHeight), before) > 2000; }, 3s);
+    };
+    desktop_->xdotool("key Next");
+    EXPECT_TRUE(movedFrom(top)) << "Page Down";
+    std::this_thread::sleep_for(300ms);
+    const auto pageDown = shown(gridX, gridY, gridWidth, gridHeight);
+    desktop_->xdotool("key End");
+    EXPECT_TRUE(movedFrom(pageDown)) << "End";
+    std::this_thread::sleep_for(300ms);
+    const auto end = shown(gridX, gridY, gridWidth, gridHeight);
+    desktop_->xdotool("key Prior");
+    EXPECT_TRUE(movedFrom(end)) << "Page Up";
+    desktop_->xdotool("key Home");
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return differingPixels(shown(gridX, gridY, gridWidth, gridHeight), top) < 50; }, 3s))
+        << "Home";
+}
+
+TEST_P(WindowOnDesktop, anIconHeldAtTheBottomOfTheGridKeepsItScrolling) {
+    fillIconLibrary(335);
+    launch();
+    click(iconsTabX, iconsTabY);
+    std::this_thread::sleep_for(2s);
+    // The blue folder, the first cell, carried to the bottom edge of the grid and held there.
+    drag(267, 190, 0, 305, 10, true);
+    // The top of the page, far from where the held icon takes its place among the others.
+    const auto resting = shown(gridX, 55, gridWidth, 150);
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return differingPixels(shown(gridX, 55, gridWidth, 150), resting) > 2000; }, 3s))
+        << "the grid stood still under the resting drag";
+    keepFrame("autoscroll");
+    desktop_->xdotool("mouseup 1");
 }
 
 } // namespace

@@ -235,6 +235,12 @@ void HostingView::syncRepresentedViews() {
         host_->setNeedsUpdate();
 }
 
+void HostingView::descendantNeedsDisplay() {
+    // While this view lays out, the views it places are drawn by that same update.
+    if (!updating_ && !needsLayout())
+        setNeedsLayout(true);
+}
+
 bool HostingView::representedViewsNeedDisplay() const {
     return std::any_of(subviews().begin(), subviews().end(),
                        [](const auto& child) { return subtreeNeedsDisplay(*child); });

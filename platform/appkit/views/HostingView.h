@@ -100,6 +100,9 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
 
     void viewDidMoveToWindow() override;
     void frameDidChange(Rect oldFrame) override;
+    /// A hosted platform view changed on its own (a clip view scrolled by an animation, say):
+    /// the engine draws it again with the next update.
+    void descendantNeedsDisplay() override;
 
   private:
     friend class HostingController;

@@ -380,7 +380,11 @@ void PlatformView::layoutSubtreeIfNeeded() {
 
 void PlatformView::setNeedsDisplay(bool needs) {
     needsDisplay_ = needs;
-    if (needs && window_)
+    if (!needs)
+        return;
+    for (PlatformView* above = superview_; above; above = above->superview_)
+        above->descendantNeedsDisplay();
+    if (window_)
         window_->viewsNeedDisplay();
 }
 

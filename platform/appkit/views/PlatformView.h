@@ -136,6 +136,9 @@ class PlatformView : public Responder {
     virtual void drawHierarchy(ui::DisplayList& list, Point origin) const;
     /// Clears the needs-display marks of this subtree after a drawing pass.
     void markSubtreeDisplayed();
+    /// A view below this one was marked as needing display (a view that records its subviews'
+    /// drawing, as a hosting view does, records it again).
+    virtual void descendantNeedsDisplay() {}
 
     // Hit-testing: the front-most visible descendant under `point` (in the superview's
     // coordinates), this view when none of its subviews is, or null.

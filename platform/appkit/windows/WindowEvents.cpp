@@ -11,6 +11,7 @@
 #include "platform/appkit/windows/Toolbar.h"
 #include "platform/views/drawing/Path.h"
 #include "platform/views/drawing/TextEngine.h"
+#include "platform/views/layout/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,8 +295,18 @@ void Window::mouseDown(const Event& event) {
 void Window::keyDown(const Event& event) {
     // The end of the responder chain: no focused view took the key. Return and Escape (and the
     // other shortcuts of the window's buttons) press the button that has them.
-    if (contentView_ && !attachedSheet_)
-        performKeyboardShortcut(*contentView_, event);
+    if (!contentView_ || attachedSheet_ || performKeyboardShortcut(*contentView_, event))
+        return;
+    // A page key then scrolls the scroll view under the pointer.
+    for (PlatformView* view = hoveredView_.lock().get(); view; view = view->superview())
+        if (auto* hosting = dynamic_cast<HostingView*>(view)) {
+            ui::ViewHost& host = hosting->host();
+            const std::optional<Point> pointer = host.pointerLocation();
+            const ui::KeyEvent key{.kind = ui::KeyEvent::Kind::down, .keyCode = event.keyCode()};
+            if (ui::scrollForPageKey(key, host.focusedElement(),
+                                     pointer ? host.hitTest(*pointer) : std::vector<ui::Element*>{}))
+                return;
+        }
 }
 
 Responder* Window::nextResponder() const {

@@ -4,6 +4,7 @@
 #include "platform/views/core/Geometry.h"
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace backend {
@@ -21,6 +22,10 @@ inline constexpr uint64_t function = 1 << 23;
 
 enum class EventType {
     pointerMoved,
+    /// The pointer moved, as the window system reports each move (`screenLocation`). SDL's own
+    /// moves leave out those that keep the pointer's place within a window, as when the window
+    /// moves or grows with the pointer; a window move or resize follows these instead.
+    pointerMovedOnScreen,
     pointerDown,
     pointerUp,
     pointerEntered,
@@ -63,10 +68,14 @@ struct Event {
     ui::Point location; // pointer and wheel events: in the window, in points
     PointerButton button = PointerButton::none;
     int clickCount = 0; // 1 for a single click, 2 for a double click, ...
+    /// Pointer moves, presses and releases: where the pointer was on the screen (from its top
+    /// left, in points) as the window system reported it with the event.
+    std::optional<ui::Point> screenLocation;
 
     /// Wheel: like the platform's scrolling deltas, positive y scrolls toward the top of the
     /// content and positive x toward its leading edge. In lines unless `hasPreciseDeltas`
-    /// (then in points, from a touchpad).
+    /// (then in points, from a touchpad). Pointer moves: the motion since the previous pointer
+    /// event, in points, x to the right and y downwards (as the platform's mouse deltas).
     double deltaX = 0, deltaY = 0;
     bool hasPreciseDeltas = false;
 

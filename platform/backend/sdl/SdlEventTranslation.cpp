@@ -2,10 +2,12 @@
 
 #include "platform/backend/sdl/SdlKeyboardMap.h"
 #include "platform/backend/sdl/SdlLibrary.h"
+#include "platform/backend/sdl/SdlPointerMotion.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace backend {
@@ -188,7 +190,16 @@ void readOffer(Display* display, const XClientMessageEvent& enter, Event& e) {
 /// Enter, position and leave messages of a drag over one of our windows. SDL answers them
 /// itself (and turns the drop into drop events) but reports no positions, so they are read here.
 std::optional<Event> translateWindowSystemMessage(const SDL_SysWMmsg& msg, double scale) {
-    if (msg.subsystem != SDL_SYSWM_X11 || msg.msg.x11.event.type != ClientMessage)
+    if (msg.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    SdlPointerMotion::shared().noteWindowSystemEvent(msg.msg.x11.event);
+    if (msg.msg.x11.event.type == MotionNotify) {
+        const XMotionEvent& motion = msg.msg.x11.event.xmotion;
+        Event e = baseEvent(EventType::pointerMovedOnScreen, 0, SDL_GetTicks());
+        e.screenLocation = ui::Point{motion.x_root / scale, motion.y_root / scale};
+        return e;
+    }
+    if (msg.msg.x11.event.type != ClientMessage)
         return std::nullopt;
     const XClientMessageEvent& m = msg.msg.x11.event.xclient;
     const auto window = x11Windows().find(m.window);
@@ -240,6 +251,7 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         Event e = baseEvent(EventType::pointerMoved, m.windowID, m.timestamp);
         e.location = {m.x / scale, m.y / scale};
         e.button = heldButton(m.state);
+        SdlPointerMotion::shared().completeMove(e, {double(m.xrel), double(m.yrel)}, scale);
         return e;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -252,6 +264,7 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         e.location = {b.x / scale, b.y / scale};
         e.button = pointerButton(b.button);
         e.clickCount = std::max<int>(1, b.clicks);
+        SdlPointerMotion::shared().completePress(e, scale);
         return e;
     }
     case SDL_MOUSEWHEEL: {
@@ -263,6 +276,13 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
         // SDL's x grows to the right; the platform's horizontal delta grows toward the leading edge.
         e.deltaX = -w.preciseX * flip;
         e.deltaY = w.preciseY * flip;
+        // A mouse wheel turned with Shift held scrolls sideways, as on the platform.
+        const bool shifted =
+            SdlPointerMotion::shared().shiftHeld().value_or((e.modifierFlags & ModifierFlags::shift) != 0);
+        e.modifierFlags =
+            shifted ? e.modifierFlags | ModifierFlags::shift : e.modifierFlags & ~ModifierFlags::shift;
+        if (shifted && e.deltaX == 0)
+            std::swap(e.deltaX, e.deltaY);
         e.location = {w.mouseX / scale, w.mouseY / scale};
         return e;
     }

@@ -660,6 +660,8 @@ void SdlWindowBackend::deliver(const std::vector<Event>& events) {
         case backend::EventType::displaysChanged:
             noticeDisplaysChanged();
             break;
+        case backend::EventType::pointerMovedOnScreen:
+            break; // for window moves and resizes only
         default:
             if (SdlWindowPresenter* presenter = presenterFor(e.windowID)) {
                 auto keep = presenter->window().sharedWindow();
@@ -703,6 +705,8 @@ void SdlWindowBackend::deliverPointer(const Event& e, appkit::Window& window) {
         mouse.type = moveType(e.button);
         mouse.clickCount = 0;
         mouse.buttonNumber = e.button == PointerButton::none ? 0 : buttonNumber(e.button);
+        mouse.deltaX = e.deltaX;
+        mouse.deltaY = e.deltaY;
         break;
     case backend::EventType::pointerExited:
         if (buttonsDown_ > 0)
@@ -894,6 +898,13 @@ void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScre
     drag_ = Drag{window.sharedWindow(), pointerOnScreen, window.frame().origin, edges, window.frame()};
 }
 
+ui::Point SdlWindowBackend::globalPointer() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const double scale = displayScale();
+    return {x / scale, y / scale};
+}
+
 bool SdlWindowBackend::continueDrag(const Event& e) {
     if (!drag_)
         return false;
@@ -903,12 +914,13 @@ bool SdlWindowBackend::continueDrag(const Event& e) {
         buttonsDown_ = 0;
         return window != nullptr; // the release ends the move and goes nowhere else
     }
-    if (e.type != backend::EventType::pointerMoved)
+    if (e.type != backend::EventType::pointerMoved && e.type != backend::EventType::pointerMovedOnScreen)
         return false;
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    const double scale = displayScale();
-    const double dx = x / scale - drag_->pointerStart.x, dy = y / scale - drag_->pointerStart.y;
+    // Where the window system reports each move, SDL's own moves (some left out) add nothing.
+    if (e.type == backend::EventType::pointerMoved && e.screenLocation)
+        return true;
+    const ui::Point pointer = e.screenLocation.value_or(globalPointer());
+    const double dx = pointer.x - drag_->pointerStart.x, dy = pointer.y - drag_->pointerStart.y;
     if (drag_->edges.any())
         window->setFrame(window->resizedFrame(drag_->frameStart, drag_->edges, dx, -dy), true);
     else

@@ -178,7 +178,11 @@ class SdlWindowBackend final : public appkit::Backend {
     void noticeFocusGained(appkit::Window& window);
 
     void beginDrag(appkit::Window& window, ui::Point pointerOnScreen, appkit::ResizeEdges edges = {});
+    /// Moves or resizes the window being dragged to where the pointer event `e` says the
+    /// pointer is; whether `e` was part of the drag.
     bool continueDrag(const Event& e);
+    /// Where SDL last saw the pointer on the screen, in points (for events that carry no place).
+    static ui::Point globalPointer();
 
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;

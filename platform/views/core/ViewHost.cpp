@@ -520,7 +520,11 @@ bool ViewHost::sendKeyEvent(const KeyEvent& event) {
         return false;
     if (isFocusMovingTab(event))
         return moveKeyboardFocus(!event.modifiers.contains(ModifierFlags::shift()));
-    return root_element_ && performKeyEquivalent(*root_element_, event);
+    if (root_element_ && performKeyEquivalent(*root_element_, event))
+        return true;
+    // Page keys nobody took scroll the focused or the hovered scroll view.
+    const std::optional<Point> pointer = pointerLocation();
+    return scrollForPageKey(event, focusedElement(), pointer ? hitTest(*pointer) : std::vector<Element*>{});
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #include "platform/views/input/Drop.h"
 
+#include "platform/dispatch/Timer.h"
 #include "platform/views/core/Element.h"
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/input/Input.h"
+#include "platform/views/layout/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,8 +179,11 @@ class DragSourceHandler final : public InputHandler {
         showImage(event.location, element.host());
         if (ViewHost* host = element.host())
             moveTo(*host, event.location);
+        source_ = element.weak_from_this();
+        keepAutoscrolling();
     }
     void pointerUp(const PointerEvent& event, Element& element) override {
+        stopAutoscrolling();
         if (!dragging_)
             return;
         dragging_ = false;
@@ -194,6 +199,7 @@ class DragSourceHandler final : public InputHandler {
         items_.clear();
     }
     void pointerCancelled() override {
+        stopAutoscrolling();
         if (auto target = target_.lock(); target && target->isMounted() && target->handler())
             targetOf(*target).delegate->dropExited(targetOf(*target).info(items_, last_, *target));
         target_.reset();
@@ -203,11 +209,36 @@ class DragSourceHandler final : public InputHandler {
         items_.clear();
     }
     ~DragSourceHandler() override {
+        stopAutoscrolling();
         if (dragging_)
             hideImage();
     }
 
   private:
+    /// While the drag rests near the top or bottom of a scroll view, that view keeps scrolling,
+    /// as on the platform, and the target under the pointer follows the content.
+    void keepAutoscrolling() {
+        if (autoscrollTimer_)
+            return;
+        autoscrollTimer_ = dispatch::Timer::scheduled(autoscrollInterval, true, [this] { autoscrollStep(); });
+    }
+    void autoscrollStep() {
+        auto source = source_.lock();
+        ViewHost* host = source && source->isMounted() ? source->host() : nullptr;
+        if (!dragging_ || !host) {
+            stopAutoscrolling();
+            return;
+        }
+        if (autoscroll(*host, last_))
+            moveTo(*host, last_);
+    }
+    void stopAutoscrolling() {
+        if (autoscrollTimer_)
+            autoscrollTimer_->invalidate();
+        autoscrollTimer_.reset();
+    }
+    static constexpr dispatch::Duration autoscrollInterval = std::chrono::milliseconds(33);
+
     void showImage(Point location, const ViewHost* host) {
         if (image_ && dragImagePresenter())
             dragImagePresenter()(DragImage{image_, {location.x - start_.x, location.y - start_.y}, host});
@@ -228,6 +259,8 @@ class DragSourceHandler final : public InputHandler {
     std::vector<DropItem> items_;
     std::weak_ptr<Element> target_;
     std::shared_ptr<const DisplayList> image_;
+    std::weak_ptr<Element> source_;
+    std::shared_ptr<dispatch::Timer> autoscrollTimer_;
 };
 
 class DragSourceNode final : public ModifierNode {

@@ -224,6 +224,85 @@ void scrollRectToVisible(Element& element, Rect rect) {
     }
 }
 
+namespace {
+
+/// The platform's line: what a page scroll keeps of the page before.
+constexpr CGFloat pageKeyOverlap = 10;
+
+bool scrollsVertically(Element& e) {
+    const ScrollState* state = scrollStateOf(e);
+    if (!state)
+        return false;
+    const ScrollViewOptions& options = static_cast<const ScrollNode&>(e.node()).options();
+    return options.axes.vertical && options.isScrollEnabled && e.environment()[env::isScrollEnabled] &&
+           state->maximumOffset().y > 0;
+}
+
+int depth(const Element& e) {
+    int n = 0;
+    for (const Element* p = e.parent(); p; p = p->parent())
+        ++n;
+    return n;
+}
+
+Element* pageKeyTarget(Element* focused, const std::vector<Element*>& underPointer) {
+    if (focused)
+        for (Element* e : enclosingScrollViews(*focused))
+            if (scrollsVertically(*e))
+                return e;
+    Element* innermost = nullptr;
+    for (Element* e : underPointer)
+        if (scrollsVertically(*e) && (!innermost || depth(*e) > depth(*innermost)))
+            innermost = e;
+    return innermost;
+}
+
+} // namespace
+
+bool scrollForPageKey(const KeyEvent& event, Element* focused, const std::vector<Element*>& underPointer) {
+    const std::uint16_t key = event.keyCode;
+    if (event.kind != KeyEvent::Kind::down ||
+        (key != keycode::pageUp && key != keycode::pageDown && key != keycode::home && key != keycode::end))
+        return false;
+    Element* target = pageKeyTarget(focused, underPointer);
+    if (!target)
+        return false;
+    const ScrollState& state = *scrollStateOf(*target);
+    const CGFloat page = std::max<CGFloat>(pageKeyOverlap, state.viewportSize.height - pageKeyOverlap);
+    Point offset = state.offset;
+    if (key == keycode::pageUp)
+        offset.y -= page;
+    else if (key == keycode::pageDown)
+        offset.y += page;
+    else if (key == keycode::home)
+        offset.y = 0;
+    else
+        offset.y = state.maximumOffset().y;
+    scrollTo(*target, offset);
+    return true;
+}
+
+bool autoscroll(ViewHost& host, Point location) {
+    // The band along each edge where a drag scrolls; a step scrolls as far as the pointer is
+    // into it.
+    constexpr CGFloat edgeBand = 24;
+    Element* target = pageKeyTarget(nullptr, host.hitTest(location));
+    if (!target)
+        return false;
+    const Rect frame = target->frame();
+    const CGFloat band = std::min(edgeBand, frame.height() / 4);
+    CGFloat step = 0;
+    if (location.y < frame.minY() + band)
+        step = location.y - (frame.minY() + band);
+    else if (location.y > frame.maxY() - band)
+        step = location.y - (frame.maxY() - band);
+    ScrollState& state = *scrollStateOf(*target);
+    const Point before = state.offset;
+    if (step != 0)
+        scrollTo(*target, {before.x, before.y + step});
+    return state.offset != before;
+}
+
 View scrollIndicators(const View& content, ScrollIndicatorVisibility visibility, ScrollAxes axes) {
     View result = content;
     if (axes.horizontal)

@@ -5,6 +5,9 @@
 //     ui::ScrollView({.axes = ui::ScrollAxes::verticalOnly(), .showsIndicators = false}, content)
 #include "platform/views/core/Element.h"
 #include "platform/views/core/View.h"
+#include "platform/views/input/Input.h"
+
+#include <vector>
 
 namespace ui {
 
@@ -68,5 +71,17 @@ void scrollTo(Element& scrollView, Point offset);
 /// A rect already in view scrolls nothing; one larger than a viewport shows the end that was
 /// nearer. Scroll views with scrolling turned off stay where they are.
 void scrollRectToVisible(Element& element, Rect rect);
+
+/// Scrolls for a page key as the platform's scroll views do: Page Up and Page Down by the
+/// viewport's height less a line, Home to the top and End to the bottom. The scroll view is the
+/// innermost one around `focused` that scrolls vertically, else the innermost one in
+/// `underPointer` (a hit-test path at the pointer). Whether the key was one of these and found
+/// a scroll view to take it.
+bool scrollForPageKey(const KeyEvent& event, Element* focused, const std::vector<Element*>& underPointer);
+
+/// One step of a drag's autoscroll: the innermost vertically scrolling view of `host` under
+/// `location` (window coordinates), when the location is near its top or bottom edge, scrolls
+/// toward that edge, the faster the nearer. Whether anything scrolled.
+bool autoscroll(ViewHost& host, Point location);
 
 } // namespace ui

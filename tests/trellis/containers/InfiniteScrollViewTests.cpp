@@ -10,14 +10,21 @@
 #include "platform/appkit/events/ScrollWheelPhases.h"
 #include "platform/appkit/views/HostingView.h"
 #include "platform/appkit/windows/Window.h"
+#include "platform/backend/sdl/SdlWindowBackend.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/views/core/TestHost.h"
 #include "trellis/foundation/EventMonitorManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/RealInput.h"
 
 using appkit::Event;
 using appkit::EventPhase;
@@ -44,24 +51,26 @@ struct Options {
     bool wrapping = true;
     CGFloat spacing = 100;
     CGFloat initialOffset = 0;
+    bool debug = false; // outer blocks painted red
 };
 
 /// A strip of 300 by 80 points with pages of `spacing`.
 InfiniteScrollView stripView(const std::shared_ptr<Strip>& strip, const Options& o) {
-    return InfiniteScrollView(o.direction, o.dragging, {300, 80}, o.spacing, o.snapping, o.wrapping,
-                              o.initialOffset,
-                              ui::Binding<bool>([strip] { return strip->shouldReset; },
-                                                [strip](bool v) { strip->shouldReset = v; }),
-                              ui::Binding<CGFloat>([strip] { return strip->offset; },
-                                                   [strip](CGFloat v) {
-                                                       strip->offset = v;
-                                                       strip->offsets.push_back(v);
-                                                   }),
-                              ui::Binding<int>([strip] { return strip->page; },
-                                               [strip](int v) {
-                                                   strip->page = v;
-                                                   strip->pages.push_back(v);
-                                               }));
+    InfiniteScrollView view(o.direction, o.dragging, {300, 80}, o.spacing, o.snapping, o.wrapping,
+                            o.initialOffset,
+                            ui::Binding<bool>([strip] { return strip->shouldReset; },
+                                              [strip](bool v) { strip->shouldReset = v; }),
+                            ui::Binding<CGFloat>([strip] { return strip->offset; },
+                                                 [strip](CGFloat v) {
+                                                     strip->offset = v;
+                                                     strip->offsets.push_back(v);
+                                                 }),
+                            ui::Binding<int>([strip] { return strip->page; },
+                                             [strip](int v) {
+                                                 strip->page = v;
+                                                 strip->pages.push_back(v);
+                                             }));
+    return o.debug ? view.debugged() : view;
 }
 
 class InfiniteScrollViewTest : public AppKitTest {
@@ -391,3 +400,70 @@ TEST_F(InfiniteScrollViewTest, AMouseWheelsStepsScrollAsOneGestureThatEndsWhenTh
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "DidLiveScrollNotification"), 12);
     EXPECT_EQ(notes.back(), "DidEndLiveScrollNotification");
 }
+
+namespace {
+
+/// The strip in a real window on the X server, driven by the real pointer (XTest through
+/// xdotool) and checked by what the server shows.
+class InfiniteScrollViewOnScreenTest : public InfiniteScrollViewTest {
+  protected:
+    void SetUp() override {
+        InfiniteScrollViewTest::SetUp();
+        if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
+            GTEST_SKIP() << "no X display";
+        if (!testsupport::hasXdotool())
+            GTEST_SKIP() << "xdotool is not installed";
+    }
+    void TearDown() override {
+        appkit::Application::shared().closeAllWindows();
+        drain();
+        appkit::setBackend(nullptr);
+        dispatch::RunLoop::main().clearIdleHandler();
+        ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>()); // the SDL backend installed Pango
+        InfiniteScrollViewTest::TearDown();
+    }
+    const backend::NativeWindow& native() const {
+        return *backend::SdlWindowBackend::presenterOf(*window)->native();
+    }
+    /// Lets the backend deliver what the X server sent the window, and the window draw.
+    void deliverInput() {
+        for (int i = 0; i < 10; ++i) {
+            appkit::currentBackend().processEvents(std::chrono::milliseconds(20));
+            drain();
+        }
+    }
+    /// Red pixels the screen shows where the strip stands (its outer blocks are red).
+    int redPixelsShown() const {
+        const auto shown = testsupport::captureWindow(native(), {50, 60, 300, 80});
+        EXPECT_TRUE(shown);
+        return shown ? shown->count([](ui::RGBA c) { return c.red > 0.8 && c.green < 0.3 && c.blue < 0.3; })
+                     : -1;
+    }
+};
+
+TEST_F(InfiniteScrollViewOnScreenTest, TheWindowShowsTheStripWhereTheDragAndTheSnapLeaveIt) {
+    // The 300 by 80 strip in the middle of the 400 by 200 window shows its clear centre.
+    show({.dragging = true, .snapping = true, .wrapping = false, .debug = true});
+    deliverInput();
+    ASSERT_NE(backend::SdlWindowBackend::presenterOf(*window), nullptr);
+    EXPECT_EQ(redPixelsShown(), 0);
+    // Carried 30 pixels to the left, it shows 30 points of its right outer block.
+    const double scale = native().scale();
+    const auto start = testsupport::screenPixel(native(), {200, 100});
+    ASSERT_TRUE(testsupport::dragPointer(start, {-3, 0}, 10, true));
+    deliverInput();
+    EXPECT_NEAR(position(), 100 + 30 / scale, 1e-9);
+    EXPECT_NEAR(redPixelsShown(), 30 * 80 * scale, 80 * scale) << "the drag is not on the screen";
+    // Let go short of half a page, it snaps back to the centre with an animation, and the
+    // screen shows where it came to rest.
+    ASSERT_TRUE(testsupport::xdotool("mouseup 1"));
+    deliverInput();
+    for (int frame = 0; frame < 30; ++frame) {
+        advance(1.0 / 60);
+        deliverInput();
+    }
+    EXPECT_DOUBLE_EQ(position(), 100);
+    EXPECT_EQ(redPixelsShown(), 0) << "the snap is not on the screen";
+}
+
+} // namespace

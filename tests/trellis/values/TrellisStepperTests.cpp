@@ -21,6 +21,8 @@
 
 #include <SDL.h>
 
+#include "tests/support/RealInput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -381,6 +383,35 @@ class TrellisStepperOnScreenTest : public TrellisStepperTest {
         appkit::currentBackend().processEvents(std::chrono::milliseconds(0));
         settle();
     }
+    /// Shows the stepper and waits until the X server has it on the screen.
+    void showOnScreen(Source source, Direction direction, TrellisStepperOptions<double> options = {}) {
+        show(source, direction, options);
+        deliverInput();
+        ASSERT_NE(backend::SdlWindowBackend::presenterOf(*window), nullptr);
+        ASSERT_NE(backend::SdlWindowBackend::presenterOf(*window)->native(), nullptr);
+    }
+    /// A point of the window (points from its top left) on the X screen, in pixels.
+    std::pair<int, int> onScreen(Point inWindow) const {
+        return testsupport::screenPixel(*backend::SdlWindowBackend::presenterOf(*window)->native(), inWindow);
+    }
+    double scale() const { return backend::SdlWindowBackend::presenterOf(*window)->native()->scale(); }
+    /// Lets the backend deliver what the X server sent the window, and the kit act on it.
+    void deliverInput() {
+        for (int i = 0; i < 10; ++i) {
+            appkit::currentBackend().processEvents(std::chrono::milliseconds(20));
+            settle();
+        }
+    }
+};
+
+/// The same with the real pointer and keyboard (XTest through xdotool).
+class TrellisStepperRealInputTest : public TrellisStepperOnScreenTest {
+  protected:
+    void SetUp() override {
+        TrellisStepperOnScreenTest::SetUp();
+        if (!IsSkipped() && !testsupport::hasXdotool())
+            GTEST_SKIP() << "xdotool is not installed";
+    }
 };
 
 } // namespace
@@ -411,3 +442,47 @@ TEST_F(TrellisStepperOnScreenTest, TheMouseWheelTurnsTheScaleThroughTheRealBacke
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "DidLiveScrollNotification"), 3);
     EXPECT_EQ(notes.back(), "DidEndLiveScrollNotification");
 }
+
+namespace {
+
+TEST_F(TrellisStepperRealInputTest, DraggingTheScaleWithTheRealPointerTurnsIt) {
+    // The stepper stands in the middle of the window; the pointer carries the scale 60 pixels
+    // in 15 absolute moves, three marks 20 points apart at the density of one (each mark is
+    // reached exactly, where the strip jumps back to its centre).
+    struct Case {
+        Direction direction;
+        std::pair<int, int> step;
+        double expected;
+    };
+    for (const Case& c : {Case{Direction::horizontal, {-4, 0}, 3}, Case{Direction::vertical, {0, -4}, -3}}) {
+        SCOPED_TRACE(c.direction == Direction::horizontal ? "horizontal" : "vertical");
+        caller = std::make_shared<Caller>();
+        showOnScreen(Source::infinite(), c.direction, {.allowsDragging = true});
+        ASSERT_TRUE(testsupport::dragPointer(onScreen({150, 150}), c.step, 15, true));
+        deliverInput();
+        EXPECT_NEAR(caller->value, c.expected / scale(), 1e-9) << "while the button is held";
+        ASSERT_TRUE(testsupport::xdotool("mouseup 1"));
+        deliverInput();
+        advance(0.5);
+        deliverInput();
+        EXPECT_DOUBLE_EQ(caller->value, std::round(c.expected / scale()));
+        window->close();
+        deliverInput();
+    }
+}
+
+TEST_F(TrellisStepperRealInputTest, TheWheelWithShiftTurnsAHorizontalScale) {
+    showOnScreen(Source::infinite(), Direction::horizontal);
+    ASSERT_TRUE(testsupport::movePointer(onScreen({150, 150})));
+    // Three steps of the wheel toward the user with Shift held: to the right, as on the platform.
+    ASSERT_TRUE(testsupport::xdotool("keydown shift click 5 click 5 click 5 keyup shift"));
+    deliverInput();
+    EXPECT_DOUBLE_EQ(caller->value, 1.5);
+    advance(0.2);
+    deliverInput();
+    advance(0.5);
+    deliverInput();
+    EXPECT_DOUBLE_EQ(caller->value, 2);
+}
+
+} // namespace
