@@ -8,8 +8,11 @@
 #include "platform/appkit/views/HostingView.h"
 #include "platform/appkit/views/PlatformViewRepresentable.h"
 #include "platform/appkit/windows/Window.h"
+#include "platform/backend/text/PangoTextEngine.h"
 #include "platform/foundation/FloatingPointFormatStyle.h"
 #include "platform/views/controls/TextField.h"
+#include "platform/views/core/TestHost.h"
+#include "platform/views/drawing/TextEngine.h"
 #include "platform/views/input/Input.h"
 #include "platform/views/input/TextInput.h"
 #include "platform/views/layout/Stack.h"
@@ -54,6 +57,7 @@ class NestedHosting : public AppKitTest {
   protected:
     void SetUp() override {
         AppKitTest::SetUp();
+        ui::setTextEngine(std::make_shared<backend::PangoTextEngine>()); // fields with real text
         // One field in the window's own content, then two in hosting views of their own.
         outer = std::make_shared<HostingView>(
             ui::VStack({.spacing = 0},
@@ -68,8 +72,10 @@ class NestedHosting : public AppKitTest {
         ASSERT_EQ(nested.size(), 2u);
     }
     void TearDown() override {
-        window->close();
+        if (window)
+            window->close();
         AppKitTest::TearDown();
+        ui::setTextEngine(std::make_shared<ui::FallbackTextEngine>());
     }
 
     /// The text input of the field in row `row` (0 at the top) and the top of its content.
