@@ -180,25 +180,45 @@ TEST_P(ColourEditorOnDesktop, HoldingTheButtonOnAFieldShowsNoEmptyBubble) {
     std::this_thread::sleep_for(300ms);
     const auto before = capture(60);
     ASSERT_TRUE(before);
+    keepPicture(*before, "before-hold");
     desktop.xdotool("mousedown 1");
-    std::this_thread::sleep_for(1500ms); // well past the emulated firm press (0.7 s)
-    const auto held = capture(60);
-    desktop.xdotool("mouseup 1");
-    ASSERT_TRUE(held);
-    keepPicture(*held, "held");
-    // Everything but the pressed field and its focus ring stays as it was.
+    // Frames from before the emulated firm press (0.7 s) to well after it.
+    int most = 0;
+    std::array<int, 4> where{};
+    std::optional<e2e::ScreenImage> worst;
     const auto g = windowGeometry();
-    int changed = 0;
-    for (int y = before->y; y < before->y + before->height; ++y)
-        for (int x = before->x; x < before->x + before->width; ++x) {
-            const int wx = x - g[0], wy = y - g[1];
-            if (std::abs(wx - green.x) <= halfWidth + 6 && std::abs(wy - green.y) <= halfHeight + 6)
-                continue;
-            const ui::RGBA a = before->at(x, y), b = held->at(x, y);
-            if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1)
-                ++changed;
+    for (int frame = 0; frame < 12; ++frame) {
+        std::this_thread::sleep_for(120ms);
+        const auto held = capture(60);
+        if (!held)
+            continue;
+        // Everything but the pressed field and its surroundings stays as it was.
+        int changed = 0;
+        std::array<int, 4> box{1 << 20, 1 << 20, -1, -1};
+        for (int y = before->y; y < before->y + before->height; ++y)
+            for (int x = before->x; x < before->x + before->width; ++x) {
+                const int wx = x - g[0], wy = y - g[1];
+                if (std::abs(wx - green.x) <= halfWidth + 6 && std::abs(wy - green.y) <= halfHeight + 6)
+                    continue;
+                const ui::RGBA a = before->at(x, y), b = held->at(x, y);
+                if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 0.1) {
+                    ++changed;
+                    box = {std::min(box[0], wx), std::min(box[1], wy), std::max(box[2], wx),
+                           std::max(box[3], wy)};
+                }
+            }
+        if (changed > most) {
+            most = changed;
+            where = box;
+            worst = held;
         }
-    EXPECT_LT(changed, 20) << "pixels around the field changed while the button was held";
+    }
+    desktop.xdotool("mouseup 1");
+    if (worst)
+        keepPicture(*worst, "held");
+    EXPECT_LT(most, 20)
+        << "pixels around the pressed field changed while the button was held, in the window from ("
+        << where[0] << ", " << where[1] << ") to (" << where[2] << ", " << where[3] << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ColourEditorOnDesktop, testing::Values("", "metacity", "openbox"),
