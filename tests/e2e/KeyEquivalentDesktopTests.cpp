@@ -67,6 +67,16 @@ TEST_P(KeyEquivalentsOnDesktop, CommandQuitsWithTheKeyTypingQOnAnotherLayout) {
     EXPECT_TRUE(ends(5s)) << "Ctrl with the key typing q quits";
 }
 
+// A layout without Latin letters keeps the ANSI keyboard's letters for its command keys: on the
+// Russian one, the key typing "й" sits where Q is and quits.
+TEST_P(KeyEquivalentsOnDesktop, CommandKeysOfALayoutWithoutLatinLettersKeepTheirPlaces) {
+    launch();
+    ASSERT_EQ(desktop.run("setxkbmap ru"), 0);
+    std::this_thread::sleep_for(500ms);
+    key("ctrl+Cyrillic_tse"); // at W's place: the window closes, which quits
+    EXPECT_TRUE(ends(5s)) << "Ctrl with the key at W's place closes the window";
+}
+
 // Ctrl+W held while another window had the keyboard: the editor comes up and takes the focus
 // with the keys still down (auto-repeating), and must neither close nor quit; once they are
 // released, a new Ctrl+W closes it.

@@ -328,11 +328,17 @@ void Application::pressWindow(Window& window, const Event& event) {
 namespace {
 
 /// The character a key equivalent matches: what the key types ignoring modifiers, in lower case
-/// (Shift-Command-W is still Command-W's key).
+/// (Shift-Command-W is still Command-W's key). A layout without Latin letters (Cyrillic, Greek)
+/// keeps the letters of the ANSI keyboard for its command keys, as the platform does.
 std::string keyEquivalentCharacter(const Event& event) {
     std::string key = event.charactersIgnoringModifiers();
     if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
         key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    const bool latin = key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80;
+    if (!latin && event.keyCode() == KeyCode::q)
+        return "q";
+    if (!latin && event.keyCode() == KeyCode::w)
+        return "w";
     return key;
 }
 
