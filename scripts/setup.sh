@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build clang-14 libclang-rt-14-dev
-  libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libcairo2-dev libpango1.0-dev libplist-dev libicu-dev libpng-dev libjpeg-dev libopenjp2-7-dev
+  libsdl2-dev libx11-dev libxext-dev libxi-dev libxcomposite-dev libcairo2-dev libpango1.0-dev libplist-dev libicu-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont

@@ -1,7 +1,7 @@
 // The kit's colour editor alone in a real window titled "Colour editor", for end-to-end tests
-// of what the editor does with the desktop (the eyedropper). It starts black and writes the
-// editor's hex text to $TARNU_COLOUR_FILE each time the colour changes. Closing the window
-// quits.
+// of what the editor does with the desktop (the eyedropper) and with the keyboard. It starts
+// black and writes the colour as hex text to $TARNU_COLOUR_FILE each time the editor sets it or
+// its hex text. Closing the window quits.
 #include "platform/appkit/application/Application.h"
 #include "platform/appkit/application/NotificationCenter.h"
 #include "platform/appkit/views/HostingView.h"
@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/SdlWindowBackend.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "trellis/colour/ColorPickerModalView.h"
+#include "trellis/foundation/ColorSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,12 @@ struct Editor final : ui::Component<Editor> {
                                                  record(text);
                                                  hex.set(std::move(text));
                                              });
-        return ui::View(ColorPickerModalView(color.binding(), recordedHex, true))
+        ui::Binding<ui::Color> recordedColor([color] { return color.get(); },
+                                             [color](ui::Color next) {
+                                                 record(toHex(next));
+                                                 color.set(std::move(next));
+                                             });
+        return ui::View(ColorPickerModalView(recordedColor, recordedHex, true))
             .frame(260, std::nullopt)
             .padding(8);
     }

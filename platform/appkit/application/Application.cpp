@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace appkit {
 
@@ -324,14 +325,36 @@ void Application::pressWindow(Window& window, const Event& event) {
     target->makeKeyWindow();
 }
 
+namespace {
+
+/// The character a key equivalent matches: what the key types ignoring modifiers, in lower case
+/// (Shift-Command-W is still Command-W's key). A layout without Latin letters (Cyrillic, Greek)
+/// keeps the letters of the ANSI keyboard for its command keys, as the platform does.
+std::string keyEquivalentCharacter(const Event& event) {
+    std::string key = event.charactersIgnoringModifiers();
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+        key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    const bool latin = key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80;
+    if (!latin && event.keyCode() == KeyCode::q)
+        return "q";
+    if (!latin && event.keyCode() == KeyCode::w)
+        return "w";
+    return key;
+}
+
+} // namespace
+
 bool Application::handleKeyEquivalent(const Event& event) {
     if (event.type() != EventType::keyDown || !event.modifierFlags().contains(EventModifierFlags::command()))
         return false;
-    if (event.keyCode() == KeyCode::q) {
+    // Key equivalents name characters, not key positions: on another layout Command-Q is the
+    // key that types "q" there, wherever it sits.
+    const std::string key = keyEquivalentCharacter(event);
+    if (key == "q") {
         terminate();
         return true;
     }
-    if (event.keyCode() == KeyCode::w && keyWindow_) {
+    if (key == "w" && keyWindow_) {
         const WindowStyleMask style = keyWindow_->styleMask();
         if (style.contains(WindowStyleMask::titled()) && style.contains(WindowStyleMask::closable())) {
             keyWindow_->performClose();

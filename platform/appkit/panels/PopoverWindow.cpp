@@ -2,17 +2,61 @@
 
 #include "platform/appkit/application/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/views/core/Element.h"
 #include "platform/views/drawing/Color.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <variant>
 
 namespace appkit {
 
 namespace {
 
 using ui::Edge;
+
+/// The opacity of the most opaque thing drawn by `commands`, from the layers around it; 0 when
+/// nothing is drawn.
+double strongestOpacity(const std::vector<ui::dl::Command>& commands, std::size_t from) {
+    std::vector<double> layers{1};
+    double strongest = 0;
+    for (std::size_t i = from; i < commands.size(); ++i) {
+        const ui::dl::Command& command = commands[i];
+        if (const auto* layer = std::get_if<ui::dl::PushLayer>(&command))
+            layers.push_back(layers.back() * layer->opacity);
+        else if (std::holds_alternative<ui::dl::PushClip>(command) ||
+                 std::holds_alternative<ui::dl::PushTransform>(command) ||
+                 std::holds_alternative<ui::dl::PushMask>(command))
+            layers.push_back(layers.back());
+        else if (std::holds_alternative<ui::dl::Pop>(command))
+            layers.size() > 1 ? layers.pop_back() : void();
+        else
+            strongest = std::max(strongest, layers.back());
+    }
+    return strongest;
+}
+
+/// Draws the popover's content and notes how strongly it shows, so that the bubble around it
+/// shows as strongly: a content faded out entirely leaves no empty bubble on the screen.
+class ContentOpacityNode final : public ui::ModifierNode {
+  public:
+    ContentOpacityNode(ui::View content, std::shared_ptr<double> opacity, std::function<void()> drawn)
+        : ModifierNode(std::move(content)), opacity_(std::move(opacity)), drawn_(std::move(drawn)) {}
+    void draw(const ui::Element& element, ui::DrawContext& dc) const override {
+        const std::size_t from = dc.list().commands.size();
+        ModifierNode::draw(element, dc);
+        *opacity_ = strongestOpacity(dc.list().commands, from);
+        if (drawn_)
+            drawn_();
+    }
+    std::string debugName() const override { return "popoverContentOpacity"; }
+
+  private:
+    std::shared_ptr<double> opacity_;
+    std::function<void()> drawn_;
+};
 
 Edge opposite(Edge edge) {
     switch (edge) {
@@ -222,9 +266,7 @@ std::shared_ptr<HostedPopover> HostedPopover::present(HostingView& presenter, ui
     popover->place();
     popover->showContent();
 
-    parent->addChildWindow(popover->window_, WindowOrderingMode::above);
-    popover->window_->orderFront();
-    popover->window_->displayIfNeeded();
+    popover->followContentOpacity();
     popover->installMonitors();
     popover->parentClosing_ = NotificationCenter::defaultCenter().addObserver(
         Window::willCloseNotification, parent, [weak](const Notification&) {
@@ -288,15 +330,19 @@ void HostedPopover::showContent() {
         break;
     }
     std::weak_ptr<HostedPopover> weak = weak_from_this();
-    ui::View root = ui::View(content_)
-                        .fixedSize()
-                        .onSizeChange([weak](Size size) {
-                            if (auto self = weak.lock())
-                                self->contentSizeChanged(size);
-                        })
+    const ui::View content = ui::View(content_).fixedSize().onSizeChange([weak](Size size) {
+        if (auto self = weak.lock())
+            self->contentSizeChanged(size);
+    });
+    const double chrome = shownOpacity_;
+    const auto drawn = [weak] {
+        if (auto self = weak.lock())
+            self->contentDrawn();
+    };
+    ui::View root = ui::View::make<ContentOpacityNode>(content, contentOpacity_, drawn)
                         .padding(arrowStrip, PopoverMetrics::arrowLength)
-                        .background(bubble.fill(ui::Color(ui::RGBA{0.97, 0.97, 0.97, 1})))
-                        .overlay(bubble.stroke(ui::Color(ui::RGBA{0, 0, 0, 0.14}), 1))
+                        .background(bubble.fill(ui::Color(ui::RGBA{0.97, 0.97, 0.97, 1})).opacity(chrome))
+                        .overlay(bubble.stroke(ui::Color(ui::RGBA{0, 0, 0, 0.14}), 1).opacity(chrome))
                         .frame({.maxWidth = ui::infinity,
                                 .maxHeight = ui::infinity,
                                 .alignment = ui::Alignment::topLeading()});
@@ -331,6 +377,55 @@ void HostedPopover::update(const ui::View& content, const ui::EnvironmentValues&
     arrowEdge_ = arrowEdge;
     place();
     showContent();
+    followContentOpacity();
+}
+
+double HostedPopover::measureContentOpacity() {
+    hostingView_->updateIfNeeded();
+    hostingView_->host().displayList(); // drawing the content measures it
+    return *contentOpacity_;
+}
+
+void HostedPopover::followContentOpacity() {
+    if (closed_)
+        return;
+    const double opacity = measureContentOpacity();
+    if (opacity != shownOpacity_) {
+        shownOpacity_ = opacity;
+        showContent();
+    }
+    // Nothing to see: no bubble, no shadow, nothing that takes clicks or the keyboard.
+    if (opacity <= 0) {
+        if (Window* parent = window_->parent())
+            parent->removeChildWindow(*window_);
+        if (window_->isVisible())
+            window_->orderOut();
+        return;
+    }
+    if (!window_->isVisible()) {
+        const auto presenter = presenter_.lock();
+        Window* parent = presenter ? presenter->window() : nullptr;
+        if (!parent)
+            return;
+        parent->addChildWindow(window_, WindowOrderingMode::above);
+        window_->orderFront();
+    }
+    window_->displayIfNeeded();
+}
+
+void HostedPopover::contentDrawn() {
+    // Drawn by an animation of its own (a fade): the bubble follows on the next turn, outside
+    // the drawing.
+    if (closed_ || *contentOpacity_ == shownOpacity_ || followScheduled_)
+        return;
+    followScheduled_ = true;
+    std::weak_ptr<HostedPopover> weak = weak_from_this();
+    dispatch::DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock()) {
+            self->followScheduled_ = false;
+            self->followContentOpacity();
+        }
+    });
 }
 
 bool HostedPopover::isInsidePopover(const Window* window) const {

@@ -93,6 +93,11 @@ class HostedPopover final : public ui::PresentedPopover, public std::enable_shar
     bool isInsidePopover(const Window* window) const;
     void closeFromPopover();
     void finishClosing();
+    /// How strongly the content shows now (0 to 1), drawing it if needed.
+    double measureContentOpacity();
+    /// The bubble shows as strongly as its content, and the window only while that shows at all.
+    void followContentOpacity();
+    void contentDrawn();
 
     std::weak_ptr<HostingView> presenter_;
     std::shared_ptr<PopoverWindow> window_;
@@ -109,6 +114,9 @@ class HostedPopover final : public ui::PresentedPopover, public std::enable_shar
     EventMonitor keyMonitor_;
     ObserverToken parentClosing_;
     bool closed_ = false;
+    std::shared_ptr<double> contentOpacity_ = std::make_shared<double>(1);
+    double shownOpacity_ = 1;
+    bool followScheduled_ = false;
 };
 
 } // namespace appkit

@@ -75,8 +75,104 @@ HostingView* HostingView::forHost(const ui::ViewHost* host) {
 
 void HostingView::configureHost() {
     host_->setUpdateScheduler([this] { requestUpdate(); });
-    host_->setDisplayCallback([this] { setNeedsDisplay(true); });
+    host_->setDisplayCallback([this] { contentNeedsDisplay(); });
+    host_->setFocusObserver([this](const ui::Element* element) { focusChanged(element); });
+    host_->setKeyboardFocusMover([this](bool forward) { return moveKeyboardFocusAcrossHosts(forward); });
     host_->setPresentationHost(this);
+}
+
+HostingView* HostingView::enclosingHostingView() const {
+    for (PlatformView* view = superview(); view; view = view->superview())
+        if (auto* hosting = dynamic_cast<HostingView*>(view))
+            return hosting;
+    return nullptr;
+}
+
+void HostingView::contentNeedsDisplay() {
+    setNeedsDisplay(true);
+    // The enclosing content keeps a drawing with this one's in it, which is stale now.
+    if (HostingView* enclosing = enclosingHostingView())
+        enclosing->host_->setNeedsDisplay();
+}
+
+// MARK: Focus
+
+bool HostingView::resignFirstResponder() {
+    auto keep = sharedAs<HostingView>();
+    host_->setFocusedElement(nullptr);
+    return true;
+}
+
+void HostingView::focusChanged(const ui::Element* element) {
+    // A view focused in this content takes the window's focus from wherever it was.
+    Window* w = window();
+    if (element && w && w->firstResponder() != this)
+        w->makeFirstResponder(this);
+}
+
+namespace {
+
+/// Whether a hosted platform view is, or holds, a hosting view.
+bool holdsHostingView(const PlatformView& view) {
+    if (dynamic_cast<const HostingView*>(&view))
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const auto& child) { return holdsHostingView(*child); });
+}
+
+bool standsForHostingViews(const ui::Element& element) {
+    const std::shared_ptr<PlatformView> view = representedView(element);
+    return view && holdsHostingView(*view);
+}
+
+} // namespace
+
+void HostingView::collectKeyStops(std::vector<KeyStop>& stops) {
+    updateIfNeeded();
+    for (ui::Element* element : host_->keyboardStops(standsForHostingViews)) {
+        if (const std::shared_ptr<PlatformView> represented = representedView(*element);
+            represented && holdsHostingView(*represented))
+            collectKeyStopsIn(*represented, stops);
+        else
+            stops.push_back({this, element});
+    }
+}
+
+void HostingView::collectKeyStopsIn(PlatformView& view, std::vector<KeyStop>& stops) {
+    if (view.isHidden())
+        return;
+    if (auto* hosting = dynamic_cast<HostingView*>(&view))
+        return hosting->collectKeyStops(stops);
+    const auto subviews = view.subviews();
+    for (const auto& subview : subviews)
+        collectKeyStopsIn(*subview, stops);
+}
+
+bool HostingView::moveKeyboardFocusAcrossHosts(bool forward) {
+    auto keep = sharedAs<HostingView>();
+    HostingView* outermost = this;
+    while (HostingView* enclosing = outermost->enclosingHostingView())
+        outermost = enclosing;
+    std::vector<KeyStop> stops;
+    outermost->collectKeyStops(stops);
+    if (stops.empty())
+        return false;
+    const ui::Element* focused = host_->focusedElement();
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const KeyStop& stop) {
+        return stop.view == this && stop.element == focused;
+    });
+    KeyStop next{};
+    if (at == stops.end())
+        next = forward ? stops.front() : stops.back();
+    else if (forward)
+        next = std::next(at) == stops.end() ? stops.front() : *std::next(at);
+    else
+        next = at == stops.begin() ? stops.back() : *std::prev(at);
+    auto keepNext = next.view->sharedAs<HostingView>();
+    if (next.view != this)
+        host_->setFocusedElement(nullptr); // commits here before the next content takes the keys
+    next.view->host_->setFocusedElement(next.element);
+    return true;
 }
 
 void HostingView::setRootView(ui::View rootView) {

@@ -63,6 +63,9 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
+    /// The window has one first responder, whichever hosting view holds it: the content that
+    /// gives it up loses its focused view (a field commits what was typed).
+    bool resignFirstResponder() override;
     /// The content's ideal size.
     Size fittingSize() const override;
     Size sizeThatFits(ui::ProposedSize proposal);
@@ -112,6 +115,21 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     bool sendKey(const Event& event, ui::KeyEvent::Kind kind);
     static ui::KeyEvent keyEvent(const Event& event, ui::KeyEvent::Kind kind);
     void requestUpdate();
+    /// The content drew anew: so does every hosting view that draws this one into its own.
+    void contentNeedsDisplay();
+    /// The content focused `element` (null: it has no focus now).
+    void focusChanged(const ui::Element* element);
+    /// Tab and Shift-Tab through the focusable views of every hosting view of the window's
+    /// content, nested ones included, in view order; true when the focus moved.
+    bool moveKeyboardFocusAcrossHosts(bool forward);
+    struct KeyStop {
+        HostingView* view;
+        ui::Element* element;
+    };
+    void collectKeyStops(std::vector<KeyStop>& stops);
+    /// The stops of the hosting views in `view` and below it, in view order.
+    static void collectKeyStopsIn(PlatformView& view, std::vector<KeyStop>& stops);
+    HostingView* enclosingHostingView() const;
     void scheduleOffscreenLayout();
     void configureHost();
     void syncRepresentedViews();

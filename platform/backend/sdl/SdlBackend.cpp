@@ -3,7 +3,9 @@
 #include "platform/appkit/application/ServiceProcess.h"
 #include "platform/backend/sdl/CacheFolder.h"
 #include "platform/backend/sdl/FirstFrameReport.h"
+#include "platform/backend/sdl/SdlKeyPressFilter.h"
 #include "platform/backend/sdl/SdlLibrary.h"
+#include "platform/backend/sdl/SdlPressureEvents.h"
 #include "platform/backend/x11/X11Transparency.h"
 #include "platform/dispatch/RunLoop.h"
 
@@ -71,6 +73,7 @@ bool startVideo() {
         }
         wakeEventType = SDL_RegisterEvents(1);
         watchDragPositions();
+        watchPressure();
         videoStarted = true;
         return true;
     }();
@@ -192,8 +195,9 @@ std::vector<Event> pollEvents(dispatch::Duration maxWait) {
     if (!videoAvailable())
         return events;
     const double scale = displayScale();
+    static SdlKeyPressFilter keyPresses;
     auto take = [&](const SDL_Event& e) {
-        if (e.type == wakeEventType)
+        if (e.type == wakeEventType || !keyPresses.admits(e))
             return;
         if (auto translated = translateEvent(e, scale)) {
             NativeWindow::toContentCoordinates(*translated);

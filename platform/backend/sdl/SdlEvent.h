@@ -54,6 +54,7 @@ enum class EventType {
     dropMoved,
     dropExited,
     displaysChanged, // a screen was connected, disconnected or changed
+    pressure,        // a pressure-sensitive device pressed harder or softer (SdlPressureEvents.h)
     quit,
 };
 
@@ -99,6 +100,11 @@ struct Event {
     /// dropEntered: what the drag will drop, as the dragging application offers it: files, or
     /// else text (the kinds the window system takes, in the order the drag prefers).
     bool dragOffersFiles = false, dragOffersText = false;
+
+    /// pressure: the platform's stage (1 a press, 2 the deep press) and the pressure within it
+    /// (0 to 1), at `location`.
+    int stage = 0;
+    double pressure = 0;
 };
 
 inline constexpr uint16_t unknownKeyCode = 0xffff;

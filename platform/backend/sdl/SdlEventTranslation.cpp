@@ -3,6 +3,7 @@
 #include "platform/backend/sdl/SdlKeyboardMap.h"
 #include "platform/backend/sdl/SdlLibrary.h"
 #include "platform/backend/sdl/SdlPointerMotion.h"
+#include "platform/backend/sdl/SdlPressureEvents.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <map>
@@ -313,7 +314,11 @@ std::optional<Event> translateEvent(const SDL_Event& event, double scale) {
     case SDL_DROPCOMPLETE:
         return translateDropEvent(event.drop, scale);
     case SDL_SYSWMEVENT:
-        return event.syswm.msg ? translateWindowSystemMessage(*event.syswm.msg, scale) : std::nullopt;
+        if (!event.syswm.msg)
+            return std::nullopt;
+        if (auto pressure = translatePressureMessage(*event.syswm.msg, scale))
+            return pressure;
+        return translateWindowSystemMessage(*event.syswm.msg, scale);
     case SDL_DISPLAYEVENT:
         return translateDisplayEvent(event.display);
     case SDL_WINDOWEVENT:

@@ -17,6 +17,7 @@
 
 // Every SDL function the backend calls.
 #define TARNU_SDL_FUNCTIONS(X)                                                                               \
+    X(SDL_AddEventWatch)                                                                                     \
     X(SDL_CreateRenderer)                                                                                    \
     X(SDL_CreateSystemCursor)                                                                                \
     X(SDL_CreateTexture)                                                                                     \
@@ -34,6 +35,7 @@
     X(SDL_GetError)                                                                                          \
     X(SDL_GetGlobalMouseState)                                                                               \
     X(SDL_GetKeyboardFocus)                                                                                  \
+    X(SDL_GetKeyboardState)                                                                                  \
     X(SDL_GetModState)                                                                                       \
     X(SDL_GetNumVideoDisplays)                                                                               \
     X(SDL_GetRendererInfo)                                                                                   \
@@ -122,6 +124,7 @@ const Functions& functions();
 #define SDL_CreateSystemCursor TARNU_SDL_THROUGH_TABLE(SDL_CreateSystemCursor)
 #define SDL_CreateTexture TARNU_SDL_THROUGH_TABLE(SDL_CreateTexture)
 #define SDL_CreateWindow TARNU_SDL_THROUGH_TABLE(SDL_CreateWindow)
+#define SDL_AddEventWatch TARNU_SDL_THROUGH_TABLE(SDL_AddEventWatch)
 #define SDL_DestroyRenderer TARNU_SDL_THROUGH_TABLE(SDL_DestroyRenderer)
 #define SDL_DestroyTexture TARNU_SDL_THROUGH_TABLE(SDL_DestroyTexture)
 #define SDL_DestroyWindow TARNU_SDL_THROUGH_TABLE(SDL_DestroyWindow)
@@ -135,6 +138,7 @@ const Functions& functions();
 #define SDL_GetError TARNU_SDL_THROUGH_TABLE(SDL_GetError)
 #define SDL_GetGlobalMouseState TARNU_SDL_THROUGH_TABLE(SDL_GetGlobalMouseState)
 #define SDL_GetKeyboardFocus TARNU_SDL_THROUGH_TABLE(SDL_GetKeyboardFocus)
+#define SDL_GetKeyboardState TARNU_SDL_THROUGH_TABLE(SDL_GetKeyboardState)
 #define SDL_GetModState TARNU_SDL_THROUGH_TABLE(SDL_GetModState)
 #define SDL_GetNumVideoDisplays TARNU_SDL_THROUGH_TABLE(SDL_GetNumVideoDisplays)
 #define SDL_GetRendererInfo TARNU_SDL_THROUGH_TABLE(SDL_GetRendererInfo)

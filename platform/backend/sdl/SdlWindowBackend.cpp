@@ -12,6 +12,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/render/WindowOutline.h"
 #include "platform/backend/sdl/SdlLibrary.h"
+#include "platform/backend/sdl/SdlPressureEvents.h"
 #include "platform/backend/x11/X11ColorSampler.h"
 #include "platform/backend/x11/X11HelperWindows.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -799,6 +800,9 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
     case backend::EventType::windowExposed:
         presenter.invalidateDrawing();
         window.viewsNeedDisplay();
+        break;
+    case backend::EventType::pressure:
+        appkit::Application::shared().sendEvent(platformPressureEvent(e, window.sharedWindow()));
         break;
     default:
         break;

@@ -341,13 +341,18 @@ bool isFocusMovingTab(const KeyEvent& event) {
 // Tab stops in view order. Where a stop holds another (a focusable wrapper around a text
 // field), the inner one is the stop; views with no size, and views hidden from the pointer
 // (`hidden()`), are passed over.
-bool collectKeyboardStops(Element& e, std::vector<Element*>& out) {
+bool collectKeyboardStops(Element& e, std::vector<Element*>& out,
+                          const std::function<bool(Element&)>& holdsStops) {
     const Rect frame = e.frame();
     if (!enabled(e) || !e.node().hitTestsChildren(e, {frame.midX(), frame.midY()}))
         return false;
+    if (holdsStops && holdsStops(e) && frame.width() > 0 && frame.height() > 0) {
+        out.push_back(&e);
+        return true;
+    }
     const std::size_t before = out.size();
     for (const auto& c : e.children())
-        collectKeyboardStops(*c, out);
+        collectKeyboardStops(*c, out, holdsStops);
     if (out.size() == before && e.handler() && e.handler()->acceptsKeyboardFocus() && e.frame().width() > 0 &&
         e.frame().height() > 0)
         out.push_back(&e);
@@ -518,8 +523,10 @@ bool ViewHost::sendKeyEvent(const KeyEvent& event) {
         return true;
     if (event.kind != KeyEvent::Kind::down)
         return false;
-    if (isFocusMovingTab(event))
-        return moveKeyboardFocus(!event.modifiers.contains(ModifierFlags::shift()));
+    if (isFocusMovingTab(event)) {
+        const bool forward = !event.modifiers.contains(ModifierFlags::shift());
+        return focusMover_ ? focusMover_(forward) : moveKeyboardFocus(forward);
+    }
     if (root_element_ && performKeyEquivalent(*root_element_, event))
         return true;
     // Page keys nobody took scroll the focused or the hovered scroll view.
@@ -561,10 +568,15 @@ std::optional<Rect> ViewHost::textInputCaretRect() const {
     return std::nullopt;
 }
 
-bool ViewHost::moveKeyboardFocus(bool forward) {
+std::vector<Element*> ViewHost::keyboardStops(const std::function<bool(Element&)>& holdsStops) const {
     std::vector<Element*> stops;
     if (root_element_)
-        collectKeyboardStops(*root_element_, stops);
+        collectKeyboardStops(*root_element_, stops, holdsStops);
+    return stops;
+}
+
+bool ViewHost::moveKeyboardFocus(bool forward) {
+    const std::vector<Element*> stops = keyboardStops();
     if (stops.empty())
         return false;
     const auto at = std::find(stops.begin(), stops.end(), focusedElement());
@@ -609,6 +621,8 @@ void ViewHost::setFocusedElement(Element* element, bool reveal) {
     for (const auto& e : after)
         if (!holds(before, e.get()) && e->handler())
             e->handler()->focusWithinChanged(true, *e);
+    if (focusObserver_)
+        focusObserver_(element);
 }
 
 } // namespace ui

@@ -93,6 +93,15 @@ class ViewHost {
     /// wrapping around; true when there is one. Key-downs the focused views leave go here for
     /// Tab and Shift-Tab, then to the buttons' keyboard shortcuts (Return, Escape).
     bool moveKeyboardFocus(bool forward);
+    /// Where Tab and Shift-Tab move the focus when the content is one part of a larger key view
+    /// loop (a hosting view inside another): `move` is given the direction and says whether it
+    /// moved the focus. Without one, Tab cycles within this content.
+    void setKeyboardFocusMover(std::function<bool(bool forward)> move) { focusMover_ = std::move(move); }
+    /// Told of each change of the focused element (null when the focus left this content).
+    void setFocusObserver(std::function<void(Element*)> observer) { focusObserver_ = std::move(observer); }
+    /// The elements Tab stops at, in view order. An element for which `holdsStops` is true (a
+    /// hosted view with a content of its own) stands in the list for the stops inside it.
+    std::vector<Element*> keyboardStops(const std::function<bool(Element&)>& holdsStops = {}) const;
 
     // ---- presentations -------------------------------------------------------------------------
     /// Who shows this tree's sheets (the window layer's hosting view); null when nobody does.
@@ -192,6 +201,8 @@ class ViewHost {
     /// The focus moved and is not yet scrolled into view.
     bool revealsFocus_ = false;
     PresentationHost* presentationHost_ = nullptr;
+    std::function<bool(bool)> focusMover_;
+    std::function<void(Element*)> focusObserver_;
     Statistics statistics_;
 };
 

@@ -32,7 +32,7 @@ TEST(SdlLibrary, SaysWhyItCannotOpenALibrary) {
     };
     const Case cases[] = {
         {"a library that is not installed", "libtarnu-no-such-library.so.0", "libtarnu-no-such-library.so.0"},
-        {"a library without SDL's functions", "libanl.so.1", "libanl.so.1 has no SDL_CreateRenderer"},
+        {"a library without SDL's functions", "libanl.so.1", "libanl.so.1 has no SDL_AddEventWatch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

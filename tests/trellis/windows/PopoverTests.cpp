@@ -424,13 +424,15 @@ class PopoverForceTouchTest : public PopoverTest {
     std::shared_ptr<std::vector<GestureReport>> reports_ = std::make_shared<std::vector<GestureReport>>();
 };
 
-TEST_F(PopoverForceTouchTest, AnEmulatedPressShowsTheInvisiblePopoverUntilReleased) {
+// The emulated press (pressure 0.1) stays below the threshold: the popover is presented, but
+// nothing of it shows on the screen, not even its bubble.
+TEST_F(PopoverForceTouchTest, AnEmulatedPressPresentsThePopoverUnseenUntilReleased) {
     mouse(EventType::leftMouseDown);
     advanceTo(0.69);
-    EXPECT_EQ(popover(), nullptr);
+    EXPECT_TRUE(reports_->empty());
     advanceTo(0.71);
-    ASSERT_NE(popover(), nullptr);
-    EXPECT_DOUBLE_EQ(contentOpacity(), 0) << "pressure 0.1 is below the threshold";
+    EXPECT_EQ(*reports_, (std::vector<GestureReport>{{true, 1, false}})) << "the press is reported";
+    EXPECT_EQ(popover(), nullptr) << "pressure 0.1 is below the threshold: no window shows";
     mouse(EventType::leftMouseUp);
     advanceTo(0.8);
     EXPECT_EQ(popover(), nullptr) << "released before the deep press";
