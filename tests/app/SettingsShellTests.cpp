@@ -180,8 +180,7 @@ TEST_F(WindowSceneTest, theSceneIsOneUntitledWindowOfSixFiftyByFiveHundredThatKe
     ASSERT_TRUE(window);
     const ui::Rect content = window->contentRectForFrameRect(window->frame());
     EXPECT_EQ(content.size, (ui::Size{650, 500}));
-    // The content's minimum, 600 by 450, below the title bar's 28 points that it reaches under.
-    EXPECT_EQ(window->contentMinSize(), (ui::Size{600, 450 + appkit::Window::standardTitlebarHeight}));
+    EXPECT_EQ(window->contentMinSize(), (ui::Size{600, 450}));
     EXPECT_EQ(scene.open(), window); // asking again brings the same window
     EXPECT_TRUE(window->isVisible());
 }
@@ -209,19 +208,20 @@ TEST_F(WindowSceneTest, atEverySizeTheWindowAllowsThePagesLieWithinItAndReachIts
             .windowStyle(appkit::WindowStyle::hiddenTitleBar)
             .defaultSize({650, 500});
         auto window = scene.open();
-        // The content's minimum of 600 by 450 lies below the title bar's safe area.
+        // The content's minimum of 600 by 450 is the window's.
         const ui::Size smallest = window->constrainFrameSize({0, 0});
-        EXPECT_EQ(smallest, (ui::Size{600, 450 + appkit::Window::standardTitlebarHeight})) << tab.rawValue();
-        for (const ui::Size size : {smallest, ui::Size{600, 490}, ui::Size{650, 500}, ui::Size{900, 700}}) {
+        EXPECT_EQ(smallest, (ui::Size{600, 450})) << tab.rawValue();
+        for (const ui::Size size : {smallest, ui::Size{600, 470}, ui::Size{650, 500}, ui::Size{900, 700}}) {
             window->setFrame({window->frame().origin, size}, true);
             dispatch::RunLoop::main().runUntilIdle();
             window->displayIfNeeded();
             const ui::Element* root = scene.hostingView()->host().rootElement();
             ASSERT_NE(root, nullptr);
             // The sidebar (200), the divider (1) and the pane (400 at the least) make a row one
-            // point wider than the 600 the minimum frame allows: centred, it is half a point over
-            // each side edge at the smallest width.
-            const ui::Rect bounds{-0.5, 0, size.width + 1, size.height};
+            // point wider than the 600 the minimum frame allows: at that width alone it reaches
+            // one point past the right edge.
+            const ui::CGFloat rowOverflow = std::max<ui::CGFloat>(0, 601 - size.width);
+            const ui::Rect bounds{0, 0, size.width + rowOverflow, size.height};
             for (const auto* type :
                  {&typeid(TrellisDividedStack), &typeid(TrellisSidebar), &typeid(TrellisPane)}) {
                 const auto elements = elementsOfType(*root, *type);
@@ -231,7 +231,8 @@ TEST_F(WindowSceneTest, atEverySizeTheWindowAllowsThePagesLieWithinItAndReachIts
                     EXPECT_TRUE(frame.minX() >= bounds.minX() && frame.minY() >= bounds.minY() &&
                                 frame.maxX() <= bounds.maxX() && frame.maxY() <= bounds.maxY())
                         << tab.rawValue() << " at " << size.width << "x" << size.height << ": "
-                        << type->name() << " spans y " << frame.minY() << " to " << frame.maxY();
+                        << type->name() << " spans x " << frame.minX() << " to " << frame.maxX() << ", y "
+                        << frame.minY() << " to " << frame.maxY();
                 }
             }
             // The stack reaches the top edge, under the hidden title bar, and fills the window.

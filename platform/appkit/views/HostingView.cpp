@@ -20,15 +20,6 @@ namespace appkit {
 
 namespace {
 
-/// The insets a window's content view lays its content out within: under the title bar of a
-/// full-size content view.
-ui::EdgeInsets titlebarSafeArea(const Window* window, bool windowContent) {
-    ui::EdgeInsets safeArea;
-    if (window && windowContent && window->styleMask().contains(WindowStyleMask::fullSizeContentView()))
-        safeArea.top = window->titlebarHeight();
-    return safeArea;
-}
-
 std::map<const ui::ViewHost*, HostingView*>& hostingViews() {
     static std::map<const ui::ViewHost*, HostingView*> views;
     return views;
@@ -165,7 +156,10 @@ void HostingView::layout() {
         return;
     updating_ = true;
     host_->setSize(bounds().size);
-    host_->setSafeAreaInsets(titlebarSafeArea(window(), isWindowContentView()));
+    ui::EdgeInsets safeArea;
+    if (isWindowContentView() && window()->styleMask().contains(WindowStyleMask::fullSizeContentView()))
+        safeArea.top = window()->titlebarHeight();
+    host_->setSafeAreaInsets(safeArea);
     host_->setDisplayScale(window() ? window()->backingScaleFactor() : 2);
     updateWindowState();
     if (representedViewsNeedDisplay()) {
@@ -198,18 +192,12 @@ void HostingView::sizeWindowFromContent() {
     Window* w = window();
     if (!w)
         return;
-    // The content is laid out within the safe area, so the window's limits hold the content's
-    // sizes and the insets around them: at its smallest, no content lies beyond its edges.
-    const ui::EdgeInsets insets = titlebarSafeArea(w, isWindowContentView());
-    auto withInsets = [&](Size size) {
-        return Size{size.width + insets.horizontal(), size.height + insets.vertical()};
-    };
     Size minimum{0, 0};
     Size maximum{ui::infinity, ui::infinity};
     if (sizingOptions_.contains(HostingSizingOptions::minSize()))
-        minimum = withInsets(host_->sizeThatFits(ui::ProposedSize::zero()));
+        minimum = host_->sizeThatFits(ui::ProposedSize::zero());
     if (sizingOptions_.contains(HostingSizingOptions::maxSize()))
-        maximum = withInsets(host_->sizeThatFits(ui::ProposedSize::infinity()));
+        maximum = host_->sizeThatFits(ui::ProposedSize::infinity());
     maximum = {std::max(maximum.width, minimum.width), std::max(maximum.height, minimum.height)};
     if (sizingOptions_.contains(HostingSizingOptions::minSize()) && !sameSize(w->contentMinSize(), minimum))
         w->setContentMinSize(minimum);
@@ -221,7 +209,7 @@ void HostingView::sizeWindowFromContent() {
     // A window that has no size yet takes the content's ideal size.
     if (!windowSized_ && (current.width <= 0 || current.height <= 0) &&
         sizingOptions_.contains(HostingSizingOptions::intrinsicContentSize()))
-        target = withInsets(host_->sizeThatFits(ui::ProposedSize::unspecified()));
+        target = host_->sizeThatFits(ui::ProposedSize::unspecified());
     windowSized_ = true;
     target.width = std::clamp(target.width, minimum.width, maximum.width);
     target.height = std::clamp(target.height, minimum.height, maximum.height);

@@ -202,13 +202,10 @@ const ui::Element* elementShowing(const ui::Element& element, const PlatformView
 TEST_F(HostingTest, FixedContentSizesTheWindowAndItsLimits) {
     auto window = windowWith(box(ui::Size{200, 100}));
     window->displayIfNeeded();
-    // The content is laid out below the title bar of this full-size content view: the window
-    // holds both, and no more.
-    const Size withTitlebar{200, 100 + Window::standardTitlebarHeight};
-    EXPECT_EQ(window->contentRectForFrameRect(window->frame()).size, withTitlebar);
-    EXPECT_EQ(window->contentMinSize(), withTitlebar);
-    EXPECT_EQ(window->contentMaxSize(), withTitlebar);
-    EXPECT_EQ(hosting->frame().size, withTitlebar);
+    EXPECT_EQ(window->contentRectForFrameRect(window->frame()).size, (Size{200, 100}));
+    EXPECT_EQ(window->contentMinSize(), (Size{200, 100}));
+    EXPECT_EQ(window->contentMaxSize(), (Size{200, 100}));
+    EXPECT_EQ(hosting->frame().size, (Size{200, 100}));
     EXPECT_EQ(hosting->fittingSize(), (Size{200, 100}));
 }
 
@@ -219,8 +216,7 @@ TEST_F(HostingTest, SceneOpensAtItsDefaultSizeWithinTheContentsMinimum) {
         .defaultSize({650, 500});
     auto window = scene.open();
     EXPECT_EQ(window->frame().size, (Size{650, 500}));
-    // Laid out below the hidden title bar, the content's minimum keeps that height above it.
-    EXPECT_EQ(window->contentMinSize(), (Size{600, 450 + Window::standardTitlebarHeight}));
+    EXPECT_EQ(window->contentMinSize(), (Size{600, 450}));
     EXPECT_EQ(window->contentMaxSize().width, ui::infinity);
     EXPECT_TRUE(window->titlebarAppearsTransparent());
     EXPECT_EQ(window->titleVisibility(), WindowTitleVisibility::hidden);
