@@ -80,6 +80,10 @@ ui::View ContentView::body(ui::Context& cx) const {
                    }))
         .ignoresSafeArea()
         .frame(ui::FrameOptions{.minWidth = minWidth, .minHeight = minHeight})
+        // The minimum is the window's own, so it is measured over the whole window: laid out
+        // inside the title bar's safe area, a window at its minimum height would push the bottom
+        // of the page past its edge by the title bar's height.
+        .ignoresSafeArea()
         .onAppear([showOnboarding] {
             if (isOnboardingCompleted())
                 return;

@@ -15,8 +15,12 @@
 // measurements the last run kept where it can, and, while the window system still starts, draws
 // it once the fonts are there.
 //
+// One instance runs per user and display: a launch while one runs asks that one to bring its
+// window forward and exits 0 (1, with a line on standard error, when it does not answer).
+//
 // TARNU_TAB=General|Icons|More chooses the tab the window opens on (for screenshots).
 
+#include "app/RunningInstance.h"
 #include "app/folderApp.h"
 #include "platform/appkit/application/Application.h"
 #include "platform/appkit/application/NotificationCenter.h"
@@ -29,6 +33,7 @@
 #include "platform/dispatch/RunLoop.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -55,9 +60,16 @@ int runWithoutDisplay() {
     return 0;
 }
 
-int runWithWindow(appkit::WindowScene& scene) {
+int runWithWindow(appkit::WindowScene& scene, appkit::InstanceName* instance) {
     windowShown = true;
     auto window = scene.open();
+    if (instance)
+        instance->watch([weak = std::weak_ptr<appkit::Window>(window)](std::uint32_t userTime) {
+            dispatch::DispatchQueue::main().async([weak, userTime] {
+                if (auto shown = weak.lock())
+                    app::bringForward(*shown, userTime);
+            });
+        });
     // Closing the settings window ends the application, as its only window.
     auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
         appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
@@ -67,7 +79,33 @@ int runWithWindow(appkit::WindowScene& scene) {
     return 0;
 }
 
+/// Whether this launch goes on: not when another instance runs on this display (it was asked to
+/// come forward instead). `status` is then the exit status.
+bool claimInstance(std::unique_ptr<appkit::InstanceName>& held, int& status) {
+    switch (appkit::claimOrHandOver(app::claimInstanceName, held)) {
+    case appkit::LaunchClaim::handedOver:
+        status = 0;
+        return false;
+    case appkit::LaunchClaim::holderSilent:
+        std::fprintf(stderr, "tarnu: another instance runs on this display but does not answer\n");
+        status = 1;
+        return false;
+    case appkit::LaunchClaim::unavailable:
+        std::fprintf(stderr, "tarnu: no name for a running instance could be held on this display; "
+                             "launching again will open another window\n");
+        return true;
+    case appkit::LaunchClaim::first:
+        return true;
+    }
+    return true;
+}
+
 int run() {
+    // A launch while an instance runs only asks that one to come forward: it is over before
+    // anything else starts.
+    std::unique_ptr<appkit::InstanceName> instance;
+    if (int status = 0; displayNamed() && !claimInstance(instance, status))
+        return status;
     // SDL and the forty libraries it brings are opened first, while this is the process's only
     // thread: opened beside the threads below, the loader held them up (no thread can start
     // while it opens a library, and Pango starts two for every new font) and took longer itself.
@@ -86,10 +124,13 @@ int run() {
         });
     });
     appkit::WindowScene& scene = application.buildScene(initialTab());
+    // The window reopens where the user left it.
+    if (const auto folder = appkit::WindowFrameStore::defaultFolder())
+        scene.restoresFrame(appkit::WindowFrameStore(*folder));
     if (displayNamed())
         backend::drawFirstFrameAheadWhileVideoStarts(*scene.prepare());
     if (backend::videoAvailable() && backend::installSdlBackend())
-        return runWithWindow(scene);
+        return runWithWindow(scene, instance.get());
     return runWithoutDisplay();
 }
 

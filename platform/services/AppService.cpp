@@ -1,5 +1,6 @@
 #include "platform/services/AppService.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 
 #include <cerrno>
@@ -75,6 +76,30 @@ std::string execQuoted(const std::string& path) {
     return value;
 }
 
+// A string value of a desktop entry: one line, with its escapes for what cannot stand as it is.
+std::string entryString(const std::string& text) {
+    std::string value;
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
 } // namespace
 
 AppService AppService::mainApp() {
@@ -82,18 +107,25 @@ AppService AppService::mainApp() {
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error || executable.empty())
         return AppService("application", std::nullopt);
-    return AppService(executable.filename().string(), executable.string());
+    const foundation::Bundle& bundle = foundation::Bundle::main();
+    auto displayName = bundle.objectForInfoDictionaryKey("CFBundleDisplayName");
+    if (!displayName || displayName->empty())
+        displayName = bundle.objectForInfoDictionaryKey("CFBundleName");
+    if (displayName && displayName->empty())
+        displayName.reset();
+    return AppService(executable.filename().string(), executable.string(), std::move(displayName));
 }
 
-AppService::AppService(std::string name, std::optional<std::string> executable)
-    : name_(std::move(name)), executable_(std::move(executable)) {}
+AppService::AppService(std::string name, std::optional<std::string> executable,
+                       std::optional<std::string> displayName)
+    : name_(std::move(name)), executable_(std::move(executable)), displayName_(std::move(displayName)) {}
 
 std::string AppService::entryPath() const {
     return configHome() + "/autostart/" + name_ + ".desktop";
 }
 
 std::string AppService::entryContents() const {
-    return "[Desktop Entry]\nType=Application\nName=" + name_ +
+    return "[Desktop Entry]\nType=Application\nName=" + entryString(displayName_.value_or(name_)) +
            "\nExec=" + execQuoted(executable_.value_or("")) + "\nX-GNOME-Autostart-enabled=true\n";
 }
 

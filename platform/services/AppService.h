@@ -12,10 +12,13 @@ class AppService {
   public:
     enum class Status { notRegistered, enabled, requiresApproval, notFound };
 
-    // The running application: its executable (from /proc/self/exe) under its file name.
+    // The running application: its executable (from /proc/self/exe) under its file name, shown
+    // under the application's name from its bundle (its display name, else its name).
     static AppService mainApp();
-    // An entry named `name` that starts `executable` (tests); no executable: not found.
-    AppService(std::string name, std::optional<std::string> executable);
+    // An entry named `name` that starts `executable` (tests); no executable: not found. The
+    // desktop shows it as `displayName`, or as `name` without one.
+    AppService(std::string name, std::optional<std::string> executable,
+               std::optional<std::string> displayName = std::nullopt);
 
     // `enabled` while the entry exists and is not switched off (Hidden=true, or the GNOME
     // enabled flag false); `notFound` when the executable is unknown.
@@ -34,6 +37,7 @@ class AppService {
   private:
     std::string name_;
     std::optional<std::string> executable_;
+    std::optional<std::string> displayName_;
 };
 
 } // namespace services

@@ -197,6 +197,35 @@ TEST_F(IconsScreenTest, aCellShowsTheImageInItsFileWhateverTheFileIsNamed) {
     EXPECT_TRUE(imagesIn(all[3]).empty());          // the question mark instead
 }
 
+// Images are decoded up to 4,096 pixels a side; a larger one shows as a file that holds no image.
+TEST_F(IconsScreenTest, anImageOverFourThousandNinetySixPixelsASideShowsTheQuestionMark) {
+    std::filesystem::create_directories(iconsFolder());
+    using testsupport::RGB8;
+    auto write = [&](const std::string& name, const testsupport::Bytes& data) {
+        testsupport::writeFile(iconsFolder() / name, std::string(data.begin(), data.end()));
+    };
+    auto blue = [](int, int) { return RGB8{0, 0, 255}; };
+    write("Edge.icns", testsupport::encodeJPEG(4096, 4, 3, blue));
+    write("Wide.icns", testsupport::encodeJPEG(4097, 4, 3, blue));
+    write("Tall.icns", testsupport::encodeJPEG(4, 4097, 3, blue));
+    show({});
+    ASSERT_EQ(shownNames(), (std::vector<std::string>{"Edge", "Tall", "Wide"}));
+    const auto all = cells();
+    auto showsQuestionMark = [&](ui::Element* cell) {
+        for (const ui::dl::Command& command : t->commandsOf(cell))
+            if (std::holds_alternative<ui::dl::DrawImage>(command))
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(showsQuestionMark(all[0])) << "Edge";
+    EXPECT_TRUE(showsQuestionMark(all[1])) << "Tall";
+    EXPECT_TRUE(showsQuestionMark(all[2])) << "Wide";
+    EXPECT_EQ(t->findAll([&](const ui::Element& e) {
+                   return e.node().symbolName() == "questionmark.square";
+               }).size(),
+              2u);
+}
+
 TEST_F(IconsScreenTest, aFileThatShowsThePlaceholderIsLoggedOnceWithTheReason) {
     std::filesystem::create_directories(iconsFolder());
     testsupport::Bytes cut = testsupport::icnsWithPNG(testsupport::solidPNG(128, {0, 0, 255}));

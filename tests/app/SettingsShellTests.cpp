@@ -13,7 +13,14 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/VirtualTimeScope.h"
 #include "platform/views/drawing/Shapes.h"
+#include "trellis/containers/TrellisDividedStack.h"
+#include "trellis/containers/TrellisPane.h"
+#include "trellis/containers/TrellisSidebar.h"
 #include "trellis/containers/TrellisSidebarTab.h"
+
+#include <functional>
+#include <typeindex>
+#include <typeinfo>
 
 using namespace apptest;
 using app::SettingsTab;
@@ -176,6 +183,67 @@ TEST_F(WindowSceneTest, theSceneIsOneUntitledWindowOfSixFiftyByFiveHundredThatKe
     EXPECT_EQ(window->contentMinSize(), (ui::Size{600, 450}));
     EXPECT_EQ(scene.open(), window); // asking again brings the same window
     EXPECT_TRUE(window->isVisible());
+}
+
+// The elements under `root` made for a view of `type`.
+std::vector<const ui::Element*> elementsOfType(const ui::Element& root, const std::type_info& type) {
+    std::vector<const ui::Element*> found;
+    std::function<void(const ui::Element&)> visit = [&](const ui::Element& element) {
+        if (element.node().viewType() == std::type_index(type))
+            found.push_back(&element);
+        for (const auto& child : element.children())
+            visit(*child);
+    };
+    visit(root);
+    return found;
+}
+
+TEST_F(WindowSceneTest, atEverySizeTheWindowAllowsThePagesLieWithinItAndReachItsTopEdge) {
+    app::folderApp application(app::ExtensionTool{foundation::URL::fileURLWithPath(temp / "no-tool"), {}});
+    for (const SettingsTab& tab : SettingsTab::allCases()) {
+        appkit::WindowScene scene("Folder", "main", [&, tab] {
+            return ui::View(app::ContentView(tab)).environmentObject(application.sharedUpdaterController());
+        });
+        scene.windowResizability(appkit::WindowResizability::contentSize)
+            .windowStyle(appkit::WindowStyle::hiddenTitleBar)
+            .defaultSize({650, 500});
+        auto window = scene.open();
+        // The content's minimum of 600 by 450 is the window's.
+        const ui::Size smallest = window->constrainFrameSize({0, 0});
+        EXPECT_EQ(smallest, (ui::Size{600, 450})) << tab.rawValue();
+        for (const ui::Size size : {smallest, ui::Size{600, 470}, ui::Size{650, 500}, ui::Size{900, 700}}) {
+            window->setFrame({window->frame().origin, size}, true);
+            dispatch::RunLoop::main().runUntilIdle();
+            window->displayIfNeeded();
+            const ui::Element* root = scene.hostingView()->host().rootElement();
+            ASSERT_NE(root, nullptr);
+            // The sidebar (200), the divider (1) and the pane (400 at the least) make a row one
+            // point wider than the 600 the minimum frame allows: at that width alone it reaches
+            // one point past the right edge.
+            const ui::CGFloat rowOverflow = std::max<ui::CGFloat>(0, 601 - size.width);
+            const ui::Rect bounds{0, 0, size.width + rowOverflow, size.height};
+            for (const auto* type :
+                 {&typeid(TrellisDividedStack), &typeid(TrellisSidebar), &typeid(TrellisPane)}) {
+                const auto elements = elementsOfType(*root, *type);
+                ASSERT_FALSE(elements.empty()) << type->name();
+                for (const ui::Element* element : elements) {
+                    const ui::Rect frame = element->frame();
+                    EXPECT_TRUE(frame.minX() >= bounds.minX() && frame.minY() >= bounds.minY() &&
+                                frame.maxX() <= bounds.maxX() && frame.maxY() <= bounds.maxY())
+                        << tab.rawValue() << " at " << size.width << "x" << size.height << ": "
+                        << type->name() << " spans x " << frame.minX() << " to " << frame.maxX() << ", y "
+                        << frame.minY() << " to " << frame.maxY();
+                }
+            }
+            // The stack reaches the top edge, under the hidden title bar, and fills the window.
+            const ui::Element* stack = elementsOfType(*root, typeid(TrellisDividedStack)).front();
+            EXPECT_EQ(stack->frame().minY(), 0)
+                << tab.rawValue() << " at " << size.width << "x" << size.height;
+            EXPECT_EQ(stack->frame().maxY(), size.height)
+                << tab.rawValue() << " at " << size.width << "x" << size.height;
+        }
+        window->close();
+    }
 }
 
 } // namespace

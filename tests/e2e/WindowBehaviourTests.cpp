@@ -228,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowOnDesktop, testing::Values("", "m
                                                         : testsupport::caseName(param.param);
                          });
 
+// Switching between windows (Alt+Tab) is the window manager's: these cases run under each one.
+class WindowSwitchingOnDesktop : public WindowOnDesktop {};
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowSwitchingOnDesktop, testing::Values("metacity", "openbox"),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             return testsupport::caseName(param.param);
+                         });
+
 TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
     launch();
     const Frame active = frame();
@@ -268,9 +276,7 @@ TEST_P(WindowOnDesktop, minimizeIconifiesAndTheWindowComesBack) {
     keepFrame("restored");
 }
 
-TEST_P(WindowOnDesktop, aWindowBroughtBackWithAltTabIsDrawnActive) {
-    if (GetParam().empty())
-        GTEST_SKIP() << "switching windows is the window manager's";
+TEST_P(WindowSwitchingOnDesktop, aWindowBroughtBackWithAltTabIsDrawnActive) {
     launch();
     const Frame active = frame();
     click(minimizeX, buttonsY);

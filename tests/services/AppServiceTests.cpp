@@ -1,6 +1,7 @@
 #include "platform/services/AppService.h"
 #include "platform/services/FinderSyncController.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -32,6 +33,24 @@ TEST_F(LoginItemTest, registeringWritesAnAutostartEntryAndUnregisteringRemovesIt
     service.unregisterService();
     EXPECT_EQ(service.status(), AppService::Status::notRegistered);
     EXPECT_NO_THROW(service.unregisterService()); // already gone
+}
+
+// The desktop lists the entry under the application's name from its bundle, while the file is
+// named after the executable.
+TEST_F(LoginItemTest, theEntryShowsTheApplicationsNameNotItsExecutablesFileName) {
+    testsupport::writeFile(temp / "Resources/Info.plist",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                           "<key>CFBundleName</key><string>Tarnu</string></dict></plist>");
+    const auto kept = foundation::Bundle::main().resourceURL();
+    foundation::Bundle::setMainResourceURL(foundation::URL::fileURLWithPath(temp / "Resources"));
+    const AppService running = AppService::mainApp();
+    foundation::Bundle::setMainResourceURL(kept);
+    EXPECT_EQ(fs::path(running.entryPath()).filename(), "services_tests.desktop");
+    EXPECT_NE(running.entryContents().find("\nName=Tarnu\n"), std::string::npos) << running.entryContents();
+    // Without a name of its own, the entry's name shows; a name on two lines stays on one.
+    EXPECT_NE(service.entryContents().find("\nName=tarnu\n"), std::string::npos);
+    EXPECT_NE(AppService("tarnu", "/bin/tarnu", "Two\nLines").entryContents().find("\nName=Two\\nLines\n"),
+              std::string::npos);
 }
 
 // The Exec line is read first as a string value (\\ is one backslash, \n a newline), then as a

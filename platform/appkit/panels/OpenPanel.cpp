@@ -28,10 +28,21 @@ int& openPanels() {
     return count;
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+// A glob pattern that matches `text` in any case: each letter as a bracket of both its cases,
+// and the pattern's own special characters bracketed so that they stand for themselves.
+std::string anyCasePattern(const std::string& text) {
+    std::string pattern;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalpha(byte))
+            pattern += std::string("[") + static_cast<char>(std::tolower(byte)) +
+                       static_cast<char>(std::toupper(byte)) + "]";
+        else if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')
+            pattern += std::string("[") + c + "]";
+        else
+            pattern += c;
+    }
+    return pattern;
 }
 
 std::string hexWindowID(std::uint64_t id) {
@@ -69,7 +80,7 @@ std::shared_ptr<ServiceProcess> openZenity(OpenPanel& panel, const std::string& 
     for (const auto& pattern : panel.fileNamePatterns())
         patterns += (patterns.empty() ? "" : " ") + pattern;
     if (!patterns.empty())
-        arguments.push_back("--file-filter=" + patterns);
+        arguments.push_back("--file-filter=" + panel.fileNameFilterName() + " | " + patterns);
     if (auto directory = panel.directoryURL())
         arguments.push_back("--filename=" + directory->path() + "/");
     std::weak_ptr<OpenPanel> weak = panel.weak_from_this();
@@ -147,16 +158,18 @@ bool OpenPanel::allows(const foundation::URL& url) const {
 
 std::vector<std::string> OpenPanel::fileNamePatterns() const {
     std::vector<std::string> patterns;
-    for (const UTType& type : allowedContentTypes_) {
-        const std::string& extension = type.preferredFilenameExtension;
-        if (extension.empty())
-            continue;
-        // Name patterns are matched case by case; the types are not.
-        patterns.push_back("*." + extension);
-        if (upper(extension) != extension)
-            patterns.push_back("*." + upper(extension));
-    }
+    for (const UTType& type : allowedContentTypes_)
+        if (!type.preferredFilenameExtension.empty())
+            patterns.push_back("*." + anyCasePattern(type.preferredFilenameExtension));
     return patterns;
+}
+
+std::string OpenPanel::fileNameFilterName() const {
+    std::string name;
+    for (const UTType& type : allowedContentTypes_)
+        if (!type.preferredFilenameExtension.empty())
+            name += (name.empty() ? "*." : " *.") + type.preferredFilenameExtension;
+    return name;
 }
 
 void OpenPanel::begin(Completion completion) {

@@ -64,9 +64,12 @@ class OpenPanel : public std::enable_shared_from_this<OpenPanel> {
     /// Whether the settings allow choosing `url` (by kind and content type).
     bool allows(const foundation::URL& url) const;
 
-    /// The file-name patterns of the allowed content types ("*.icns"), for choosers that
-    /// filter by name.
+    /// The file-name patterns of the allowed content types, for choosers that filter by name:
+    /// glob patterns that match the extension in any case ("*.[iI][cC][nN][sS]"), as the types
+    /// themselves do.
     std::vector<std::string> fileNamePatterns() const;
+    /// What a chooser calls that filter: the extensions as the types give them ("*.icns").
+    std::string fileNameFilterName() const;
     /// The title a chooser window shows: the message, else the title.
     std::string windowTitle() const { return !message_.empty() ? message_ : title_; }
     /// The accept button's label: the prompt, else the platform's "Open".

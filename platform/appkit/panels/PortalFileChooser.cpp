@@ -46,13 +46,11 @@ GVariant* chooserOptions(const OpenPanel& panel, const std::string& token) {
                           g_variant_new_boolean(panel.canChooseDirectories() && !panel.canChooseFiles()));
     const auto patterns = panel.fileNamePatterns();
     if (!patterns.empty()) {
-        std::string name;
+        const std::string name = panel.fileNameFilterName();
         GVariantBuilder rules;
         g_variant_builder_init(&rules, G_VARIANT_TYPE("a(us)"));
-        for (const auto& pattern : patterns) {
+        for (const auto& pattern : patterns)
             g_variant_builder_add(&rules, "(us)", 0u, pattern.c_str());
-            name += (name.empty() ? "" : " ") + pattern;
-        }
         GVariantBuilder filters;
         g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
         g_variant_builder_add(&filters, "(sa(us))", name.c_str(), &rules);

@@ -23,6 +23,11 @@ WindowScene& WindowScene::defaultSize(Size size) {
     return *this;
 }
 
+WindowScene& WindowScene::restoresFrame(WindowFrameStore store) {
+    frameStore_ = std::move(store);
+    return *this;
+}
+
 std::shared_ptr<Window> WindowScene::makeWindow() {
     WindowStyleMask mask = WindowStyleMask::titled() | WindowStyleMask::closable() |
                            WindowStyleMask::miniaturizable() | WindowStyleMask::resizable();
@@ -73,7 +78,10 @@ std::shared_ptr<Window> WindowScene::open() {
     prepare();
     if (!placed_) {
         sizeAgainIfMeasuredWrong();
-        window_->center();
+        if (!frameStore_ || !frameStore_->restore(*window_, identifier_))
+            window_->center();
+        if (frameStore_)
+            frameKeeping_ = frameStore_->keep(*window_, identifier_);
         placed_ = true;
     }
     window_->makeKeyAndOrderFront();

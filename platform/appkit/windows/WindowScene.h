@@ -4,6 +4,7 @@
 // Asking for the window again brings the same one.
 #include "platform/appkit/views/HostingView.h"
 #include "platform/appkit/windows/Window.h"
+#include "platform/appkit/windows/WindowFrameStore.h"
 #include "platform/views/core/LocalizedStringKey.h"
 
 #include <functional>
@@ -25,6 +26,9 @@ class WindowScene {
     WindowScene& windowStyle(WindowStyle style);
     WindowScene& windowResizability(WindowResizability resizability);
     WindowScene& defaultSize(Size size);
+    /// Keeps the window's frame in `store` under the scene's identifier: the window opens where
+    /// the user left it when that still fits a screen, else at its default place.
+    WindowScene& restoresFrame(WindowFrameStore store);
 
     const std::string& identifier() const { return identifier_; }
     const std::string& title() const { return title_; }
@@ -35,8 +39,8 @@ class WindowScene {
     /// lays the content out. It is not placed on a screen yet, so this can run before the window
     /// system is there (to lay the first frame out while it starts).
     std::shared_ptr<Window> prepare();
-    /// Prepares the window, centres it the first time, and brings it to the front as the key
-    /// window.
+    /// Prepares the window, places it the first time (where the user left it, else centred), and
+    /// brings it to the front as the key window.
     std::shared_ptr<Window> open();
     /// The window, once made.
     std::shared_ptr<Window> window() const { return window_; }
@@ -57,6 +61,8 @@ class WindowScene {
     std::shared_ptr<Window> window_;
     std::shared_ptr<HostingView> hostingView_;
     bool placed_ = false;
+    std::optional<WindowFrameStore> frameStore_;
+    std::shared_ptr<void> frameKeeping_;
     /// The text measurement generation the window was sized in.
     unsigned sizedInGeneration_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace backend {
@@ -74,25 +75,62 @@ std::optional<double> xftDpi(const std::string& resources) {
     return std::nullopt;
 }
 
-double desktopScale(const ScaleSettings& settings) {
-    if (settings.tarnuScale)
-        if (auto value = parseNumber(*settings.tarnuScale); value && *value >= 1 && *value <= 4)
-            return *value;
+namespace {
+
+/// A scale and what said it.
+struct ChosenScale {
+    double scale = 1;
+    const char* source = "the default";
+};
+
+std::optional<double> usableTarnuScale(const ScaleSettings& settings) {
+    if (!settings.tarnuScale)
+        return std::nullopt;
+    const auto value = parseNumber(*settings.tarnuScale);
+    return value && *value >= 1 && *value <= 4 ? value : std::nullopt;
+}
+
+ChosenScale chooseScale(const ScaleSettings& settings) {
+    if (const auto scale = usableTarnuScale(settings))
+        return {*scale, "TARNU_SCALE"};
     if (settings.xResources)
         if (auto dpi = xftDpi(*settings.xResources))
             if (auto scale = nearestSupportedScale(*dpi / 96))
-                return *scale;
+                return {*scale, "the X resource Xft.dpi"};
     if (settings.gdkScale)
         if (auto value = parseNumber(*settings.gdkScale))
             if (auto scale = nearestSupportedScale(*value))
-                return *scale;
-    return 1;
+                return {*scale, "GDK_SCALE"};
+    return {};
+}
+
+std::string formatScale(double scale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", scale);
+    return text;
+}
+
+} // namespace
+
+double desktopScale(const ScaleSettings& settings) {
+    return chooseScale(settings).scale;
+}
+
+std::optional<std::string> unusableScaleNotice(const ScaleSettings& settings) {
+    if (!settings.tarnuScale || usableTarnuScale(settings))
+        return std::nullopt;
+    const ChosenScale chosen = chooseScale(settings);
+    return "TARNU_SCALE=\"" + *settings.tarnuScale + "\" is not a number from 1 to 4; drawing at scale " +
+           formatScale(chosen.scale) + " (from " + chosen.source + ")";
 }
 
 double readDisplayScale() {
     ScaleSettings settings{environmentValue("TARNU_SCALE"), std::nullopt, environmentValue("GDK_SCALE")};
-    if (!settings.tarnuScale)
+    // The desktop's own setting counts whenever TARNU_SCALE does not.
+    if (!usableTarnuScale(settings))
         settings.xResources = readXResources();
+    if (const auto notice = unusableScaleNotice(settings))
+        std::fprintf(stderr, "%s\n", notice->c_str());
     return desktopScale(settings);
 }
 

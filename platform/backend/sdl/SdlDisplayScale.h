@@ -18,6 +18,11 @@ struct ScaleSettings {
 /// (1, 2, 3 or 4; halves round up); 1 when none of them says anything usable.
 double desktopScale(const ScaleSettings& settings);
 
+/// The line for standard error when TARNU_SCALE is set but is not a number from 1 to 4: it says
+/// so and names the scale drawn at instead, and what said it. Nothing when TARNU_SCALE is usable
+/// or not set.
+std::optional<std::string> unusableScaleNotice(const ScaleSettings& settings);
+
 /// The value of `Xft.dpi` in an X resource database text ("Xft.dpi:\t192\n..."), if present.
 std::optional<double> xftDpi(const std::string& resources);
 

@@ -1,5 +1,8 @@
 #include "platform/backend/x11/X11HelperWindows.h"
 
+#include "platform/backend/x11/X11ErrorTrap.h"
+#include "platform/backend/x11/X11WindowActivation.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,38 +14,6 @@
 namespace backend {
 
 namespace {
-
-// Other programs' windows can go at any moment, between a look at one and a request about it:
-// an error about one (BadWindow, BadMatch) on the connection that looks after them is expected,
-// and must not reach the default handler, which ends the process. Errors on other connections
-// go on to the handler that was there before.
-Display* trappedDisplay = nullptr;
-XErrorHandler previousHandler = nullptr;
-
-int ignoreErrorsOfTrappedDisplay(Display* display, XErrorEvent* error) {
-    if (display == trappedDisplay)
-        return 0;
-    return previousHandler ? previousHandler(display, error) : 0;
-}
-
-class ErrorTrap {
-  public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        trappedDisplay = display;
-        previousHandler = XSetErrorHandler(ignoreErrorsOfTrappedDisplay);
-    }
-    ~ErrorTrap() {
-        XSync(display_, False); // the errors of this trap's requests arrive while it is set
-        XSetErrorHandler(previousHandler);
-        trappedDisplay = nullptr;
-        previousHandler = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  private:
-    Display* display_;
-};
 
 // A property of `window` holding one 32-bit value of `type`, if it has one.
 std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property, Atom type) {
@@ -66,16 +37,6 @@ long processOf(Display* display, Window window) {
     if (!pidAtom)
         return 0;
     return static_cast<long>(cardinalProperty(display, window, pidAtom, XA_CARDINAL).value_or(0));
-}
-
-// A window manager that follows the desktop conventions names a window of its own on the root
-// window, and names it again on that window; a name left behind by one that has gone names a
-// window that no longer exists, or one that does not name itself.
-bool windowManagerAnnounced(Display* display) {
-    ErrorTrap trap(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const auto named = cardinalProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
-    return named && cardinalProperty(display, *named, check, XA_WINDOW) == named;
 }
 
 bool isShownTopLevel(Display* display, Window window) {

@@ -170,14 +170,17 @@ class IgnoresSafeAreaNode final : public ModifierNode {
         const Rect window = element.host() ? element.host()->bounds() : bounds;
         constexpr CGFloat touching = 0.5;
         CGFloat x0 = bounds.minX(), y0 = bounds.minY(), x1 = bounds.maxX(), y1 = bounds.maxY();
+        // An edge that reaches the safe area's goes to the window's edge, even from beyond it: a
+        // view larger than the safe area (a minimum size taller than the area under a title bar)
+        // is offered the whole window rather than pushed past its far edge.
         if (edges_.contains(Edge::top) && y0 <= safe.minY() + touching)
-            y0 = std::min(y0, window.minY());
+            y0 = window.minY();
         if (edges_.contains(Edge::leading) && x0 <= safe.minX() + touching)
-            x0 = std::min(x0, window.minX());
+            x0 = window.minX();
         if (edges_.contains(Edge::bottom) && y1 >= safe.maxY() - touching)
-            y1 = std::max(y1, window.maxY());
+            y1 = window.maxY();
         if (edges_.contains(Edge::trailing) && x1 >= safe.maxX() - touching)
-            x1 = std::max(x1, window.maxX());
+            x1 = window.maxX();
         // The safe rectangle stays: what lies outside it is still unsafe for the content.
         const Rect expanded{x0, y0, x1 - x0, y1 - y0};
         const Size size = child->sizeThatFits(ProposedSize(expanded.size));

@@ -5,8 +5,10 @@
 #include "platform/appkit/panels/OpenPanel.h"
 #include "platform/appkit/views/VisualEffectView.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrderOnceTheChooserAnswers) {
     panel->setCanChooseFiles(true);
     panel->setMessage("Select one or more .icns files");
     panel->setPrompt("Add");
-    EXPECT_EQ(panel->fileNamePatterns(), (std::vector<std::string>{"*.icns", "*.ICNS"}));
+    EXPECT_EQ(panel->fileNamePatterns(), (std::vector<std::string>{"*.[iI][cC][nN][sS]"}));
     EXPECT_EQ(panel->acceptLabel(), "Add");
     std::vector<ModalResponse> responses;
     panel->begin([&](ModalResponse response) { responses.push_back(response); });
@@ -78,6 +80,25 @@ TEST_F(OpenPanelTest, KeepsTheAllowedChoicesInOrderOnceTheChooserAnswers) {
     drain();
     EXPECT_EQ(panel->urls(), (std::vector<URL>{a}));
     EXPECT_EQ(panel->url(), a);
+}
+
+// The chooser's filter is matched by name, with the glob rules both choosers follow: it lets
+// every spelling of the extension through, as the content type does, and nothing else.
+TEST_F(OpenPanelTest, TheChoosersFilterMatchesTheExtensionInAnyCase) {
+    auto panel = OpenPanel::openPanel();
+    panel->setAllowedContentTypes({*UTType::fromFilenameExtension("icns", UTType::data()),
+                                   *UTType::fromFilenameExtension("a*b", UTType::data())});
+    EXPECT_EQ(panel->fileNameFilterName(), "*.icns *.a*b");
+    const auto patterns = panel->fileNamePatterns();
+    auto shown = [&](const std::string& name) {
+        return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+            return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+        });
+    };
+    for (const char* name : {"a.icns", "B.ICNS", "Mixed.Icns", "mIxEd.iCnS", "x.A*b"})
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : {"notes.txt", "icns.png", "a.icn", "a.icnss", "x.aXb"})
+        EXPECT_FALSE(shown(name)) << name;
 }
 
 TEST_F(OpenPanelTest, CancelLeavesNoURLs) {

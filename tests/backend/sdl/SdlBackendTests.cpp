@@ -300,6 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"tarnuScaleGarbageIgnored", {"x", {}, "3"}, 3}),
     [](const testing::TestParamInfo<ScaleCase>& param) { return std::string(param.param.name); });
 
+TEST(DesktopScaleNotice, AnUnusableTarnuScaleIsReportedWithTheScaleUsedInstead) {
+    struct Case {
+        ScaleSettings settings;
+        std::optional<std::string> notice;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{"2", {}, {}}, std::nullopt},
+        {{"1.5", "Xft.dpi: 192\n", {}}, std::nullopt},
+        {{"9", "Xft.dpi: 192\n", {}},
+         "TARNU_SCALE=\"9\" is not a number from 1 to 4; drawing at scale 2 (from the X resource Xft.dpi)"},
+        {{"0.5", {}, {}},
+         "TARNU_SCALE=\"0.5\" is not a number from 1 to 4; drawing at scale 1 (from the default)"},
+        {{"big", {}, "3"},
+         "TARNU_SCALE=\"big\" is not a number from 1 to 4; drawing at scale 3 (from GDK_SCALE)"},
+        {{"", {}, {}}, "TARNU_SCALE=\"\" is not a number from 1 to 4; drawing at scale 1 (from the default)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unusableScaleNotice(c.settings), c.notice) << c.settings.tarnuScale.value_or("(unset)");
+}
+
 TEST(ComposeCache, FolderIsMadeOnlyWithTheRightsTheInputMethodAsksOf) {
     namespace fs = std::filesystem;
     struct Case {

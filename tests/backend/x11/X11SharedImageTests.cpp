@@ -199,8 +199,6 @@ TEST_F(SharedMemoryWindow, AfterEachResizeTheWindowShowsWholeAndRegionPresentsOf
 }
 
 TEST_F(SharedMemoryWindow, TheSharedMemoryGoesWithTheWindow) {
-    if (std::getenv(withoutSharedMemory))
-        GTEST_SKIP() << "no shared memory on this server";
     const int before = segmentsOfThisProcess();
     auto window = openWindow({40, 40, 100, 60});
     ASSERT_TRUE(window);
@@ -219,13 +217,13 @@ TEST_F(SharedMemoryWindow, TheSharedMemoryGoesWithTheWindow) {
 }
 
 TEST(SharedMemoryFallback, WithoutMitShmWindowsShowTheSamePixelsThroughSdl) {
-    if (std::getenv(withoutSharedMemory))
-        GTEST_SKIP() << "already the run without MIT-SHM";
     testsupport::DesktopSession desktop({.serverOptions = {"-extension", "MIT-SHM"}});
     if (!desktop.ready())
         GTEST_SKIP() << desktop.whyNotReady();
-    const pid_t run = desktop.launch({"/proc/self/exe", "--gtest_filter=SharedMemoryWindow.*"},
-                                     {{withoutSharedMemory, "1"}});
+    const pid_t run = desktop.launch(
+        {"/proc/self/exe",
+         "--gtest_filter=SharedMemoryWindow.*-SharedMemoryWindow.TheSharedMemoryGoesWithTheWindow"},
+        {{withoutSharedMemory, "1"}});
     ASSERT_GT(run, 0);
     int status = 0;
     ASSERT_TRUE(desktop.waitForExit(run, std::chrono::seconds(120), &status));
