@@ -249,6 +249,52 @@ TEST_P(SheetOnDesktop, introductionStaysOverItsWindowAndGivesTheKeyboardBackWhen
     expectTheKeyboardClosesTheWindow();
 }
 
+TEST_P(SheetOnDesktop, theWindowResizesFromItsCornerWhileTheIntroductionIsShown) {
+    launch(false);
+    const int heightWithSheet = std::min(titleArea + introductionHeight, 1000 / scale());
+    ASSERT_TRUE(testsupport::eventually(
+        [&] {
+            return screenShows(introduction,
+                               sheetPlace(introduction.width, heightWithSheet - introductionHeight),
+                               "before-resize");
+        },
+        30s))
+        << "the introduction never showed on the screen";
+    const auto start = geometry();
+    // The bottom-right corner pulled out by 40 by 30 points, with absolute pointer motion in
+    // steps as a hand would make it.
+    const int fromX = start[0] + start[2] - 2, fromY = start[1] + start[3] - 2;
+    const int dx = 40 * scale(), dy = 30 * scale();
+    desktop.xdotool("mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY));
+    desktop.xdotool("mousedown 1");
+    for (int step = 1; step <= 8; ++step) {
+        desktop.xdotool("mousemove --sync " + std::to_string(fromX + dx * step / 8) + " " +
+                        std::to_string(fromY + dy * step / 8));
+        std::this_thread::sleep_for(40ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    desktop.xdotool("mouseup 1");
+    EXPECT_TRUE(testsupport::eventually(
+        [&] {
+            const auto now = geometry();
+            return now[2] == start[2] + dx && now[3] == start[3] + dy;
+        },
+        5s))
+        << "the window stayed " << geometry()[2] << "x" << geometry()[3];
+    const auto resized = geometry();
+    EXPECT_EQ(resized[0], start[0]); // the top-left corner stays
+    EXPECT_EQ(resized[1], start[1]);
+    // The sheet stays attached, centred below the title area of the wider window.
+    EXPECT_TRUE(testsupport::eventually(
+        [&] {
+            return screenShows(introduction,
+                               sheetPlace(introduction.width, heightWithSheet - introductionHeight),
+                               "resized");
+        },
+        5s))
+        << "the sheet did not follow the window";
+}
+
 TEST_P(SheetOnDesktop, deleteAlertStaysOverItsWindowAndGivesTheKeyboardBackWhenItCloses) {
     launch(true);
     // The Icons tab, then the delete button of the first icon, which shows when it is hovered.

@@ -47,9 +47,16 @@ bool isPointerEvent(const Event& event) {
     }
 }
 
+/// Whether a press at the window's `location` grabs a resizable edge or corner: the window
+/// keeps resizing from its border while a sheet is attached, even where the sheet reaches it.
+bool pressesResizeBorder(const Window& window, const Event& event) {
+    return event.type() == EventType::leftMouseDown && window.resizeEdgesAt(event.locationInWindow()).any();
+}
+
 /// A window with a sheet attached shows the sheet as a layer over its content, so what reaches
 /// the window belongs to the sheet: keys, and pointer events in the sheet's coordinates. A press
-/// outside the sheet stays with the window, which refuses it (its title bar still moves it).
+/// outside the sheet, or on the window's resizable border, stays with the window, which refuses
+/// it (its title bar still moves it, and its border resizes it).
 Event routeToAttachedSheet(const Event& event) {
     Event routed = event;
     for (std::shared_ptr<Window> window = event.window(); window;) {
@@ -59,7 +66,7 @@ Event routeToAttachedSheet(const Event& event) {
         if (isPointerEvent(routed)) {
             const Point inSheet = window->convertPointToAttachedSheet(routed.locationInWindow());
             const Rect bounds{0, 0, sheet->frame().width(), sheet->frame().height()};
-            if (isPress(routed.type()) && !bounds.contains(inSheet))
+            if (isPress(routed.type()) && (!bounds.contains(inSheet) || pressesResizeBorder(*window, routed)))
                 break;
             routed = routed.withWindow(sheet->sharedWindow(), inSheet);
         } else if (routed.isKeyEvent() || routed.type() == EventType::flagsChanged) {

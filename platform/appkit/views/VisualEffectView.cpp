@@ -96,9 +96,12 @@ ui::RGBA VisualEffectView::tint(Material material, bool active) {
 }
 
 void VisualEffectView::draw(ui::DisplayList& list) const {
+    // An active material blurs what the window drew beneath it. Behind the window, other
+    // windows and the desktop are the compositing manager's to show: a behind-window material
+    // blurs what its own window holds there (the parent's pixels under an attached sheet), and
+    // is tinted over the rest.
     const bool active = appearsActive();
-    ui::MaterialPaint paint{tint(material_, active),
-                            blendingMode_ == BlendingMode::withinWindow && active ? 30.0 : 0.0};
+    ui::MaterialPaint paint{tint(material_, active), active ? backdropBlurRadius : 0.0};
     list.add(ui::dl::FillPath{ui::Path::rect({0, 0, frame().width(), frame().height()}), paint});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The platform's translucent material view. On Linux it draws its material as a tinted
-// backdrop (blurred where the rasteriser can); the tints are the light appearance's.
+// The platform's translucent material view. On Linux it draws its material as a tint over a
+// blur of what its window drew beneath it, in either blending mode; the tints are the light
+// appearance's.
 #include "platform/appkit/views/PlatformView.h"
 #include "platform/views/drawing/Color.h"
 
@@ -49,6 +50,8 @@ class VisualEffectView : public PlatformView {
     bool appearsActive() const;
     /// The fill the material draws with in the light appearance.
     static ui::RGBA tint(Material material, bool active);
+    /// How far (points) an active material blurs what lies beneath it.
+    static constexpr double backdropBlurRadius = 30;
 
     void draw(ui::DisplayList& list) const override;
 

@@ -113,8 +113,12 @@ void Window::sendEvent(const Event& event) {
     if (isPress(type)) {
         hideTooltip();
         if (attachedSheet_) {
-            // The window waits for its sheet; only its title bar still moves it.
-            if (!hitTestTitlebar(location))
+            // The window waits for its sheet; only its title bar still moves it, and its border
+            // still resizes it.
+            if (const ResizeEdges edges = resizeEdgesAt(location);
+                type == EventType::leftMouseDown && edges.any())
+                performWindowResize(event, edges);
+            else if (!hitTestTitlebar(location))
                 mouseDown(event);
             return;
         }
@@ -212,7 +216,7 @@ void Window::trackHover(const Event& event) {
     const Point location = event.locationInWindow();
     trackPointerOverTitlebarButtons(location);
     if (presenter_)
-        presenter_->showResizePointer(attachedSheet_ ? ResizeEdges{} : resizeEdgesAt(location));
+        presenter_->showResizePointer(resizeEdgesAt(location));
     PlatformView* hit = hitTestContent(location);
     auto previous = hoveredView_.lock();
     if (previous && previous.get() != hit) {

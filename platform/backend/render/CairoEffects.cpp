@@ -228,15 +228,19 @@ void paintBlurredBackdrop(cairo_t* cr, double radius) {
     cairo_surface_get_device_offset(target, &ox, &oy);
     const ui::Rect targetArea{-ox, -oy, double(cairo_image_surface_get_width(target)),
                               double(cairo_image_surface_get_height(target))};
-    const auto area = outset(clip, margin).intersection(targetArea);
-    if (!area)
+    const auto shown = clip.intersection(targetArea);
+    if (!shown)
         return;
-    const int left = int(std::floor(area->minX())), top = int(std::floor(area->minY()));
-    const int width = int(std::ceil(area->maxX())) - left, height = int(std::ceil(area->maxY())) - top;
+    // Beyond the target's edges the backdrop goes on as its edge pixels do, so that a material
+    // at a window's edge does not fade into the nothing outside the window.
+    const ui::Rect area = outset(*shown, margin);
+    const int left = int(std::floor(area.minX())), top = int(std::floor(area.minY()));
+    const int width = int(std::ceil(area.maxX())) - left, height = int(std::ceil(area.maxY())) - top;
     cairo_surface_t* backdrop = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* copy = cairo_create(backdrop);
     cairo_surface_flush(target);
     cairo_set_source_surface(copy, target, -left, -top);
+    cairo_pattern_set_extend(cairo_get_source(copy), CAIRO_EXTEND_PAD);
     cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
     cairo_paint(copy);
     cairo_destroy(copy);

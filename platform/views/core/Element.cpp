@@ -16,6 +16,37 @@ const EnvironmentValues& DrawContext::environment() const {
     return current_->environment();
 }
 
+namespace {
+/// The transform in force after `commands`: the product of the transforms pushed and not popped.
+AffineTransform transformInForce(const std::vector<dl::Command>& commands) {
+    std::vector<AffineTransform> stack{AffineTransform{}};
+    for (const dl::Command& command : commands) {
+        if (const auto* t = std::get_if<dl::PushTransform>(&command))
+            stack.push_back(stack.back().concat(t->transform));
+        else if (std::holds_alternative<dl::Pop>(command)) {
+            if (stack.size() > 1)
+                stack.pop_back();
+        } else if (std::holds_alternative<dl::PushClip>(command) ||
+                   std::holds_alternative<dl::PushLayer>(command) ||
+                   std::holds_alternative<dl::PushMask>(command))
+            stack.push_back(stack.back());
+    }
+    return stack.back();
+}
+} // namespace
+
+void DrawContext::addAbove(dl::Command command, CGFloat margin) {
+    if (!above_) {
+        add(std::move(command));
+        return;
+    }
+    above_->add(dl::PushClip{Path::rect(visibleRect.insetBy(-margin, -margin))});
+    above_->add(dl::PushTransform{transformInForce(list_.commands)});
+    above_->add(std::move(command));
+    above_->add(dl::Pop{});
+    above_->add(dl::Pop{});
+}
+
 Element::Element(ViewHost* host, Element* parent, ChildKey key)
     : host_(host), parent_(parent), key_(std::move(key)), depth_(parent ? parent->depth_ + 1 : 0) {
     if (host_)

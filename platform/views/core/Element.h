@@ -32,10 +32,17 @@ using ElementRef = std::shared_ptr<Element>;
 class DrawContext {
   public:
     explicit DrawContext(DisplayList& list) : list_(list) {}
+    /// Draws into `list`, and what goes above everything into `above` (drawn after `list`).
+    DrawContext(DisplayList& list, DisplayList& above) : list_(list), above_(&above) {}
     /// Draws into `list` for the element `outer` is drawing, with its environment and visible rect.
+    /// It has no layer above: what would go there is drawn in place.
     DrawContext(DisplayList& list, const DrawContext& outer)
         : visibleRect(outer.visibleRect), list_(list), current_(outer.current_) {}
     void add(dl::Command command) { list_.add(std::move(command)); }
+    /// Draws `command` where it would be drawn now (the transforms in force), but above the whole
+    /// drawing and outside the clips in force, kept only within `visibleRect` grown by `margin`:
+    /// the layer the platform draws focus rings in.
+    void addAbove(dl::Command command, CGFloat margin);
     DisplayList& list() { return list_; }
     /// The element being drawn and its environment.
     const Element& element() const { return *current_; }
@@ -46,6 +53,7 @@ class DrawContext {
   private:
     friend class Element;
     DisplayList& list_;
+    DisplayList* above_ = nullptr;
     const Element* current_ = nullptr;
 };
 

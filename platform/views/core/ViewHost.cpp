@@ -292,8 +292,13 @@ const DisplayList& ViewHost::displayList() {
     if (needsDisplay_) {
         displayList_ = DisplayList{};
         if (root_element_) {
-            DrawContext dc(displayList_);
+            // Focus rings go in a layer above the drawing, so no container's clip cuts them.
+            DisplayList above;
+            DrawContext dc(displayList_, above);
             root_element_->draw(dc);
+            displayList_.commands.insert(displayList_.commands.end(),
+                                         std::make_move_iterator(above.commands.begin()),
+                                         std::make_move_iterator(above.commands.end()));
         }
         needsDisplay_ = false;
     }

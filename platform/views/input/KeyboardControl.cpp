@@ -1,5 +1,6 @@
 #include "platform/views/input/KeyboardControl.h"
 
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/Element.h"
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/drawing/ShapeStyle.h"
@@ -123,13 +124,16 @@ Rect focusRingBounds(const Element& focused) {
 }
 
 void drawFocusRing(DrawContext& dc, Rect frame, const FocusRingShape& shape) {
+    // Only the key window shows where the keyboard goes.
+    if (dc.environment()[env::controlActiveState] != ControlActiveState::key)
+        return;
     // The stroke's middle runs half its width outside the frame, so the ring lies all outside.
     const Rect ring = frame.insetBy(-focusRingWidth / 2, -focusRingWidth / 2);
     const Path path = shape.isCapsule ? Path::capsule(ring)
                                       : Path::roundedRect(ring, shape.cornerRadius + focusRingWidth / 2);
     const Paint paint = resolvePaint(AnyShapeStyle(Color::accentColor().opacity(focusRingOpacity)), ring,
                                      styleEnvironment(dc.environment()));
-    dc.add(dl::StrokePath{path, paint, StrokeStyle{.lineWidth = focusRingWidth}});
+    dc.addAbove(dl::StrokePath{path, paint, StrokeStyle{.lineWidth = focusRingWidth}}, focusRingWidth);
 }
 
 } // namespace ui

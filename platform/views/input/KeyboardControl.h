@@ -49,7 +49,8 @@ bool hasKeyboardFocus(const Element& element);
 /// bezel). Scrolling this into view shows the whole ring.
 Rect focusRingBounds(const Element& focused);
 
-/// Draws the focus ring around `frame` (window coordinates).
+/// Draws the focus ring around `frame` (window coordinates) in the layer above the window's
+/// drawing, so the clips of the containers do not cut it; nothing in a window that is not key.
 void drawFocusRing(DrawContext& dc, Rect frame, const FocusRingShape& shape);
 
 } // namespace ui

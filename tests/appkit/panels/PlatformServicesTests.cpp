@@ -156,17 +156,21 @@ TEST_F(ColorSamplerTest, AsksTheInstalledSamplerAndEndsCancelledWithoutOne) {
 TEST(VisualEffectViewTest, DrawsItsMaterialAndTurnsOpaqueWhenInactive) {
     auto view = std::make_shared<VisualEffectView>(Rect{0, 0, 40, 30});
     view->setMaterial(VisualEffectView::Material::menu);
-    view->setBlendingMode(VisualEffectView::BlendingMode::withinWindow);
     view->setState(VisualEffectView::State::active);
     EXPECT_EQ(static_cast<int>(VisualEffectView::Material::fullScreenUI), 15);
-    ui::DisplayList list;
-    view->draw(list);
-    ASSERT_EQ(list.commands.size(), 1u);
-    const auto& fill = std::get<ui::dl::FillPath>(list.commands[0]);
-    const auto& paint = std::get<ui::MaterialPaint>(fill.paint);
-    EXPECT_LT(paint.tint.alpha, 0.9);
-    EXPECT_GT(paint.blurRadius, 0);
-    EXPECT_EQ(fill.path.boundingRect(), (Rect{0, 0, 40, 30}));
+    // Either blending mode blurs what the window drew beneath the material.
+    for (const auto mode :
+         {VisualEffectView::BlendingMode::withinWindow, VisualEffectView::BlendingMode::behindWindow}) {
+        view->setBlendingMode(mode);
+        ui::DisplayList list;
+        view->draw(list);
+        ASSERT_EQ(list.commands.size(), 1u);
+        const auto& fill = std::get<ui::dl::FillPath>(list.commands[0]);
+        const auto& paint = std::get<ui::MaterialPaint>(fill.paint);
+        EXPECT_LT(paint.tint.alpha, 0.9);
+        EXPECT_GT(paint.blurRadius, 0);
+        EXPECT_EQ(fill.path.boundingRect(), (Rect{0, 0, 40, 30}));
+    }
 
     view->setState(VisualEffectView::State::inactive);
     ui::DisplayList inactive;

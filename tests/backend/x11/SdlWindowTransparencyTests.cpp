@@ -5,15 +5,22 @@
 #include "platform/appkit/application/Application.h"
 #include "platform/appkit/events/EventMonitors.h"
 #include "platform/appkit/views/HostingView.h"
+#include "platform/appkit/views/VisualEffectView.h"
 #include "platform/appkit/windows/Window.h"
+#include "platform/backend/render/CairoRenderer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/views/drawing/ShapeView.h"
 #include "platform/views/drawing/Shapes.h"
+#include "platform/views/layout/Stack.h"
+#include "tests/support/SamePixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +152,24 @@ class SdlWindowTransparencyTest : public ::testing::Test {
         return static_cast<int>((p >> 24) & 0xff);
     }
 
+    /// The pixels of `window` as the server holds them, made opaque.
+    backend::RasterImage windowImage(::Window window, int width, int height) const {
+        backend::RasterImage pixels(width, height);
+        XImage* image =
+            XGetImage(display_, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < height; ++y) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(pixels.mutableData() + std::ptrdiff_t(y) * pixels.stride());
+            for (int x = 0; x < width; ++x)
+                row[x] = uint32_t(XGetPixel(image, x, y)) | 0xff000000u;
+        }
+        XDestroyImage(image);
+        pixels.markDirty();
+        return pixels;
+    }
+
     int depthOf(::Window window) const {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;
@@ -229,6 +254,71 @@ TEST_F(SdlWindowTransparencyTest, AWindowAtAPartialAlphaIsBlendedOverWhatIsBehin
     faded->setAlphaValue(0.3);
     pump(200ms);
     EXPECT_EQ(screenPixel(*faded, 100, 100), (Rgb{0, 0, 255}));
+}
+
+/// Black and white stripes `width` points wide across a 200 by 100 point view, with a red block
+/// under the right half when `marked`.
+ui::View stripes(double width, bool marked) {
+    ui::ViewList bars;
+    for (int i = 0; i < int(200 / width); ++i)
+        bars.push_back(ui::Rectangle().fill(i % 2 ? ui::Color::white() : ui::Color::black()));
+    ui::View striped = ui::HStack({.spacing = 0}, bars);
+    if (!marked)
+        return striped;
+    return ui::ZStack({striped, ui::Rectangle().fill(ui::Color(1, 0, 0)).frame(80, 100).offset(50, 0)});
+}
+
+/// How much the brightest and darkest pixels of a row of the window differ, between x0 and x1
+/// points, 0 to 255.
+int contrastAlong(const std::function<Rgb(double, double)>& pixel, double y, double x0, double x1) {
+    int low = 255, high = 0;
+    for (double x = x0; x < x1; x += 0.5) {
+        const Rgb c = pixel(x, y);
+        const int level = (c.red + c.green + c.blue) / 3;
+        low = std::min(low, level);
+        high = std::max(high, level);
+    }
+    return high - low;
+}
+
+TEST_F(SdlWindowTransparencyTest, AMaterialBlursWhatItsWindowDrewBeneathItAndFollowsItsChanges) {
+    for (const auto mode : {appkit::VisualEffectView::BlendingMode::withinWindow,
+                            appkit::VisualEffectView::BlendingMode::behindWindow}) {
+        SCOPED_TRACE(mode == appkit::VisualEffectView::BlendingMode::withinWindow ? "within" : "behind");
+        auto window = std::make_shared<appkit::Window>(appkit::Rect{60, 300, 200, 100},
+                                                       appkit::WindowStyleMask::borderless());
+        window->setHasShadow(false);
+        auto container = std::make_shared<appkit::PlatformView>(appkit::Rect{0, 0, 200, 100});
+        auto content = std::make_shared<appkit::HostingView>(stripes(4, false));
+        content->setFrame({0, 0, 200, 100});
+        auto material = std::make_shared<appkit::VisualEffectView>(appkit::Rect{100, 0, 100, 100});
+        material->setMaterial(appkit::VisualEffectView::Material::menu);
+        material->setBlendingMode(mode);
+        material->setState(appkit::VisualEffectView::State::active);
+        container->addSubview(content);
+        container->addSubview(material);
+        window->setContentView(container);
+        window->makeKeyAndOrderFront();
+        pump(300ms);
+        const auto onScreen = [&](double x, double y) { return screenPixel(*window, x, y); };
+        // Beside the material the stripes are sharp; under it (away from its edge, where the
+        // blur meets the sharp half) they are one even grey.
+        EXPECT_GT(contrastAlong(onScreen, 50, 10, 90), 200);
+        EXPECT_LT(contrastAlong(onScreen, 50, 140, 190), 12);
+
+        // New content beneath the material only: the window's pixels, drawn again where they
+        // changed, are those of a whole new drawing.
+        content->setRootView(stripes(4, true));
+        pump(300ms);
+        const ui::Size size = window->frame().size;
+        const backend::RasterImage whole = backend::CairoRenderer::render(window->drawingWithOverlays(), size,
+                                                                          scale(), ui::RGBA{1, 1, 1, 1});
+        const backend::RasterImage shown = windowImage(xWindow(*window), whole.width(), whole.height());
+        EXPECT_TRUE(testsupport::samePixels(shown, whole));
+        EXPECT_GT(onScreen(150, 50).red, onScreen(150, 50).blue + 15) << "the red block shows, blurred";
+        window->close();
+        pump(100ms);
+    }
 }
 
 /// A real compositing manager (xcompmgr) on the test's display while it lives. It owns the

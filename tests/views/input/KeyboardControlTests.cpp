@@ -3,7 +3,11 @@
 // ring in the accent colour, and keys nobody focused takes reach the buttons' shortcuts.
 #include "platform/views/input/KeyboardControl.h"
 
+#include "platform/backend/render/CairoRenderer.h"
+#include "platform/views/core/ControlActiveState.h"
+
 #include "platform/views/controls/Button.h"
+#include "platform/views/controls/ButtonStyle.h"
 #include "platform/views/controls/TextField.h"
 #include "platform/views/controls/Toggle.h"
 #include "platform/views/core/TestHost.h"
@@ -153,6 +157,42 @@ TEST(KeyboardNavigation, TheFocusedControlWearsARingInTheAccentColour) {
     EXPECT_NEAR(field[0].maxX(), expected.maxX(), 0.01);
     EXPECT_NEAR(field[0].maxY(), expected.maxY(), 0.01);
     EXPECT_GT(t.frame(bezel).height(), t.frame(inputOf(t)).height()) << "round the bezel, not the text";
+}
+
+TEST(KeyboardNavigation, TheRingIsDrawnAboveTheClipOfItsContainerAndOnlyInTheKeyWindow) {
+    // A button as wide as the scroll view that holds it, as a sidebar's rows are: the scroll
+    // view's clip ends where the button does.
+    const auto window = [](ControlActiveState state) {
+        return View(ScrollView(Button(View(Text::verbatim("Row")).frame({.maxWidth = infinity}), [] {})
+                                   .buttonStyle(AnyButtonStyle::plain())
+                                   .accessibilityIdentifier("button"))
+                        .frame(200, 100)
+                        .accessibilityIdentifier("scroll"))
+            .frame(300, 160)
+            .environment(env::controlActiveState, state);
+    };
+    const auto ringPixels = [](TestHost& t) {
+        const Rect row = t.frame(t.findIdentifier("button"));
+        const backend::RasterImage image =
+            backend::CairoRenderer::render(t.displayList(), {300, 160}, 2, RGBA{1, 1, 1, 1});
+        const auto tinted = [&](double x) {
+            const RGBA c = image.color(int(x * 2), int(row.midY() * 2));
+            return c.blue - c.red > 0.2;
+        };
+        return std::pair{tinted(row.minX() - focusRingWidth / 2), tinted(row.maxX() + focusRingWidth / 2)};
+    };
+    TestHost key(window(ControlActiveState::key), {300, 160});
+    tab(key);
+    ASSERT_EQ(focusedIdentifier(key), "button");
+    EXPECT_EQ(key.frame(key.findIdentifier("button")).minX(), key.frame(key.findIdentifier("scroll")).minX());
+    EXPECT_EQ(ringPixels(key), (std::pair{true, true})) << "both sides of the ring show";
+
+    for (const auto state : {ControlActiveState::active, ControlActiveState::inactive}) {
+        TestHost other(window(state), {300, 160});
+        tab(other);
+        ASSERT_EQ(focusedIdentifier(other), "button") << "the focus stays where it was";
+        EXPECT_TRUE(focusRings(other).empty()) << "only the key window shows its ring";
+    }
 }
 
 TEST(KeyboardShortcuts, ReturnAndEscapePressTheDefaultAndCancelButtonsWhateverHasFocus) {
