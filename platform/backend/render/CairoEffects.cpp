@@ -233,21 +233,33 @@ void paintBlurredBackdrop(cairo_t* cr, double radius) {
         return;
     // Beyond the target's edges the backdrop goes on as its edge pixels do, so that a material
     // at a window's edge does not fade into the nothing outside the window.
-    const ui::Rect area = outset(*shown, margin);
-    const int left = int(std::floor(area.minX())), top = int(std::floor(area.minY()));
-    const int width = int(std::ceil(area.maxX())) - left, height = int(std::ceil(area.maxY())) - top;
+    // The backdrop is blurred at a fraction of its resolution (a blur this wide loses nothing
+    // there), on a grid fixed to the target, so that redrawing part of a window gives the same
+    // pixels as redrawing all of it.
+    const int step = std::clamp(int(sigma / 6), 1, 8);
+    const ui::Rect area = outset(*shown, margin + 2 * step);
+    const int left = int(std::floor(area.minX() / step)) * step;
+    const int top = int(std::floor(area.minY() / step)) * step;
+    const int width = int(std::ceil((area.maxX() - left) / step));
+    const int height = int(std::ceil((area.maxY() - top) / step));
     cairo_surface_t* backdrop = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* copy = cairo_create(backdrop);
     cairo_surface_flush(target);
+    cairo_scale(copy, 1.0 / step, 1.0 / step);
     cairo_set_source_surface(copy, target, -left, -top);
     cairo_pattern_set_extend(cairo_get_source(copy), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(copy), CAIRO_FILTER_GOOD);
     cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
     cairo_paint(copy);
     cairo_destroy(copy);
-    blurSurface(backdrop, sigma);
+    blurSurface(backdrop, sigma / step);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, backdrop, left, top);
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, step, step);
+    cairo_set_source_surface(cr, backdrop, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);
