@@ -155,7 +155,16 @@ TEST_F(ServicesDesktop, theFileChooserIsAttachedToTheWindowWhichKeepsDrawingAndI
     // A click on another tab meanwhile is refused: the window does not change. (The chooser is
     // moved aside first, so that the click reaches the settings window.)
     desktop.xdotool("windowmove --sync " + std::to_string(*chooser) + " 1150 0");
-    std::this_thread::sleep_for(500ms);
+    // What the window still had to draw (shown again, restored, losing the keyboard to the
+    // chooser, icons decoded) is drawn first: a frame with a blurred material takes a while here.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto drawn = std::filesystem::last_write_time(frames());
+            std::this_thread::sleep_for(1500ms);
+            return std::filesystem::last_write_time(frames()) == drawn;
+        },
+        20s))
+        << "the window kept drawing";
     const auto drawnBefore = std::filesystem::last_write_time(frames());
     click(window, sidebarMoreX, sidebarMoreY);
     std::this_thread::sleep_for(1s);
