@@ -178,26 +178,26 @@ void addChanged(std::vector<ui::Rect>& region, const Placed& placed, const std::
 }
 
 /// A translucent material shows a blur of what lies beneath it: where that changed near it,
-/// it changes too.
+/// it changes too. Only what is drawn before it lies beneath it; what is drawn after (the
+/// controls on a sidebar or a pane) covers it and leaves its blur as it was.
 void addMaterialsOverDamage(std::vector<ui::Rect>& region, const std::vector<Command>& commands,
-                            const Placed& placed) {
+                            const Placed& placed, const std::vector<bool>& changed) {
+    std::vector<bool> damaged = changed;
     for (bool grew = true; grew;) {
         grew = false;
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const double reach = materialReach(commands[i]);
-            if (reach <= 0 || !placed.rects[i])
+            if (reach <= 0 || !placed.rects[i] || damaged[i])
                 continue;
             const ui::Rect material = *placed.rects[i];
-            const bool near = std::any_of(region.begin(), region.end(), [&](const ui::Rect& r) {
-                return outset(r, reach).intersection(material).has_value();
-            });
-            const bool covered = std::any_of(region.begin(), region.end(), [&](const ui::Rect& r) {
-                return r.intersection(material) == material;
-            });
-            if (near && !covered) {
-                addRect(region, material);
-                grew = true;
-            }
+            for (std::size_t j = 0; j < i; ++j)
+                if (damaged[j] && placed.rects[j] &&
+                    outset(*placed.rects[j], reach).intersection(material).has_value()) {
+                    damaged[i] = true;
+                    addRect(region, material);
+                    grew = true;
+                    break;
+                }
         }
     }
 }
@@ -311,8 +311,8 @@ std::vector<ui::Rect> damagedRegion(const ui::DisplayList& before, const ui::Dis
     std::vector<ui::Rect> region;
     addChanged(region, placedA, removed);
     addChanged(region, placedB, added);
-    addMaterialsOverDamage(region, b, placedB);
-    addMaterialsOverDamage(region, a, placedA);
+    addMaterialsOverDamage(region, b, placedB, added);
+    addMaterialsOverDamage(region, a, placedA, removed);
     return region;
 }
 

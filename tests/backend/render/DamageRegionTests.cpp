@@ -119,4 +119,16 @@ TEST(DamageRegion, AMaterialOverAChangeIsDrawnAgain) {
     EXPECT_EQ(region[0], (ui::Rect{0, 0, 100, 100}));
 }
 
+TEST(DamageRegion, AChangeDrawnOnAMaterialLeavesTheMaterialAsItWas) {
+    // A control on a pane's material, and a second material beside the pane within its blur.
+    auto onMaterial = [](ui::RGBA colour) {
+        return list({fill({0, 0, 300, 200}, {1, 1, 1, 1}),
+                     dl::FillPath{ui::Path::rect({0, 0, 100, 200}), ui::MaterialPaint{{1, 1, 1, 0.5}, 10}},
+                     dl::FillPath{ui::Path::rect({100, 0, 200, 200}), ui::MaterialPaint{{1, 1, 1, 0.5}, 10}},
+                     fill({150, 50, 20, 20}, colour)});
+    };
+    EXPECT_EQ(backend::damagedRegion(onMaterial(red), onMaterial(blue)),
+              (std::vector<ui::Rect>{{150, 50, 20, 20}}));
+}
+
 } // namespace
