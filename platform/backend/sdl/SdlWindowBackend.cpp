@@ -785,10 +785,11 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         noticeFocusGained(window);
         break;
     case backend::EventType::windowMinimized:
-        window.windowSystemDidMiniaturize(true);
-        break;
     case backend::EventType::windowRestored:
-        window.windowSystemDidMiniaturize(false);
+        // The window's state as the window system reports it now: a report read in the same turn
+        // as a later one is out of date, and taking it would iconify a window just restored.
+        window.windowSystemDidMiniaturize(presenter.native() ? presenter.native()->isMinimized()
+                                                             : e.type == backend::EventType::windowMinimized);
         break;
     case backend::EventType::windowFocusLost:
         noticeFocusLost();
