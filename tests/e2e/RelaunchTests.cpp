@@ -140,7 +140,9 @@ class Relaunch : public testing::TestWithParam<std::string> {
         ASSERT_TRUE(desktop_->waitForExit(second, 30s, &status))
             << "the second launch kept running: " << logs();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << logs();
-        EXPECT_EQ(shownWindows(), 1);
+        // The running instance answers as it starts to come forward, so a minimized window may
+        // still be on its way back to the screen.
+        EXPECT_TRUE(eventually([&] { return shownWindows() == 1; }, 5s)) << shownWindows() << " shown";
         int firstStatus = 0;
         EXPECT_FALSE(desktop_->waitForExit(app_, 200ms, &firstStatus))
             << "the running instance ended: " << logs();
