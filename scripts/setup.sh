@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
-  xvfb xauth xdotool x11-utils metacity openbox xcompmgr
+  xvfb xauth xdotool x11-utils x11-xkb-utils metacity openbox xcompmgr
   zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk psmisc
 )
 missing=()

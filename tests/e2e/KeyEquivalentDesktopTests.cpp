@@ -20,7 +20,7 @@ class KeyEquivalentsOnDesktop : public testing::TestWithParam<std::string> {
         if (!desktop.ready())
             GTEST_SKIP() << desktop.whyNotReady();
         if (desktop.run("command -v setxkbmap") != 0)
-            GTEST_SKIP() << "setxkbmap is not installed";
+            GTEST_FAIL() << "setxkbmap is not installed (scripts/setup.sh installs x11-xkb-utils)";
     }
 
     /// Starts the editor and waits until its window is there; with `focus`, gives it the keyboard.

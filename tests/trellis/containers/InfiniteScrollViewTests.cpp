@@ -412,7 +412,7 @@ class InfiniteScrollViewOnScreenTest : public InfiniteScrollViewTest {
         if (!std::getenv("DISPLAY") || !backend::installSdlBackend())
             GTEST_SKIP() << "no X display";
         if (!testsupport::hasXdotool())
-            GTEST_SKIP() << "xdotool is not installed";
+            GTEST_FAIL() << "xdotool is not installed (scripts/setup.sh installs it)";
     }
     void TearDown() override {
         appkit::Application::shared().closeAllWindows();

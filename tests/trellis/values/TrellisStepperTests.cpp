@@ -410,7 +410,7 @@ class TrellisStepperRealInputTest : public TrellisStepperOnScreenTest {
     void SetUp() override {
         TrellisStepperOnScreenTest::SetUp();
         if (!IsSkipped() && !testsupport::hasXdotool())
-            GTEST_SKIP() << "xdotool is not installed";
+            GTEST_FAIL() << "xdotool is not installed (scripts/setup.sh installs it)";
     }
 };
 
