@@ -39,43 +39,6 @@ bool switchedOff(const std::string& entry) {
     return false;
 }
 
-// The Exec= value of a desktop entry holding one path, unambiguously: the path in double quotes
-// with \ " ` $ escaped by a backslash (the quoting of Exec), every % doubled (% starts a field
-// code), and then the escapes of every string value: each backslash doubled, and newline, tab
-// and carriage return written as \n, \t and \r. So a $ in the path is written \\$.
-std::string execQuoted(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '\\' || c == '"' || c == '`' || c == '$')
-            quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    std::string value;
-    for (char c : quoted) {
-        switch (c) {
-        case '\\':
-            value += "\\\\";
-            break;
-        case '\n':
-            value += "\\n";
-            break;
-        case '\t':
-            value += "\\t";
-            break;
-        case '\r':
-            value += "\\r";
-            break;
-        case '%':
-            value += "%%";
-            break;
-        default:
-            value += c;
-        }
-    }
-    return value;
-}
-
 // A string value of a desktop entry: one line, with its escapes for what cannot stand as it is.
 std::string entryString(const std::string& text) {
     std::string value;
@@ -98,6 +61,27 @@ std::string entryString(const std::string& text) {
         }
     }
     return value;
+}
+
+// The Exec= value of a desktop entry holding one path, unambiguously: the path in double quotes
+// with \ " ` $ escaped by a backslash (the quoting of Exec), every % doubled (% starts a field
+// code), and then the escapes of every string value: each backslash doubled, and newline, tab
+// and carriage return written as \n, \t and \r. So a $ in the path is written \\$.
+std::string execQuoted(const std::string& path) {
+    std::string quoted = "\"";
+    for (char c : path) {
+        if (c == '\\' || c == '"' || c == '`' || c == '$')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string fieldCodesDoubled;
+    for (char c : quoted) {
+        if (c == '%')
+            fieldCodesDoubled += '%';
+        fieldCodesDoubled += c;
+    }
+    return entryString(fieldCodesDoubled);
 }
 
 } // namespace
