@@ -71,10 +71,12 @@ ui::View ContentView::body(ui::Context& cx) const {
                            })).frame(sidebarWidth, std::nullopt),
                            ui::View(TrellisPane([tab] { return settingsPage(tab); },
                                                 [tab] { return paneHeader(tab); }))
-                               // 400 points wide at the least; a wider window
-                               // (it opens at 650) widens the pane, not a gap.
-                               .frame(ui::FrameOptions{
-                                   .minWidth = paneWidth, .idealWidth = paneWidth, .maxWidth = ui::infinity})
+                               // 400 points wide at its ideal size; a wider window
+                               // (it opens at 650) widens the pane, not a gap. It has
+                               // no minimum of its own: at the window's narrowest, 600,
+                               // it takes what the sidebar and the divider leave (399),
+                               // so the row never reaches past the window's edge.
+                               .frame(ui::FrameOptions{.idealWidth = paneWidth, .maxWidth = ui::infinity})
                                .modifier(trellisPaneLayout(TrellisPaneLayout::stacked(15))),
                        });
                    }))

@@ -217,11 +217,7 @@ TEST_F(WindowSceneTest, atEverySizeTheWindowAllowsThePagesLieWithinItAndReachIts
             window->displayIfNeeded();
             const ui::Element* root = scene.hostingView()->host().rootElement();
             ASSERT_NE(root, nullptr);
-            // The sidebar (200), the divider (1) and the pane (400 at the least) make a row one
-            // point wider than the 600 the minimum frame allows: at that width alone it reaches
-            // one point past the right edge.
-            const ui::CGFloat rowOverflow = std::max<ui::CGFloat>(0, 601 - size.width);
-            const ui::Rect bounds{0, 0, size.width + rowOverflow, size.height};
+            const ui::Rect bounds{0, 0, size.width, size.height};
             for (const auto* type :
                  {&typeid(TrellisDividedStack), &typeid(TrellisSidebar), &typeid(TrellisPane)}) {
                 const auto elements = elementsOfType(*root, *type);
@@ -240,6 +236,10 @@ TEST_F(WindowSceneTest, atEverySizeTheWindowAllowsThePagesLieWithinItAndReachIts
             EXPECT_EQ(stack->frame().minY(), 0)
                 << tab.rawValue() << " at " << size.width << "x" << size.height;
             EXPECT_EQ(stack->frame().maxY(), size.height)
+                << tab.rawValue() << " at " << size.width << "x" << size.height;
+            // The sidebar keeps its 200 points and the pane takes the rest, past the divider.
+            const ui::Element* pane = elementsOfType(*root, typeid(TrellisPane)).front();
+            EXPECT_EQ(pane->frame().width(), size.width - 201)
                 << tab.rawValue() << " at " << size.width << "x" << size.height;
         }
         window->close();
