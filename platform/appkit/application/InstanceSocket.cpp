@@ -78,14 +78,7 @@ InstanceSocket::InstanceSocket(int lock, std::string socketPath, std::chrono::mi
     : lock_(lock), socketPath_(std::move(socketPath)), answerWait_(answerWait) {}
 
 InstanceSocket::~InstanceSocket() {
-    if (watcher_.joinable()) {
-        const char stop = 0;
-        [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
-        watcher_.join();
-    }
-    for (int fd : stopPipe_)
-        if (fd >= 0)
-            ::close(fd);
+    watch_.reset();
     if (listener_ >= 0) {
         ::close(listener_);
         ::unlink(socketPath_.c_str());
@@ -99,7 +92,8 @@ bool InstanceSocket::listen() {
         return false;
     // Whatever is at the path was left by an earlier holder: the lock is ours now.
     ::unlink(socketPath_.c_str());
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: the watch takes every waiting connection and then waits again.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
         return false;
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
@@ -152,24 +146,17 @@ InstanceName::Answer InstanceSocket::askHolderToActivate() {
 }
 
 void InstanceSocket::watch(std::function<void(std::uint32_t userTime)> activate) {
-    if (!isHeld() || watcher_.joinable() || ::pipe2(stopPipe_, O_CLOEXEC) != 0)
+    if (!isHeld() || watch_)
         return;
-    watcher_ = std::thread([this, activate = std::move(activate)] { watchRequests(activate); });
+    watch_ = dispatch::DescriptorWatch::start(
+        listener_, [this, activate = std::move(activate)] { answerWaitingRequests(activate); });
 }
 
-void InstanceSocket::watchRequests(const std::function<void(std::uint32_t)>& activate) {
+void InstanceSocket::answerWaitingRequests(const std::function<void(std::uint32_t)>& activate) {
     while (true) {
-        pollfd inputs[] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(inputs, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (inputs[1].revents)
-            return;
         const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
-            continue;
+            return;
         pollfd incoming{connection, POLLIN, 0};
         char received = 0;
         // A peer that connects and says nothing is not waited for long.

@@ -4,12 +4,12 @@
 // it on which the holder takes requests. The kernel lets the lock go when the holder ends, however
 // it ends, so a lock file or socket a killed process left behind is claimed anew.
 #include "platform/appkit/application/InstanceName.h"
+#include "platform/dispatch/DescriptorWatch.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace appkit {
 
@@ -37,14 +37,13 @@ class InstanceSocket final : public InstanceName {
     /// One exchange with the holder: whether it answered.
     bool exchangeWithHolder(std::chrono::steady_clock::time_point deadline);
     bool lockIsFree();
-    void watchRequests(const std::function<void(std::uint32_t)>& activate);
+    void answerWaitingRequests(const std::function<void(std::uint32_t)>& activate);
 
     int lock_;
     std::string socketPath_;
     std::chrono::milliseconds answerWait_;
     int listener_ = -1;
-    std::thread watcher_;
-    int stopPipe_[2] = {-1, -1};
+    std::unique_ptr<dispatch::DescriptorWatch> watch_;
 };
 
 } // namespace appkit

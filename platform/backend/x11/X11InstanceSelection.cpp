@@ -63,14 +63,7 @@ X11InstanceSelection::X11InstanceSelection(Display* display, const std::string& 
 }
 
 X11InstanceSelection::~X11InstanceSelection() {
-    if (watcher_.joinable()) {
-        const char stop = 0;
-        [[maybe_unused]] const auto written = ::write(stopPipe_[1], &stop, 1);
-        watcher_.join();
-    }
-    for (int fd : stopPipe_)
-        if (fd >= 0)
-            ::close(fd);
+    watch_.reset();
     XCloseDisplay(display_); // lets the selection go with the window
 }
 
@@ -131,28 +124,24 @@ appkit::InstanceName::Answer X11InstanceSelection::waitForAnswer() {
 }
 
 void X11InstanceSelection::watch(std::function<void(std::uint32_t userTime)> activate) {
-    if (!held_ || watcher_.joinable() || ::pipe2(stopPipe_, O_CLOEXEC) != 0)
+    if (!held_ || watch_)
         return;
-    watcher_ = std::thread([this, activate = std::move(activate)] { watchRequests(activate); });
+    watch_ =
+        dispatch::DescriptorWatch::start(ConnectionNumber(display_), [this, activate = std::move(activate)] {
+            answerQueuedRequests(activate);
+        });
 }
 
-void X11InstanceSelection::watchRequests(const std::function<void(std::uint32_t)>& activate) {
-    while (true) {
-        while (XPending(display_)) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type != ClientMessage || event.xclient.message_type != request_ ||
-                event.xclient.window != window_)
-                continue;
-            // Taken before it is answered: an answer means the request is under way.
-            activate(static_cast<std::uint32_t>(event.xclient.data.l[0]));
-            answer(static_cast<unsigned long>(event.xclient.data.l[1]));
-        }
-        pollfd inputs[] = {{ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(inputs, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (inputs[1].revents)
-            return;
+void X11InstanceSelection::answerQueuedRequests(const std::function<void(std::uint32_t)>& activate) {
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != ClientMessage || event.xclient.message_type != request_ ||
+            event.xclient.window != window_)
+            continue;
+        // Taken before it is answered: an answer means the request is under way.
+        activate(static_cast<std::uint32_t>(event.xclient.data.l[0]));
+        answer(static_cast<unsigned long>(event.xclient.data.l[1]));
     }
 }
 

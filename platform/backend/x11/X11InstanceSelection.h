@@ -7,11 +7,11 @@
 // owner appends the requesting window's id to a property of its window as its answer, and the
 // later launch, which watches that window, knows it was heard (or that the owner went).
 #include "platform/appkit/application/InstanceName.h"
+#include "platform/dispatch/DescriptorWatch.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 struct _XDisplay;
 
@@ -34,7 +34,7 @@ class X11InstanceSelection final : public appkit::InstanceName {
 
   private:
     X11InstanceSelection(_XDisplay* display, const std::string& name, std::chrono::milliseconds answerWait);
-    void watchRequests(const std::function<void(std::uint32_t)>& activate);
+    void answerQueuedRequests(const std::function<void(std::uint32_t)>& activate);
     void answer(unsigned long requester);
     /// Waits for the holder's answer to `window`'s request, or for the holder's window to go.
     Answer waitForAnswer();
@@ -45,8 +45,7 @@ class X11InstanceSelection final : public appkit::InstanceName {
     unsigned long holder_ = 0;
     bool held_ = false;
     std::chrono::milliseconds answerWait_;
-    std::thread watcher_;
-    int stopPipe_[2] = {-1, -1};
+    std::unique_ptr<dispatch::DescriptorWatch> watch_;
 };
 
 } // namespace backend

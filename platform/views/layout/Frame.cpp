@@ -25,29 +25,27 @@ void placeAligned(Element& child, ProposedSize proposal, Rect bounds, Alignment 
         Rect{Point{bounds.minX() + origin.x, bounds.minY() + origin.y}, child.sizeThatFits(proposal)});
 }
 
-/// The child's value of `guide`, moved to where the frame puts the child.
-std::optional<CGFloat> alignedExplicitAlignment(Element& child, ProposedSize proposal, Size size,
+/// The frame's child's value of `guide`, moved to where a frame of `size` puts the child.
+std::optional<CGFloat> alignedExplicitAlignment(Element& frame, ProposedSize proposal, Size size,
                                                 Alignment alignment, AlignmentGuide guide) {
-    const auto value = child.explicitAlignment(proposal, guide);
+    Element* child = frame.child();
+    if (!child)
+        return std::nullopt;
+    const auto value = child->explicitAlignment(proposal, guide);
     if (!value)
         return std::nullopt;
-    const Point origin = alignedOrigin(child, proposal, size, alignment);
+    const Point origin = alignedOrigin(*child, proposal, size, alignment);
     return *value + (guide.axis == Axis::horizontal ? origin.x : origin.y);
 }
 
-class FixedFrameNode final : public ModifierNode {
+/// What both kinds of frame share: the child, proposed its own size, is placed by the frame's
+/// alignment, and its alignment guides are passed up from where it lies.
+class AligningFrameNode : public ModifierNode {
   public:
+    AligningFrameNode(View content, Alignment alignment)
+        : ModifierNode(std::move(content)), alignment_(alignment) {}
     bool isLayoutTransparent() const override { return false; }
-    FixedFrameNode(View content, std::optional<CGFloat> width, std::optional<CGFloat> height,
-                   Alignment alignment)
-        : ModifierNode(std::move(content)), width_(width), height_(height), alignment_(alignment) {}
 
-    Size sizeThatFits(Element& element, ProposedSize proposal) const override {
-        if (width_ && height_)
-            return {*width_, *height_};
-        const Size child = childSize(element, proposal);
-        return {width_.value_or(child.width), height_.value_or(child.height)};
-    }
     void place(Element& element, Rect bounds) const override {
         Element* child = element.child();
         if (!child)
@@ -56,11 +54,31 @@ class FixedFrameNode final : public ModifierNode {
     }
     std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
                                              AlignmentGuide guide) const override {
-        Element* child = element.child();
-        if (!child)
-            return std::nullopt;
-        return alignedExplicitAlignment(*child, childProposal(proposal), element.sizeThatFits(proposal),
+        return alignedExplicitAlignment(element, childProposal(proposal), element.sizeThatFits(proposal),
                                         alignment_, guide);
+    }
+
+  protected:
+    /// What the frame proposes to its child when it is itself proposed `proposal`.
+    virtual ProposedSize childProposal(ProposedSize proposal) const = 0;
+    Size childSize(Element& element, ProposedSize proposal) const {
+        Element* child = element.child();
+        return child ? child->sizeThatFits(childProposal(proposal)) : Size{0, 0};
+    }
+    Alignment alignment_;
+};
+
+class FixedFrameNode final : public AligningFrameNode {
+  public:
+    FixedFrameNode(View content, std::optional<CGFloat> width, std::optional<CGFloat> height,
+                   Alignment alignment)
+        : AligningFrameNode(std::move(content), alignment), width_(width), height_(height) {}
+
+    Size sizeThatFits(Element& element, ProposedSize proposal) const override {
+        if (width_ && height_)
+            return {*width_, *height_};
+        const Size child = childSize(element, proposal);
+        return {width_.value_or(child.width), height_.value_or(child.height)};
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FixedFrameNode*>(&previous);
@@ -69,15 +87,10 @@ class FixedFrameNode final : public ModifierNode {
     std::string debugName() const override { return "frame"; }
 
   private:
-    ProposedSize childProposal(ProposedSize proposal) const {
+    ProposedSize childProposal(ProposedSize proposal) const override {
         return {width_ ? width_ : proposal.width, height_ ? height_ : proposal.height};
     }
-    Size childSize(Element& element, ProposedSize proposal) const {
-        Element* child = element.child();
-        return child ? child->sizeThatFits(childProposal(proposal)) : Size{0, 0};
-    }
     std::optional<CGFloat> width_, height_;
-    Alignment alignment_;
 };
 
 struct FlexibleAxis {
@@ -113,31 +126,15 @@ struct FlexibleAxis {
     }
 };
 
-class FlexibleFrameNode final : public ModifierNode {
+class FlexibleFrameNode final : public AligningFrameNode {
   public:
-    bool isLayoutTransparent() const override { return false; }
     FlexibleFrameNode(View content, FlexibleAxis horizontal, FlexibleAxis vertical, Alignment alignment)
-        : ModifierNode(std::move(content)), horizontal_(horizontal), vertical_(vertical),
-          alignment_(alignment) {}
+        : AligningFrameNode(std::move(content), alignment), horizontal_(horizontal), vertical_(vertical) {}
 
     Size sizeThatFits(Element& element, ProposedSize proposal) const override {
         const Size child = childSize(element, proposal);
         return {horizontal_.length(proposal.width, child.width),
                 vertical_.length(proposal.height, child.height)};
-    }
-    void place(Element& element, Rect bounds) const override {
-        Element* child = element.child();
-        if (!child)
-            return;
-        placeAligned(*child, childProposal(element.placementProposal(bounds.size)), bounds, alignment_);
-    }
-    std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
-                                             AlignmentGuide guide) const override {
-        Element* child = element.child();
-        if (!child)
-            return std::nullopt;
-        return alignedExplicitAlignment(*child, childProposal(proposal), element.sizeThatFits(proposal),
-                                        alignment_, guide);
     }
     bool isEquivalent(const ViewNode& previous) const override {
         const auto* o = dynamic_cast<const FlexibleFrameNode*>(&previous);
@@ -146,15 +143,10 @@ class FlexibleFrameNode final : public ModifierNode {
     std::string debugName() const override { return "frame(flexible)"; }
 
   private:
-    ProposedSize childProposal(ProposedSize proposal) const {
+    ProposedSize childProposal(ProposedSize proposal) const override {
         return {horizontal_.childProposal(proposal.width), vertical_.childProposal(proposal.height)};
     }
-    Size childSize(Element& element, ProposedSize proposal) const {
-        Element* child = element.child();
-        return child ? child->sizeThatFits(childProposal(proposal)) : Size{0, 0};
-    }
     FlexibleAxis horizontal_, vertical_;
-    Alignment alignment_;
 };
 
 } // namespace
