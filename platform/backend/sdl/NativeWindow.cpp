@@ -22,6 +22,14 @@ int pixels(double points, double scale) {
     return static_cast<int>(std::lround(points * scale));
 }
 
+/// The smallest rectangle around both.
+PixelRect bounds(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width),
+              bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 // MARK: - Windows
@@ -137,6 +145,7 @@ void NativeWindow::toContentCoordinates(Event& event) {
 }
 
 void NativeWindow::setFrame(const ui::Rect& frame) {
+    const PixelRect before = screenArea();
     const SDL_Rect r = nativeRect(frame);
     const int width = r.w, height = r.h;
     int currentWidth = 0, currentHeight = 0;
@@ -151,6 +160,53 @@ void NativeWindow::setFrame(const ui::Rect& frame) {
         SDL_SetWindowSize(window_, width, height);
     if (width != currentWidth || height != currentHeight)
         markContentWithinMargin();
+    if (!isVisible() || screenArea() == before)
+        return;
+    vacated_ = vacated_ ? bounds(*vacated_, before) : before;
+    uncover(*vacated_);
+}
+
+void NativeWindow::windowSystemPlacedWindow() {
+    if (vacated_ && isVisible())
+        uncover(*vacated_);
+    vacated_.reset();
+}
+
+PixelRect NativeWindow::screenArea() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    return {x, y, width, height};
+}
+
+void NativeWindow::uncover(const PixelRect& area) const {
+    for (const auto& [xWindow, sdlID] : x11Windows()) {
+        SDL_Window* other = sdlID == id_ ? nullptr : SDL_GetWindowFromID(sdlID);
+        auto* native =
+            other ? static_cast<NativeWindow*>(SDL_GetWindowData(other, nativeWindowKey)) : nullptr;
+        if (native && native->isVisible())
+            native->showAgain(area);
+    }
+}
+
+bool NativeWindow::showAgain(const PixelRect& area) {
+    const PixelRect own = screenArea();
+    const auto overlap = area.intersection(own);
+    if (!overlap)
+        return true;
+    const PixelRect inWindow{overlap->x - own.x, overlap->y - own.y, overlap->width, overlap->height};
+    if (sharedImage_ && sharedImageCurrent_ && sharedImage_->width() == own.width &&
+        sharedImage_->height() == own.height)
+        return sharedImage_->show({inWindow});
+    // SDL's software renderer keeps the window's last frame in the window's surface.
+    SDL_RendererInfo info;
+    const bool software =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_Surface* surface = software ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->w != own.width || surface->h != own.height)
+        return false;
+    const SDL_Rect rect{inWindow.x, inWindow.y, inWindow.width, inWindow.height};
+    return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
 }
 
 ui::Rect NativeWindow::frame() const {
@@ -198,7 +254,10 @@ void NativeWindow::show() {
     SDL_ShowWindow(window_);
 }
 void NativeWindow::hide() {
+    const bool wasVisible = isVisible();
     SDL_HideWindow(window_);
+    if (wasVisible)
+        uncover(screenArea());
 }
 bool NativeWindow::isVisible() const {
     return SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN;
@@ -470,8 +529,11 @@ void NativeWindow::setShape(const OutlineMask& mask) {
     if (mask == shape_ || (mask.isFull() && shape_.isFull()))
         return;
     const auto xWindow = x11WindowID();
-    if (xWindow && setWindowShape(x11Display(), *xWindow, mask))
+    if (xWindow && setWindowShape(x11Display(), *xWindow, mask)) {
         shape_ = mask;
+        if (isVisible())
+            uncover(screenArea()); // what the old shape covered and the new one does not
+    }
 }
 
 RasterImage NativeWindow::screenUnder() const {

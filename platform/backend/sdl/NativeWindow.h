@@ -121,6 +121,11 @@ class NativeWindow {
     /// Cuts the window to `mask` (in pixels), for drawing and input; the window system is told
     /// only when the shape changes. A full mask keeps the whole rectangle.
     void setShape(const OutlineMask& mask);
+    /// Where the whole native window is on the screen, in pixels (the shadow margin included).
+    PixelRect screenArea() const;
+    /// The window system reported the window's place or size: a window manager has carried out
+    /// the moves and resizes asked of it so far, and what they uncovered is shown again now.
+    void windowSystemPlacedWindow();
     /// What the screen shows now where the window is, in pixels (the window itself included
     /// while it is on screen).
     RasterImage screenUnder() const;
@@ -146,6 +151,19 @@ class NativeWindow {
     X11SharedImage* sharedImageFor(int width, int height);
     /// Shows the window's pixels through SDL from now on.
     void dropSharedImage();
+    /// Has every other window of the process show again what it last showed in `screenArea`
+    /// (pixels on the screen), which this window covered until now. Those windows are not
+    /// asked to draw anything: they put back pixels they hold.
+    ///
+    /// The window system would tell them to (an exposure) once the area is uncovered, but that
+    /// word comes late: while a window shrinks or moves step by step, the windows behind it
+    /// showed the old pixels of every step until the steps ended. Sent right after the change,
+    /// on the same connection, the copy lands as soon as the area is uncovered; the window
+    /// system clips it to what each window shows, so the parts still covered stay as they are.
+    void uncover(const PixelRect& screenArea) const;
+    /// Shows again the part of `screenArea` (pixels on the screen) this window covers, from the
+    /// pixels it last showed; false when it keeps none it can show again that way.
+    bool showAgain(const PixelRect& screenArea);
     bool presentThroughSdl(const RasterImage& image, const Finish& finish);
     /// Writes the presented frame, finished, where TARNU_SCREENSHOT asks.
     void writeScreenshot(const RasterImage& image, const Finish& finish) const;
@@ -168,6 +186,10 @@ class NativeWindow {
     double margin_ = 0;
     OutlineMask shape_; // full until the window is cut
     std::function<HitTestResult(ui::Point)> hitTest_;
+    // Where the window was since the window system last reported its place and size: a window
+    // manager may carry out a move or resize after the windows behind were asked to show again
+    // what it uncovers, when that copy is still clipped away.
+    std::optional<PixelRect> vacated_;
 };
 
 } // namespace backend

@@ -796,6 +796,8 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         break;
     case backend::EventType::windowResized:
     case backend::EventType::windowMoved:
+        if (presenter.native())
+            presenter.native()->windowSystemPlacedWindow();
         presenter.nativeFrameChanged();
         break;
     case backend::EventType::windowExposed:
