@@ -2,8 +2,8 @@
 // with the real pointer, as the platform version users run has it: each Red, Green and Blue field
 // sits in the firm-press wrapper's own hosting view inside the window's. Typed digits show as
 // they are typed, Tab moves on and commits, a click on another field commits, only one field
-// shows a caret, and holding the button on a field (no pressure-sensitive device here) shows
-// no popover bubble.
+// shows a caret, which leaves while another window has the keyboard and comes back with it, and
+// holding the button on a field (no pressure-sensitive device here) shows no popover bubble.
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +115,25 @@ class ColourEditorOnDesktop : public testing::TestWithParam<std::string> {
         }
         return {most[0] - least[0] > 4, most[1] - least[1] > 4, most[2] - least[2] > 4};
     }
+    /// The least and the most ink `field` shows over a second of frames.
+    std::pair<int, int> inkOverASecond(Field field) const {
+        int least = 1 << 30, most = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            if (const auto screen = capture()) {
+                least = std::min(least, inkIn(*screen, field));
+                most = std::max(most, inkIn(*screen, field));
+            }
+            std::this_thread::sleep_for(130ms);
+        }
+        return {least, most};
+    }
+    /// Gives the keyboard to window `id`: the window manager activates it, or with none the
+    /// focus is set on it directly.
+    void focusWindow(unsigned long id) const {
+        desktop.xdotool((GetParam().empty() ? "windowfocus --sync " : "windowactivate --sync ") +
+                        std::to_string(id));
+        std::this_thread::sleep_for(300ms);
+    }
     void keepPicture(const e2e::ScreenImage& screen, const std::string& name) const {
         screen.writePNG(home.path() / (name + ".png"));
         if (const char* folder = std::getenv("TARNU_TEST_PICTURES"))
@@ -170,6 +190,34 @@ TEST_P(ColourEditorOnDesktop, ClickingAnotherFieldCommitsAndMovesTheOnlyFocusThe
     desktop.xdotool("type --delay 80 90");
     click(quiet);
     EXPECT_TRUE(colourBecomes("#C85A00")) << "a click outside the fields commits the green: " << colour();
+}
+
+TEST_P(ColourEditorOnDesktop, TheCaretLeavesWithTheKeyboardAndComesBackWithIt) {
+    click(red);
+    key("End");
+    const auto [withoutCaret, withCaret] = inkOverASecond(red);
+    ASSERT_GT(withCaret, withoutCaret + 4) << "no blinking caret in Red to begin with";
+    desktop.launch({"xmessage", "-geometry", "+700+100", "another application"});
+    const auto other = desktop.waitForWindow("^xmessage$", 10s);
+    ASSERT_TRUE(other);
+    for (int round = 1; round <= 2; ++round) {
+        focusWindow(*other);
+        std::this_thread::sleep_for(300ms);
+        const auto [least, most] = inkOverASecond(red);
+        if (const auto screen = capture())
+            keepPicture(*screen, "caret-away");
+        EXPECT_LE(most, withoutCaret + 1) << "round " << round << ": a caret shows while another window "
+                                          << "has the keyboard (ink " << least << " to " << most << ")";
+        focusWindow(*window);
+        EXPECT_TRUE(eventually([&] { return blinkingCarets()[0]; }, 4s))
+            << "round " << round << ": the caret did not come back";
+        if (const auto screen = capture())
+            keepPicture(*screen, "caret-back");
+    }
+    // Red still has the keyboard: typing goes on where the caret was.
+    desktop.xdotool("type --delay 80 5");
+    key("Tab");
+    EXPECT_TRUE(colourBecomes("#050000")) << "typed after the window came back: " << colour();
 }
 
 // The firm press of the fields' stepper popover needs pressure; holding the button with a mouse

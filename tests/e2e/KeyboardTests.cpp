@@ -1,6 +1,6 @@
 // The real application from the keyboard: Return and Escape answer its delete confirmation,
-// Tab reaches the launch-at-login switch, which Space flips, and the page scrolls to show the
-// control Tab lands on.
+// Tab reaches the launch-at-login switch, which Space flips, the page scrolls to show the
+// control Tab lands on, and the focus ring leaves and comes back with the keyboard focus.
 #include "platform/foundation/UserDefaults.h"
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
@@ -105,16 +105,31 @@ class KeyboardInTheApp : public testing::TestWithParam<std::string> {
     }
 
     /// Pixels of the focus ring within a few pixels outside `box`: the ring takes the button's
-    /// orange tint at half strength, paler than its fill.
+    /// orange tint at half strength, paler than its fill. The fill's own smoothed edge, one
+    /// pixel round the box, is as pale: it does not count.
     static int focusRingPixelsAround(const e2e::ScreenImage& screen, const std::array<int, 4>& box) {
         int count = 0;
         for (int y = box[1] - 5; y < box[1] + box[3] + 5; ++y)
             for (int x = box[0] - 5; x < box[0] + box[2] + 5; ++x) {
-                const bool inside = x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3];
+                const bool inside =
+                    x >= box[0] - 1 && x <= box[0] + box[2] && y >= box[1] - 1 && y <= box[1] + box[3];
                 if (const ui::RGBA c = screen.at(x, y); !inside && c.blue > 0.3 && c.red - c.blue > 0.25)
                     ++count;
             }
         return count;
+    }
+
+    /// Gives the keyboard to window `id`: the window manager activates it, or with none the
+    /// focus is set on it directly.
+    void focusWindow(unsigned long id) const {
+        desktop.xdotool((GetParam().empty() ? "windowfocus --sync " : "windowactivate --sync ") +
+                        std::to_string(id));
+    }
+
+    /// Whether the close button at the window's top-left corner shows its red, active look.
+    bool looksActive(const e2e::ScreenImage& screen) const {
+        const ui::RGBA c = screen.at(screen.x + 13, screen.y + 14);
+        return c.red > 0.8 && c.green < 0.5 && c.blue < 0.5;
     }
 
     std::optional<e2e::ScreenImage> captureWindow() const {
@@ -181,6 +196,55 @@ TEST_P(KeyboardInTheApp, TabOnTheScrolledGeneralPageScrollsTheFocusedButtonIntoV
     })) << "no focused Grant Access button in sight";
     if (shown)
         shown->writePNG(fs::path(TARNU_BINARY_DIR) / ("e2e-keyboard-scrolled-tab-" + GetParam() + ".png"));
+}
+
+TEST_P(KeyboardInTheApp, TheFocusRingLeavesWithTheKeyboardAndComesBackWithIt) {
+    launch();
+    key("Tab Tab Tab Tab"); // the three sidebar tabs, then the Grant Access button
+    std::optional<e2e::ScreenImage> shown;
+    std::optional<std::array<int, 4>> button;
+    ASSERT_TRUE(eventually([&] {
+        shown = captureWindow();
+        button = shown ? grantAccessButton(*shown) : std::nullopt;
+        return button && looksActive(*shown) && focusRingPixelsAround(*shown, *button) > 100;
+    })) << "no focus ring to begin with";
+    // Where the button was while the window was key: dimmed, its fill no longer shows its edges.
+    const std::array<int, 4> box = *button;
+    const int ringPixels = focusRingPixelsAround(*shown, box);
+    const auto ringShows = [&] {
+        shown = captureWindow();
+        return shown && looksActive(*shown) && focusRingPixelsAround(*shown, box) > ringPixels * 3 / 4;
+    };
+    const auto ringGone = [&] {
+        shown = captureWindow();
+        return shown && !looksActive(*shown) && focusRingPixelsAround(*shown, box) < ringPixels / 4;
+    };
+    const auto keep = [&](const std::string& name) {
+        if (shown)
+            shown->writePNG(
+                fs::path(TARNU_BINARY_DIR) /
+                ("e2e-keyboard-ring-" + name + "-" + (GetParam().empty() ? "none" : GetParam()) + ".png"));
+    };
+    const auto seen = [&] {
+        return "(ring pixels " + (shown ? std::to_string(focusRingPixelsAround(*shown, box)) : "-") + " of " +
+               std::to_string(ringPixels) + ", active look " + (shown && looksActive(*shown) ? "yes" : "no") +
+               ")";
+    };
+
+    desktop.launch({"xmessage", "-geometry", "+0+600", "another application"});
+    const auto other = desktop.waitForWindow("^xmessage$", 10s);
+    ASSERT_TRUE(other);
+    // Twice away and back: the ring follows every change of key window, not just the first.
+    for (int round = 1; round <= 2; ++round) {
+        focusWindow(*other);
+        const bool left = eventually(ringGone);
+        keep("away");
+        ASSERT_TRUE(left) << "round " << round << ": the ring stayed while another window had the keyboard "
+                          << seen();
+        focusWindow(*window);
+        EXPECT_TRUE(eventually(ringShows)) << "round " << round << ": the ring did not come back " << seen();
+        keep("back");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardInTheApp, testing::Values("", "metacity", "openbox"),

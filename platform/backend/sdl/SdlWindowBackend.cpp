@@ -783,6 +783,7 @@ void SdlWindowBackend::deliverWindowEvent(const Event& e, SdlWindowPresenter& pr
         break;
     case backend::EventType::windowFocusGained:
         noticeFocusGained(window);
+        restackChildWindows(window);
         break;
     case backend::EventType::windowMinimized:
     case backend::EventType::windowRestored:
@@ -887,15 +888,28 @@ void SdlWindowBackend::noticeFocusLost() {
 }
 
 void SdlWindowBackend::noticeFocusGained(appkit::Window& window) {
-    // The window manager gave this window the keyboard: the application is active and the
-    // window (or the sheet it waits for) is key.
-    appkit::Application::shared().activate();
+    // The window manager gave this window the keyboard: the application is active and the window
+    // (or the sheet it waits for) is key, unless a popover or panel it holds had the keyboard when
+    // the user went elsewhere and has it back: the window system knows only their holder.
+    appkit::Application& application = appkit::Application::shared();
+    application.activate();
+    for (const appkit::Window* held = application.keyWindow(); held && held->parent(); held = held->parent())
+        if (held->parent() == &window)
+            return;
     appkit::Window* target = &window;
     while (target->attachedSheet())
         target = target->attachedSheet();
     if (target->isVisible() && !target->isMiniaturized() && !target->isKeyWindow() &&
         target->canBecomeKeyWindow())
         target->makeKeyWindow();
+}
+
+void SdlWindowBackend::restackChildWindows(const appkit::Window& window) {
+    for (const std::shared_ptr<appkit::Window>& child : window.childWindows()) {
+        if (const auto* shown = presenterOf(*child); shown && shown->native() && child->isVisible())
+            shown->native()->restack();
+        restackChildWindows(*child);
+    }
 }
 
 // MARK: - Moving and resizing windows

@@ -176,6 +176,9 @@ class SdlWindowBackend final : public appkit::Backend {
     void noticeDisplaysChanged();
     void noticeFocusLost();
     void noticeFocusGained(appkit::Window& window);
+    /// Puts the windows `window` holds (its popovers, panels and sheets) back in front of it,
+    /// where a window manager that raised it on activating it left them behind.
+    static void restackChildWindows(const appkit::Window& window);
 
     void beginDrag(appkit::Window& window, ui::Point pointerOnScreen, appkit::ResizeEdges edges = {});
     /// Moves or resizes the window being dragged to where the pointer event `e` says the

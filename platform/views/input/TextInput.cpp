@@ -1,5 +1,6 @@
 #include "platform/views/input/TextInput.h"
 
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/Primitive.h"
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/drawing/ShapeStyle.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -62,6 +64,7 @@ class TextInputHandler final : public InputHandler {
     std::optional<TextSelection> lastSelection;
     double caretShownAt = 0; // when the caret last moved (its blink starts over)
     bool blinkScheduled = false;
+    bool drawnInKeyWindow = true; // whether the last drawing was in the key window
     /// An input method's composition, shown in place of the selection until it commits.
     std::optional<MarkedText> marked;
 
@@ -423,7 +426,13 @@ class TextInputNode final : public Primitive {
         }
         if (composing)
             drawMarkedUnderline(dc, *engine, *laid, *input, frame, origin);
-        const bool showsCaret = input->focused && (!edit.hasSelection() || composing);
+        // Like the focus ring, the caret shows only in the key window, where the keys go; it
+        // comes back shown, its blink begun anew, in the drawing where the window is key again.
+        const bool inKeyWindow = environment[env::controlActiveState] == ControlActiveState::key;
+        if (inKeyWindow && !std::exchange(input->drawnInKeyWindow, true))
+            input->caretShownAt = TextInputHandler::now();
+        input->drawnInKeyWindow = inKeyWindow;
+        const bool showsCaret = inKeyWindow && input->focused && (!edit.hasSelection() || composing);
         if (showsCaret)
             input->scheduleBlink(dc.element());
         if (showsCaret && input->caretVisible()) {

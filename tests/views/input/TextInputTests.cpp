@@ -1,8 +1,9 @@
-// The text input's caret blinks on the clock and holds still while the user types; undo and
-// redo reach the bound value.
+// The text input's caret blinks on the clock, holds still while the user types and shows only
+// in the key window; undo and redo reach the bound value.
 #include "platform/views/input/TextInput.h"
 
 #include "platform/views/controls/TextField.h"
+#include "platform/views/core/ControlActiveState.h"
 #include "platform/views/core/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,35 @@ TEST_F(TextInputTest, TheWindowIsAskedToRedrawWhenTheCaretBlinks) {
     redraws = 0;
     t.advance(3);
     EXPECT_EQ(redraws, 0) << "no blinking without focus";
+}
+
+TEST_F(TextInputTest, TheCaretLeavesWithTheKeyWindowAndComesBackShownWhenItReturns) {
+    int redraws = 0;
+    t.host().setDisplayCallback([&] { ++redraws; });
+    const auto windowState = [&](ControlActiveState state) {
+        t.host().setBaseEnvironment(EnvironmentValues().with(env::controlActiveState, state));
+        t.flush();
+    };
+    t.click(inputLeaf(t));
+    ASSERT_TRUE(caretShown(t));
+    for (const auto state : {ControlActiveState::active, ControlActiveState::inactive}) {
+        windowState(state);
+        EXPECT_FALSE(caretShown(t)) << "shown in a window that is not key";
+        t.advance(1); // a blink asked for while the caret still showed
+        EXPECT_FALSE(caretShown(t));
+        redraws = 0;
+        t.advance(3);
+        EXPECT_EQ(redraws, 0) << "no blinking where no caret shows";
+        // Back in the key window half-way through what was a hidden phase: shown at once.
+        t.advance(0.6);
+        windowState(ControlActiveState::key);
+        EXPECT_TRUE(caretShown(t)) << "not back with the key window";
+        EXPECT_TRUE(textInputSnapshot(*inputLeaf(t))->isFocused) << "the field kept the focus";
+        t.advance(0.6);
+        EXPECT_FALSE(caretShown(t)) << "blinking again, from the moment it came back";
+        t.advance(0.5);
+        EXPECT_TRUE(caretShown(t));
+    }
 }
 
 TEST_F(TextInputTest, UndoAndRedoWriteTheBoundText) {
