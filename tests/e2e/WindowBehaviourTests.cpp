@@ -323,10 +323,9 @@ TEST_P(WindowOnDesktop, aTitleBarDragOfSmallAbsoluteMovesEndsWithTheWindowUnderT
     EXPECT_EQ(geometry()[3], start[3]);
 }
 
-// Disabled while a known fault stands: on a loaded machine the window stops receiving the
-// pointer's motion and release part-way through an edge drag (the drag's pointer capture is
-// lost), so the resize stops short. Enable it again with the fix.
-TEST_P(WindowOnDesktop, DISABLED_anEdgeDragOfSmallAbsoluteMovesResizesWithThePointer) {
+// The window grows under the pointer a little after it, so the pointer keeps leaving and
+// entering the window: its motion and release must keep coming to the window all the same.
+TEST_P(WindowOnDesktop, anEdgeDragOfSmallAbsoluteMovesResizesWithThePointer) {
     launch();
     const auto start = geometry();
     // The right edge 100 pixels out in 20 moves, then the bottom edge 60 down in 20.

@@ -573,7 +573,11 @@ ui::Rect SdlWindowBackend::fromNative(ui::Rect nativeFrame) {
 }
 
 void SdlWindowBackend::processEvents(std::chrono::nanoseconds maxWait) {
+    if (drag_.active())
+        maxWait = std::min<std::chrono::nanoseconds>(maxWait, SdlWindowDrag::holdInterval);
     deliver(pollEvents(maxWait));
+    if (drag_.holdPointer().ended)
+        buttonsDown_ = 0;
 }
 
 void SdlWindowBackend::wakeUp() {
@@ -900,7 +904,8 @@ void SdlWindowBackend::noticeFocusGained(appkit::Window& window) {
 
 void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScreen,
                                  appkit::ResizeEdges edges) {
-    drag_.begin(window, pointerOnScreen, edges);
+    SdlWindowPresenter* presenter = presenterOf(window);
+    drag_.begin(window, presenter ? presenter->native() : nullptr, pointerOnScreen, edges);
 }
 
 bool SdlWindowBackend::continueDrag(const Event& e) {
