@@ -49,8 +49,6 @@ class SdlWindowDrag {
     static constexpr std::chrono::milliseconds holdInterval{50};
 
     bool active() const { return drag_.has_value(); }
-    /// Whether the drag holds the pointer grab.
-    bool holdsPointer() const { return drag_ && drag_->grab && drag_->grab->held(); }
 
   private:
     /// Moves or resizes the window as the pointer's being at `pointer` (top-left points) says.
