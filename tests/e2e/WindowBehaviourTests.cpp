@@ -5,6 +5,7 @@
 // as e2e-window-*.png to look at.
 #include "platform/appkit/images/IcnsImage.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/e2e/PointerGrabProbe.h"
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DesktopSession.h"
@@ -171,6 +172,21 @@ class WindowOnDesktop : public testing::TestWithParam<std::string> {
         desktop_->xdotool("mouseup 1");
     }
 
+    /// Pulls the right edge 100 pixels out and then the bottom edge 60 down, each in 20 small
+    /// absolute moves, and expects the window to end each drag at the pointer.
+    void expectEdgeDragsToFollowThePointer() const {
+        const auto start = geometry();
+        dragWithAbsoluteMoves(start[2] - 2, 250, 5, 0, 20);
+        EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == start[2] + 100; }, 3s))
+            << geometry()[2];
+        dragWithAbsoluteMoves(300, start[3] - 2, 0, 3, 20);
+        EXPECT_TRUE(testsupport::eventually([&] { return geometry()[3] == start[3] + 60; }, 3s))
+            << geometry()[3];
+        EXPECT_EQ(geometry()[0], start[0]);
+        EXPECT_EQ(geometry()[1], start[1]);
+        EXPECT_EQ(geometry()[2], start[2] + 100);
+    }
+
     /// What the screen shows of the window's area (x, y, width, height), in window pixels.
     e2e::ScreenImage shown(int x, int y, int width, int height) const {
         const auto g = geometry();
@@ -323,21 +339,30 @@ TEST_P(WindowOnDesktop, aTitleBarDragOfSmallAbsoluteMovesEndsWithTheWindowUnderT
     EXPECT_EQ(geometry()[3], start[3]);
 }
 
-// Disabled while a known fault stands: on a loaded machine the window stops receiving the
-// pointer's motion and release part-way through an edge drag (the drag's pointer capture is
-// lost), so the resize stops short. Enable it again with the fix.
-TEST_P(WindowOnDesktop, DISABLED_anEdgeDragOfSmallAbsoluteMovesResizesWithThePointer) {
+// The window grows under the pointer a little after it, so the pointer keeps leaving and
+// entering the window: its motion and release must keep coming to the window all the same, and
+// once released, the pointer is free for other windows again.
+TEST_P(WindowOnDesktop, anEdgeDragOfSmallAbsoluteMovesResizesWithThePointer) {
     launch();
+    expectEdgeDragsToFollowThePointer();
+    EXPECT_TRUE(
+        testsupport::eventually([&] { return e2e::anotherClientCanGrabThePointer(desktop_->display()); }, 3s))
+        << "the pointer is still held after the release";
+}
+
+// SDL's own capture of the pointer while a button is down can be turned off (and is let go at
+// times): a window move or resize holds the pointer by itself.
+TEST_P(WindowOnDesktop, anEdgeDragFollowsThePointerWithoutSdlsPointerCapture) {
+    launch({{"SDL_MOUSE_AUTO_CAPTURE", "0"}});
+    expectEdgeDragsToFollowThePointer();
     const auto start = geometry();
-    // The right edge 100 pixels out in 20 moves, then the bottom edge 60 down in 20.
-    dragWithAbsoluteMoves(start[2] - 2, 250, 5, 0, 20);
-    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[2] == start[2] + 100; }, 3s))
-        << geometry()[2];
-    dragWithAbsoluteMoves(300, start[3] - 2, 0, 3, 20);
-    EXPECT_TRUE(testsupport::eventually([&] { return geometry()[3] == start[3] + 60; }, 3s)) << geometry()[3];
-    EXPECT_EQ(geometry()[0], start[0]);
-    EXPECT_EQ(geometry()[1], start[1]);
-    EXPECT_EQ(geometry()[2], start[2] + 100);
+    dragWithAbsoluteMoves(420, 10, -6, -4, 10);
+    EXPECT_TRUE(testsupport::eventually(
+        [&] { return geometry()[0] == start[0] - 60 && geometry()[1] == start[1] - 40; }, 3s))
+        << "moved from " << start[0] << "," << start[1] << " to " << geometry()[0] << "," << geometry()[1];
+    EXPECT_TRUE(
+        testsupport::eventually([&] { return e2e::anotherClientCanGrabThePointer(desktop_->display()); }, 3s))
+        << "the pointer is still held after the release";
 }
 
 TEST_P(WindowOnDesktop, zoomFillsTheScreenAndReturnsToTheUserSize) {

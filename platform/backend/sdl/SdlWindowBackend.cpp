@@ -573,7 +573,11 @@ ui::Rect SdlWindowBackend::fromNative(ui::Rect nativeFrame) {
 }
 
 void SdlWindowBackend::processEvents(std::chrono::nanoseconds maxWait) {
+    if (drag_.active())
+        maxWait = std::min<std::chrono::nanoseconds>(maxWait, SdlWindowDrag::holdInterval);
     deliver(pollEvents(maxWait));
+    if (drag_.holdPointer().ended)
+        buttonsDown_ = 0;
 }
 
 void SdlWindowBackend::wakeUp() {
@@ -916,37 +920,15 @@ void SdlWindowBackend::restackChildWindows(const appkit::Window& window) {
 
 void SdlWindowBackend::beginDrag(appkit::Window& window, ui::Point pointerOnScreen,
                                  appkit::ResizeEdges edges) {
-    drag_ = Drag{window.sharedWindow(), pointerOnScreen, window.frame().origin, edges, window.frame()};
-}
-
-ui::Point SdlWindowBackend::globalPointer() {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    const double scale = displayScale();
-    return {x / scale, y / scale};
+    SdlWindowPresenter* presenter = presenterOf(window);
+    drag_.begin(window, presenter ? presenter->native() : nullptr, pointerOnScreen, edges);
 }
 
 bool SdlWindowBackend::continueDrag(const Event& e) {
-    if (!drag_)
-        return false;
-    auto window = drag_->window.lock();
-    if (!window || e.type == backend::EventType::pointerUp) {
-        drag_.reset();
+    const SdlWindowDrag::Step step = drag_.follow(e);
+    if (step.ended)
         buttonsDown_ = 0;
-        return window != nullptr; // the release ends the move and goes nowhere else
-    }
-    if (e.type != backend::EventType::pointerMoved && e.type != backend::EventType::pointerMovedOnScreen)
-        return false;
-    // Where the window system reports each move, SDL's own moves (some left out) add nothing.
-    if (e.type == backend::EventType::pointerMoved && e.screenLocation)
-        return true;
-    const ui::Point pointer = e.screenLocation.value_or(globalPointer());
-    const double dx = pointer.x - drag_->pointerStart.x, dy = pointer.y - drag_->pointerStart.y;
-    if (drag_->edges.any())
-        window->setFrame(window->resizedFrame(drag_->frameStart, drag_->edges, dx, -dy), true);
-    else
-        window->setFrameOrigin({drag_->originStart.x + dx, drag_->originStart.y - dy});
-    return true;
+    return step.partOfDrag;
 }
 
 // MARK: - Installation

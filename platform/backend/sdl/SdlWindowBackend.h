@@ -31,6 +31,7 @@
 #include "platform/appkit/events/ScrollWheelPhases.h"
 #include "platform/backend/render/RetainedRaster.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlWindowDrag.h"
 
 #include <map>
 #include <memory>
@@ -184,8 +185,6 @@ class SdlWindowBackend final : public appkit::Backend {
     /// Moves or resizes the window being dragged to where the pointer event `e` says the
     /// pointer is; whether `e` was part of the drag.
     bool continueDrag(const Event& e);
-    /// Where SDL last saw the pointer on the screen, in points (for events that carry no place).
-    static ui::Point globalPointer();
 
     std::map<uint32_t, SdlWindowPresenter*> presenters_;
     int buttonsDown_ = 0;
@@ -197,14 +196,7 @@ class SdlWindowBackend final : public appkit::Backend {
         [](const appkit::Event& e) { appkit::Application::shared().sendEvent(e); }};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    struct Drag {
-        std::weak_ptr<appkit::Window> window;
-        ui::Point pointerStart;    // global, in points
-        ui::Point originStart;     // the model's frame origin
-        appkit::ResizeEdges edges; // none: a move
-        ui::Rect frameStart;       // the model's frame, for a resize
-    };
-    std::optional<Drag> drag_;
+    SdlWindowDrag drag_;
 };
 
 /// Installs the Pango text engine and begins starting SDL's video on a thread of its own
