@@ -201,15 +201,8 @@ TEST_P(ShrinkingOnDesktop, theStripAShrinkingWindowLeavesShowsOnlyWhatIsBehindIt
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShrinkingOnDesktop,
                          testing::Values(Case{"", "modal"}, Case{"metacity", "modal"},
-                                         Case{"openbox", "modal"}, Case{"", "popup"}),
+                                         Case{"openbox", "modal"}, Case{"", "popup"},
+                                         Case{"metacity", "popup"}, Case{"openbox", "popup"}),
                          caseName);
-// Disabled until mended: under metacity's own compositor, one or two frames in the middle of the
-// popup's shrink show a short dark line along the top of the shadow margin, to the right of the
-// popup (the yellow at 15 to 40 per cent, 10 to 20 pixels). Under openbox, on a loaded machine,
-// what the last steps of the popup's shrink uncover can show for longer than 50 ms (likely
-// because openbox resizes its frame around the panel after the panel itself, which clips away
-// the copy sent at the panel's own resize, so the area waits for the server's exposure).
-INSTANTIATE_TEST_SUITE_P(DISABLED_PopupUnderWindowManagers, ShrinkingOnDesktop,
-                         testing::Values(Case{"metacity", "popup"}, Case{"openbox", "popup"}), caseName);
 
 } // namespace
