@@ -120,9 +120,9 @@ class NativeWindow {
     static void toContentCoordinates(Event& event);
     /// The window system exposed part of the window with SDL id `windowID`: it shows again, at
     /// once, the whole frame it last showed, when it keeps one. What the exposed part showed
-    /// until then is left over from whatever covered it (a window of ours that shrank or moved
-    /// away, and under a window manager its frame, which the manager may move later than the
-    /// window itself), and the window's next drawing can come long after.
+    /// until then is left over from whatever covered it: a window of ours that shrank or moved
+    /// away, when a window manager carried that out after the copy sent for it was clipped away
+    /// (`uncover`). The window's next drawing can come long after.
     static void windowExposed(std::uint32_t windowID);
     /// Cuts the window to `mask` (in pixels), for drawing and input; the window system is told
     /// only when the shape changes. A full mask keeps the whole rectangle.
