@@ -127,14 +127,17 @@ TEST_P(ShrinkingOnDesktop, theStripAShrinkingWindowLeavesShowsOnlyWhatIsBehindIt
     ASSERT_GT(block[2], 200) << "the large content shows";
 
     // Read the screen again and again from just before the click until the animation is long over.
+    // A frame shows the screen at one instant between when it was asked for and when it came.
+    using Instant = std::chrono::steady_clock::time_point;
     std::vector<e2e::ScreenImage> frames;
-    std::vector<std::chrono::steady_clock::time_point> readAt;
+    std::vector<std::pair<Instant, Instant>> readBetween;
     std::thread reader([&] {
         const auto end = std::chrono::steady_clock::now() + 1500ms;
         while (std::chrono::steady_clock::now() < end) {
+            const Instant asked = std::chrono::steady_clock::now();
             if (auto screen = capture()) {
                 frames.push_back(std::move(*screen));
-                readAt.push_back(std::chrono::steady_clock::now());
+                readBetween.emplace_back(asked, std::chrono::steady_clock::now());
             }
         }
     });
@@ -143,10 +146,11 @@ TEST_P(ShrinkingOnDesktop, theStripAShrinkingWindowLeavesShowsOnlyWhatIsBehindIt
                     std::to_string(block[1] + block[3] / 2) + " click 1");
     reader.join();
     std::this_thread::sleep_for(500ms);
+    const Instant askedLast = std::chrono::steady_clock::now();
     const auto after = capture();
     ASSERT_TRUE(after);
     frames.push_back(*after);
-    readAt.push_back(std::chrono::steady_clock::now());
+    readBetween.emplace_back(askedLast, std::chrono::steady_clock::now());
     keepPicture(*after, "small");
 
     const Geometry small = geometryOf(*floating);
@@ -163,32 +167,39 @@ TEST_P(ShrinkingOnDesktop, theStripAShrinkingWindowLeavesShowsOnlyWhatIsBehindIt
     ASSERT_NE(firstSmall, frames.end());
     // A window manager carries out each step of the animation after it was asked, on its own
     // time, so what a step uncovers can show for as long as one step; without one, not at all.
+    // A pixel wrong in a run of frames was wrong for at least the time from the first frame's
+    // reading to the last one's asking: that is what must stay under the limit. (Two frames in a
+    // row can show old pixels of two different steps, each for a moment.)
     const auto longestShown = GetParam().windowManager.empty() ? 0ms : 50ms;
     int framesChecked = 0;
-    std::optional<std::chrono::steady_clock::time_point> staleSince;
+    std::vector<std::optional<Instant>> wrongSince(std::size_t(large[2]) * std::size_t(large[3]));
     std::vector<std::string> staleFrames;
     for (auto frame = firstSmall; frame != frames.end(); ++frame, ++framesChecked) {
         const Geometry greenNow = boundsOf(*frame, isGreen);
         const Geometry footprint{small[0] + greenNow[0] - green[0] - 1, small[1] + greenNow[1] - green[1] - 1,
                                  small[2] + 2, small[3] + 2};
-        int wrong = 0;
+        const auto [asked, read] = readBetween[std::size_t(frame - frames.begin())];
+        int stale = 0;
         std::string first;
         for (int y = large[1]; y < large[1] + large[3]; ++y)
-            for (int x = large[0]; x < large[0] + large[2]; ++x)
-                if (!contains(footprint, x, y) && !isBackground(frame->at(x, y)) && wrong++ == 0)
+            for (int x = large[0]; x < large[0] + large[2]; ++x) {
+                auto& since =
+                    wrongSince[std::size_t(y - large[1]) * std::size_t(large[2]) + std::size_t(x - large[0])];
+                if (contains(footprint, x, y) || isBackground(frame->at(x, y))) {
+                    since.reset();
+                    continue;
+                }
+                if (!since)
+                    since = read;
+                if (std::max(asked - *since, std::chrono::steady_clock::duration::zero()) >= longestShown &&
+                    stale++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y);
-        const auto at = readAt[std::size_t(frame - frames.begin())];
-        if (wrong == 0) {
-            staleSince.reset();
-            continue;
-        }
-        if (!staleSince)
-            staleSince = at;
-        if (at - *staleSince < longestShown)
+            }
+        if (stale == 0)
             continue;
         if (staleFrames.empty())
             keepPicture(*frame, "stale");
-        staleFrames.push_back(std::to_string(frame - frames.begin()) + " (" + std::to_string(wrong) +
+        staleFrames.push_back(std::to_string(frame - frames.begin()) + " (" + std::to_string(stale) +
                               " pixels, the first at " + first + ")");
     }
     EXPECT_TRUE(staleFrames.empty()) << "the small window at " << testing::PrintToString(small) << ", of "
@@ -201,15 +212,8 @@ TEST_P(ShrinkingOnDesktop, theStripAShrinkingWindowLeavesShowsOnlyWhatIsBehindIt
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ShrinkingOnDesktop,
                          testing::Values(Case{"", "modal"}, Case{"metacity", "modal"},
-                                         Case{"openbox", "modal"}, Case{"", "popup"}),
+                                         Case{"openbox", "modal"}, Case{"", "popup"},
+                                         Case{"metacity", "popup"}, Case{"openbox", "popup"}),
                          caseName);
-// Disabled until mended: under metacity's own compositor, one or two frames in the middle of the
-// popup's shrink show a short dark line along the top of the shadow margin, to the right of the
-// popup (the yellow at 15 to 40 per cent, 10 to 20 pixels). Under openbox, on a loaded machine,
-// what the last steps of the popup's shrink uncover can show for longer than 50 ms (likely
-// because openbox resizes its frame around the panel after the panel itself, which clips away
-// the copy sent at the panel's own resize, so the area waits for the server's exposure).
-INSTANTIATE_TEST_SUITE_P(DISABLED_PopupUnderWindowManagers, ShrinkingOnDesktop,
-                         testing::Values(Case{"metacity", "popup"}, Case{"openbox", "popup"}), caseName);
 
 } // namespace

@@ -58,6 +58,20 @@ bool requestAlphaVisual() {
     return visual && SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
 }
 
+/// Has the window keep its pixels, from its top left corner, when it gets a new size. By default
+/// the X server drops them, and the window shows what was under it (a compositor's copy of the
+/// screen there, taken before the move that often comes with the resize, so a strip of the old
+/// shadow or text shows out of place) until it is shown again. A window manager resizes the
+/// window after the frame of its new size was sent: dropped, that frame would be lost until the
+/// exposure that follows is answered.
+void keepPixelsOnResize(_XDisplay* display, std::uint64_t xWindow) {
+    if (!display)
+        return;
+    XSetWindowAttributes attributes{};
+    attributes.bit_gravity = NorthWestGravity;
+    XChangeWindowAttributes(display, static_cast<::Window>(xWindow), CWBitGravity, &attributes);
+}
+
 } // namespace
 
 std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options) {
@@ -90,6 +104,7 @@ std::unique_ptr<NativeWindow> NativeWindow::create(const WindowOptions& options)
         window->visualDepth_ = visual.depth;
         window->visualID_ = visual.id;
         window->alphaChannel_ = visual.depth == 32;
+        keepPixelsOnResize(window->x11Display(), *xWindow);
     }
     if (!window->alphaChannel_ && window->margin_ > 0) {
         window->margin_ = 0; // no alpha channel after all: no room for a shadow either
@@ -142,6 +157,14 @@ void NativeWindow::toContentCoordinates(Event& event) {
         event.position = {event.position.x + m, event.position.y + m};
     if (event.type == EventType::windowResized)
         event.size = {std::max(0.0, event.size.width - 2 * m), std::max(0.0, event.size.height - 2 * m)};
+}
+
+void NativeWindow::windowExposed(std::uint32_t windowID) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(windowID);
+    auto* window =
+        sdlWindow ? static_cast<NativeWindow*>(SDL_GetWindowData(sdlWindow, nativeWindowKey)) : nullptr;
+    if (window && window->isVisible())
+        window->showAgain(window->screenArea());
 }
 
 void NativeWindow::setFrame(const ui::Rect& frame) {

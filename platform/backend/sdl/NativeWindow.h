@@ -118,6 +118,12 @@ class NativeWindow {
     /// Moves an event of the window with SDL id `event.windowID` from the native window's
     /// coordinates into its content's (less the shadow margin); other events stay as they are.
     static void toContentCoordinates(Event& event);
+    /// The window system exposed part of the window with SDL id `windowID`: it shows again, at
+    /// once, the whole frame it last showed, when it keeps one. What the exposed part showed
+    /// until then is left over from whatever covered it: a window of ours that shrank or moved
+    /// away, when a window manager carried that out after the copy sent for it was clipped away
+    /// (`uncover`). The window's next drawing can come long after.
+    static void windowExposed(std::uint32_t windowID);
     /// Cuts the window to `mask` (in pixels), for drawing and input; the window system is told
     /// only when the shape changes. A full mask keeps the whole rectangle.
     void setShape(const OutlineMask& mask);

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -196,7 +197,11 @@ std::vector<Event> pollEvents(dispatch::Duration maxWait) {
         return events;
     const double scale = displayScale();
     static SdlKeyPressFilter keyPresses;
+    std::vector<std::uint32_t> exposed; // each window once, however many exposures it had
     auto take = [&](const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED &&
+            std::find(exposed.begin(), exposed.end(), e.window.windowID) == exposed.end())
+            exposed.push_back(e.window.windowID);
         if (e.type == wakeEventType || !keyPresses.admits(e))
             return;
         if (auto translated = translateEvent(e, scale)) {
@@ -217,6 +222,10 @@ std::vector<Event> pollEvents(dispatch::Duration maxWait) {
         while (SDL_PollEvent(&e))
             take(e);
     }
+    // Before the events are handled: handling them can draw for a while, and until the exposed
+    // windows show their pixels again, the screen there shows what covered them.
+    for (const std::uint32_t windowID : exposed)
+        NativeWindow::windowExposed(windowID);
     return events;
 }
 

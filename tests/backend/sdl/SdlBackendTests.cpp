@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include "platform/backend/render/Screenshot.h"
+#include "platform/backend/x11/X11Transparency.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <SDL.h>
@@ -16,6 +17,8 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xlib.h> // last: its macros would clash with the names above
 
 using namespace backend;
 
@@ -235,6 +238,41 @@ TEST_F(SdlWindow, PresentsImagesAndReadsThemBack) {
     settle();
     EXPECT_FALSE(window->isVisible());
     std::filesystem::remove_all(folder);
+}
+
+// Without a compositor the X server keeps nothing of a window another one covered: uncovered, the
+// window shows what covered it until it is shown again, and here nothing draws it again.
+TEST_F(SdlWindow, AnUncoveredWindowShowsItsLastFrameAgainAtOnce) {
+    auto window = NativeWindow::create({.frame = {60, 50, 120, 80}, .title = "Behind", .borderless = true});
+    ASSERT_TRUE(window);
+    window->show();
+    settle();
+    const RasterImage blue = CairoRenderer::render({}, {120, 80}, window->scale(), ui::RGBA{0, 0, 1, 1});
+    ASSERT_TRUE(window->present(blue));
+    settle();
+    const PixelRect area = window->screenArea();
+    const auto colourAt = [&](int x, int y) {
+        return screenPixels(area.x + x, area.y + y, 1, 1).pixel(0, 0);
+    };
+    ASSERT_EQ(colourAt(20, 20), 0xff0000ffu);
+
+    // Another client's red window over part of it, then gone.
+    Display* display = window->x11Display();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display)) & 0xff0000;
+    const ::Window cover = XCreateWindow(display, DefaultRootWindow(display), area.x + 10, area.y + 10, 40,
+                                         30, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                         CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    settle();
+    ASSERT_EQ(colourAt(20, 20), 0xffff0000u) << "the red window shows";
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    settle();
+    EXPECT_EQ(colourAt(20, 20), 0xff0000ffu) << "the window's own frame shows where the red one was";
+    EXPECT_EQ(colourAt(45, 35), 0xff0000ffu);
 }
 
 TEST_F(SdlWindow, WakingEndsAWaitForEvents) {
