@@ -2,12 +2,7 @@
 // of what the editor does with the desktop (the eyedropper) and with the keyboard. It starts
 // black and writes the colour as hex text to $TARNU_COLOUR_FILE each time the editor sets it or
 // its hex text. Closing the window quits.
-#include "platform/appkit/application/Application.h"
-#include "platform/appkit/application/NotificationCenter.h"
-#include "platform/appkit/views/HostingView.h"
-#include "platform/appkit/windows/Window.h"
-#include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/dispatch/DispatchQueue.h"
+#include "tests/programs/OneWindowProgram.h"
 #include "trellis/colour/ColorPickerModalView.h"
 #include "trellis/foundation/ColorSupport.h"
 
@@ -47,20 +42,6 @@ struct Editor final : ui::Component<Editor> {
 } // namespace
 
 int main() {
-    if (!backend::installSdlBackend()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    auto window = std::make_shared<appkit::Window>(appkit::Rect{100, 100, 276, 320},
-                                                   appkit::WindowStyleMask::titled() |
-                                                       appkit::WindowStyleMask::closable());
-    window->setTitle("Colour editor");
-    window->setContentView(std::make_shared<appkit::HostingView>(Editor()));
-    window->makeKeyAndOrderFront();
-    auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
-        appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
-            dispatch::DispatchQueue::main().async([] { appkit::Application::shared().terminate(); });
-        });
-    appkit::Application::shared().run();
-    return 0;
+    return testprograms::runInOneWindow("Colour editor", appkit::Rect{100, 100, 276, 320},
+                                        ui::View(Editor()));
 }

@@ -2,15 +2,10 @@
 // tests of where the keyboard focus shows as the windows of the desktop take and give back the
 // keyboard. Each press of a button is written as its title, one a line, to $TARNU_PRESSES_FILE.
 // Closing the window quits.
-#include "platform/appkit/application/Application.h"
-#include "platform/appkit/application/NotificationCenter.h"
-#include "platform/appkit/views/HostingView.h"
-#include "platform/appkit/windows/Window.h"
-#include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/layout/Stack.h"
 #include "platform/views/presentation/Popover.h"
+#include "tests/programs/OneWindowProgram.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,20 +39,5 @@ struct Scene final : ui::Component<Scene> {
 } // namespace
 
 int main() {
-    if (!backend::installSdlBackend()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    auto window = std::make_shared<appkit::Window>(appkit::Rect{100, 300, 400, 300},
-                                                   appkit::WindowStyleMask::titled() |
-                                                       appkit::WindowStyleMask::closable());
-    window->setTitle("Focus rings");
-    window->setContentView(std::make_shared<appkit::HostingView>(Scene()));
-    window->makeKeyAndOrderFront();
-    auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
-        appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
-            dispatch::DispatchQueue::main().async([] { appkit::Application::shared().terminate(); });
-        });
-    appkit::Application::shared().run();
-    return 0;
+    return testprograms::runInOneWindow("Focus rings", appkit::Rect{100, 300, 400, 300}, ui::View(Scene()));
 }

@@ -3,18 +3,13 @@
 // large magenta block above a "Close" button, which a click turns into a small green block above
 // the same button (and back). A second after opening, a shrink animates the floating window to
 // its new size, so end-to-end tests can watch what the screen shows while it does.
-#include "platform/appkit/application/Application.h"
-#include "platform/appkit/application/NotificationCenter.h"
-#include "platform/appkit/views/HostingView.h"
-#include "platform/appkit/windows/Window.h"
-#include "platform/backend/sdl/SdlWindowBackend.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/views/controls/Button.h"
 #include "platform/views/core/Context.h"
 #include "platform/views/drawing/Shapes.h"
 #include "platform/views/drawing/Text.h"
 #include "platform/views/layout/Spacer.h"
 #include "platform/views/layout/Stack.h"
+#include "tests/programs/OneWindowProgram.h"
 #include "trellis/foundation/ViewExtensions.h"
 
 #include <cstdio>
@@ -77,20 +72,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s modal|popup\n", argv[0]);
         return 2;
     }
-    if (!backend::installSdlBackend()) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    auto window = std::make_shared<appkit::Window>(appkit::Rect{100, 200, 720, 560},
-                                                   appkit::WindowStyleMask::titled() |
-                                                       appkit::WindowStyleMask::closable());
-    window->setTitle("Shrinking content");
-    window->setContentView(std::make_shared<appkit::HostingView>(Scene(kind == "popup")));
-    window->makeKeyAndOrderFront();
-    auto closing = appkit::NotificationCenter::defaultCenter().addObserver(
-        appkit::Window::willCloseNotification, window.get(), [](const appkit::Notification&) {
-            dispatch::DispatchQueue::main().async([] { appkit::Application::shared().terminate(); });
-        });
-    appkit::Application::shared().run();
-    return 0;
+    return testprograms::runInOneWindow("Shrinking content", appkit::Rect{100, 200, 720, 560},
+                                        ui::View(Scene(kind == "popup")));
 }

@@ -3,6 +3,7 @@
 #include "platform/views/core/Element.h"
 #include "platform/views/core/View.h"
 #include "platform/views/core/ViewHost.h"
+#include "platform/views/layout/InsetContent.h"
 
 #include <cmath>
 
@@ -226,23 +227,12 @@ class SafeAreaPaddingNode final : public ModifierNode {
     }
     std::optional<CGFloat> explicitAlignment(Element& element, ProposedSize proposal,
                                              AlignmentGuide guide) const override {
-        Element* child = element.child();
-        const auto value = child ? child->explicitAlignment(inset(proposal), guide) : std::nullopt;
-        if (!value)
-            return std::nullopt;
-        return *value + (guide.axis == Axis::horizontal ? insets_.leading : insets_.top);
+        return insetChildAlignment(element, proposal, guide, insets_);
     }
     std::string debugName() const override { return "safeAreaPadding"; }
 
   private:
-    ProposedSize inset(ProposedSize p) const {
-        auto shrink = [](std::optional<CGFloat> v, CGFloat by) -> std::optional<CGFloat> {
-            if (!v)
-                return std::nullopt;
-            return std::max<CGFloat>(0, *v - by);
-        };
-        return {shrink(p.width, insets_.horizontal()), shrink(p.height, insets_.vertical())};
-    }
+    ProposedSize inset(ProposedSize p) const { return insetProposal(p, insets_); }
     EdgeInsets insets_;
 };
 
