@@ -8,7 +8,7 @@ packages=(
   libglib2.0-dev
   fonts-inter fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth xdotool x11-utils x11-xkb-utils metacity openbox xcompmgr
-  zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk psmisc
+  zenity xdg-utils dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk psmisc procps
 )
 missing=()
 for p in "${packages[@]}"; do
