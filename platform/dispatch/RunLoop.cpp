@@ -50,9 +50,7 @@ void RunLoop::runUntil(std::optional<Instant> end) {
     std::atomic<bool> stopped{false};
     RunFrameScope frame(mutex_, runFrames_, stopped);
     while (!stopped.load()) {
-        // One pass runs what was due as it began; what falls due meanwhile (the next frame of
-        // an animation that took longer than its interval) waits until events have been read.
-        runDue(&stopped, ContinuousClock::now());
+        runDue(&stopped);
         if (stopped.load() || (end && ContinuousClock::now() >= *end))
             break;
         waitForWork(stopped, end);
@@ -145,20 +143,19 @@ void RunLoop::discardPending() {
     lock.unlock();
 }
 
-std::optional<std::function<void()>> RunLoop::takeDue(std::optional<Instant> dueBy) {
+std::optional<std::function<void()>> RunLoop::takeDue() {
     std::unique_lock lock(mutex_);
-    const Instant now = ContinuousClock::now();
-    if (schedule_.empty() || schedule_.begin()->first.first > std::min(now, dueBy.value_or(now)))
+    if (schedule_.empty() || schedule_.begin()->first.first > ContinuousClock::now())
         return std::nullopt;
     auto node = schedule_.extract(schedule_.begin());
     lock.unlock();
     return std::move(node.mapped());
 }
 
-bool RunLoop::runDue(const std::atomic<bool>* stopFlag, std::optional<Instant> dueBy) {
+bool RunLoop::runDue(const std::atomic<bool>* stopFlag) {
     bool ranAnything = false;
     while (!(stopFlag && stopFlag->load())) {
-        auto work = takeDue(dueBy);
+        auto work = takeDue();
         if (!work)
             break;
         runWorkItem(*work, "the main queue");
@@ -178,24 +175,16 @@ void RunLoop::shiftDeadlines(Duration shift) {
 
 void RunLoop::waitForWork(const std::atomic<bool>& stopped, std::optional<Instant> end) {
     std::unique_lock lock(mutex_);
-    if (stopped.load())
-        return;
-    const Instant now = ContinuousClock::now();
-    const bool workIsDue = !schedule_.empty() && schedule_.begin()->first.first <= now;
-    if (wakePending_ || workIsDue) {
+    if (stopped.load() || wakePending_) {
         wakePending_ = false;
-        // Work that keeps falling due (an animation whose frames take longer than their
-        // interval) must not starve the window system: its events are read without waiting
-        // between turns of work, or input and exposures would wait for the work to end.
-        if (auto idle = idleHandler_) {
-            lock.unlock();
-            runWorkItem([&] { (*idle)(Duration::zero()); }, "the run loop's idle handler");
-        }
         return;
     }
+    const Instant now = ContinuousClock::now();
     Instant wakeAt = now + longestWait;
     if (!schedule_.empty()) {
         const Instant next = schedule_.begin()->first.first;
+        if (next <= now)
+            return;
         // On virtual time only `advance` moves the clock, so waiting for a deadline is futile.
         if (!ContinuousClock::isVirtual())
             wakeAt = std::min(wakeAt, next);

@@ -47,8 +47,7 @@ struct WorkToken {
 ///         });
 ///
 /// The loop calls the idle handler whenever no work is due, with the time until the next
-/// deadline (at most one hour; zero is possible), and with zero between turns of work that is
-/// still due, so that events are read while work keeps falling due. The handler waits at most that long for
+/// deadline (at most one hour; zero is possible). The handler waits at most that long for
 /// events, handles the ones that arrived and returns; returning early is always fine. While
 /// the handler waits, new work or `wakeUp()` calls the wake handler, which must make the wait
 /// return soon (for SDL, push a user event and ignore it when it arrives).
@@ -106,9 +105,8 @@ class RunLoop {
     void discardPending();
 
     /// Runs, one by one, every item due at the clock's current instant, including items they
-    /// post for now, or only those due by `dueBy` when it is given. Returns whether anything
-    /// ran. Stops early when `stopFlag` becomes true.
-    bool runDue(const std::atomic<bool>* stopFlag = nullptr, std::optional<Instant> dueBy = std::nullopt);
+    /// post for now. Returns whether anything ran. Stops early when `stopFlag` becomes true.
+    bool runDue(const std::atomic<bool>* stopFlag = nullptr);
 
     /// Moves every pending deadline by `shift` (used when the clock changes mode).
     void shiftDeadlines(Duration shift);
@@ -121,7 +119,7 @@ class RunLoop {
 
     RunLoop() = default;
     void runUntil(std::optional<Instant> end);
-    std::optional<std::function<void()>> takeDue(std::optional<Instant> dueBy);
+    std::optional<std::function<void()>> takeDue();
     void waitForWork(const std::atomic<bool>& stopped, std::optional<Instant> end);
     void notifyLocked(std::unique_lock<std::mutex>& lock);
 

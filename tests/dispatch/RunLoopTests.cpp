@@ -2,7 +2,6 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -177,39 +176,11 @@ TEST_F(RunLoopTest, IdleHandlerWaitsUntilTheNextDeadlineAndIsWokenByNewWork) {
     EXPECT_FALSE(watchdog.fired());
     EXPECT_TRUE(timedRan.load());
     const auto waits = events.waits();
-    // A wake pending as the loop starts gives a turn that reads events without waiting; the
-    // first real wait is for the deadline.
-    const auto firstWait = std::find_if(waits.begin(), waits.end(), [](Duration d) { return d > 0ms; });
-    ASSERT_NE(firstWait, waits.end());
-    EXPECT_LE(*firstWait, 50ms);
+    ASSERT_GE(waits.size(), 2u);
+    EXPECT_LE(waits.front(), 50ms);
+    EXPECT_GT(waits.front(), 0ms);
     EXPECT_EQ(waits.back(), RunLoop::longestWait);
     EXPECT_GE(events.wakes(), 1);
-}
-
-// Work that is always due again by the time it ends, like an animation whose frames take
-// longer than their interval, still lets the window system's events be read between its turns.
-TEST_F(RunLoopTest, WorkThatKeepsFallingDueLeavesTheIdleHandlerAZeroWaitBetweenTurns) {
-    ContinuousClock::useRealTime();
-    FakeEventSource events;
-    events.install();
-    int turns = 0;
-    std::function<void()> frame = [&] {
-        if (++turns == 5) {
-            RunLoop::main().stop();
-            return;
-        }
-        DispatchQueue::main().asyncAfter(1ms, frame);
-        std::this_thread::sleep_for(2ms); // the next turn is due before this one ends
-    };
-    DispatchQueue::main().async(frame);
-    Watchdog watchdog;
-    RunLoop::main().run();
-    RunLoop::main().clearIdleHandler();
-
-    EXPECT_FALSE(watchdog.fired());
-    EXPECT_EQ(turns, 5);
-    const auto waits = events.waits();
-    EXPECT_GE(std::count(waits.begin(), waits.end(), Duration::zero()), 4) << waits.size() << " waits";
 }
 
 } // namespace
