@@ -6,6 +6,7 @@
 #include "platform/backend/sdl/SdlLibrary.h"
 #include "platform/backend/x11/X11SharedImage.h"
 #include "platform/backend/x11/X11Transparency.h"
+#include "platform/backend/x11/X11WindowActivation.h"
 
 #include <X11/Xlib.h>
 
@@ -29,6 +30,33 @@ PixelRect bounds(const PixelRect& a, const PixelRect& b) {
               bottom = std::max(a.y + a.height, b.y + b.height);
     return {left, top, right - left, bottom - top};
 }
+
+/// Holds the X server, when no window manager runs, from a change of a window's place until what
+/// the change uncovers shows again, so that no other client draws or reads the screen between
+/// the two. Without a window manager the server carries out a resize at once and leaves the area
+/// the window left as it was (windows here have no background to clear it with): until the
+/// windows below show their pixels again, the old content stays on the screen there. A window
+/// manager carries out the change on its own time and shows the uncovered area again itself, and
+/// must not be kept from running.
+class HeldUnlessManaged {
+  public:
+    explicit HeldUnlessManaged(_XDisplay* display)
+        : display_(display && !windowManagerAnnounced(display) ? display : nullptr) {
+        if (display_)
+            XGrabServer(display_);
+    }
+    ~HeldUnlessManaged() {
+        if (!display_)
+            return;
+        XUngrabServer(display_);
+        XFlush(display_);
+    }
+    HeldUnlessManaged(const HeldUnlessManaged&) = delete;
+    HeldUnlessManaged& operator=(const HeldUnlessManaged&) = delete;
+
+  private:
+    _XDisplay* display_;
+};
 
 } // namespace
 
@@ -169,6 +197,7 @@ void NativeWindow::windowExposed(std::uint32_t windowID) {
 
 void NativeWindow::setFrame(const ui::Rect& frame) {
     const PixelRect before = screenArea();
+    const HeldUnlessManaged held(isVisible() ? x11Display() : nullptr);
     const SDL_Rect r = nativeRect(frame);
     const int width = r.w, height = r.h;
     int currentWidth = 0, currentHeight = 0;
@@ -181,8 +210,10 @@ void NativeWindow::setFrame(const ui::Rect& frame) {
     SDL_SetWindowPosition(window_, r.x, r.y);
     if (!shrinking)
         SDL_SetWindowSize(window_, width, height);
-    if (width != currentWidth || height != currentHeight)
+    if (width != currentWidth || height != currentHeight) {
+        surfaceShown_ = nullptr;
         markContentWithinMargin();
+    }
     if (!isVisible() || screenArea() == before)
         return;
     vacated_ = vacated_ ? bounds(*vacated_, before) : before;
@@ -221,12 +252,13 @@ bool NativeWindow::showAgain(const PixelRect& area) {
     if (sharedImage_ && sharedImageCurrent_ && sharedImage_->width() == own.width &&
         sharedImage_->height() == own.height)
         return sharedImage_->show({inWindow});
-    // SDL's software renderer keeps the window's last frame in the window's surface.
-    SDL_RendererInfo info;
-    const bool software =
-        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    SDL_Surface* surface = software ? SDL_GetWindowSurface(window_) : nullptr;
-    if (!surface || surface->w != own.width || surface->h != own.height)
+    // SDL's software renderer keeps the window's last frame in the window's surface, until the
+    // window gets a new size: the surface SDL makes then holds nothing yet, and shown it would
+    // blank the window until its next frame.
+    if (!surfaceShown_ || surfaceShownWidth_ != own.width || surfaceShownHeight_ != own.height)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface != surfaceShown_ || surface->w != own.width || surface->h != own.height)
         return false;
     const SDL_Rect rect{inWindow.x, inWindow.y, inWindow.width, inWindow.height};
     return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
@@ -278,6 +310,7 @@ void NativeWindow::show() {
 }
 void NativeWindow::hide() {
     const bool wasVisible = isVisible();
+    const HeldUnlessManaged held(wasVisible ? x11Display() : nullptr);
     SDL_HideWindow(window_);
     if (wasVisible)
         uncover(screenArea());
@@ -441,6 +474,7 @@ bool NativeWindow::present(const RasterImage& image, const Finish& finish) {
             finish(pixels, whole);
         if (shared->show({whole})) {
             sharedImageCurrent_ = true;
+            surfaceShown_ = nullptr;
             noteFramePresented();
             writeScreenshot(image, finish);
             return true;
@@ -448,8 +482,11 @@ bool NativeWindow::present(const RasterImage& image, const Finish& finish) {
         dropSharedImage();
     }
     sharedImageCurrent_ = false;
-    if (!presentThroughSdl(image, finish))
+    if (!presentThroughSdl(image, finish)) {
+        surfaceShown_ = nullptr;
         return false;
+    }
+    noteSurfaceShown();
     noteFramePresented();
     writeScreenshot(image, finish);
     return true;
@@ -508,6 +545,7 @@ bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<Pix
                 finish(pixels, *inside);
         }
         if (shared->show(rects)) {
+            surfaceShown_ = nullptr;
             writeScreenshot(image, finish);
             return true;
         }
@@ -520,10 +558,25 @@ bool NativeWindow::presentRegion(const RasterImage& image, const std::vector<Pix
         sdlRenderer ? writeIntoWindowSurface(window_, sdlRenderer, image, rects, finish) : std::nullopt;
     if (!shown)
         return present(image, finish);
-    if (!*shown)
+    if (!*shown) {
+        surfaceShown_ = nullptr;
         return false;
+    }
+    // The rest of the surface holds the last frame only if all of it did before.
+    if (surfaceShown_)
+        noteSurfaceShown();
     writeScreenshot(image, finish);
     return true;
+}
+
+void NativeWindow::noteSurfaceShown() {
+    SDL_RendererInfo info;
+    const bool software =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_Surface* surface = software ? SDL_GetWindowSurface(window_) : nullptr;
+    surfaceShown_ = surface;
+    surfaceShownWidth_ = surface ? surface->w : 0;
+    surfaceShownHeight_ = surface ? surface->h : 0;
 }
 
 void NativeWindow::setTextInputRect(const ui::Rect& caret) {

@@ -14,6 +14,7 @@ struct SDL_Window;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct _XDisplay;
 
 namespace backend {
@@ -171,6 +172,8 @@ class NativeWindow {
     /// pixels it last showed; false when it keeps none it can show again that way.
     bool showAgain(const PixelRect& screenArea);
     bool presentThroughSdl(const RasterImage& image, const Finish& finish);
+    /// Notes that the window's surface holds the whole of the frame just shown through SDL.
+    void noteSurfaceShown();
     /// Writes the presented frame, finished, where TARNU_SCREENSHOT asks.
     void writeScreenshot(const RasterImage& image, const Finish& finish) const;
 
@@ -180,6 +183,11 @@ class NativeWindow {
     std::unique_ptr<X11SharedImage> sharedImage_;
     bool sharedImageRefused_ = false;
     bool sharedImageCurrent_ = false; // it holds the whole of the last frame shown
+    // The window surface SDL's software renderer last showed a whole frame from, and its size;
+    // null when the last frame was shown another way, or the window got a new size since (SDL
+    // then makes a new, empty surface).
+    SDL_Surface* surfaceShown_ = nullptr;
+    int surfaceShownWidth_ = 0, surfaceShownHeight_ = 0;
     int visualDepth_ = 0;
     unsigned long visualID_ = 0;
     SDL_Texture* texture_ = nullptr;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h> // last: its macros would clash with the names above
+#include <X11/Xutil.h>
 
 using namespace backend;
 
@@ -273,6 +274,72 @@ TEST_F(SdlWindow, AnUncoveredWindowShowsItsLastFrameAgainAtOnce) {
     settle();
     EXPECT_EQ(colourAt(20, 20), 0xff0000ffu) << "the window's own frame shows where the red one was";
     EXPECT_EQ(colourAt(45, 35), 0xff0000ffu);
+}
+
+// With no window manager the server resizes a window at once and leaves the strip it gave up as
+// it was. Another client that reads the screen as soon as it learns of the resize must already
+// find the window below there, not the old pixels of the one that shrank.
+TEST_F(SdlWindow, NoClientSeesTheStripAShrinkingWindowLeavesBeforeWhatIsBelowShowsThere) {
+    auto below = NativeWindow::create({.frame = {60, 50, 300, 200}, .title = "Below", .borderless = true});
+    auto above = NativeWindow::create({.frame = {80, 70, 200, 150}, .title = "Above", .borderless = true});
+    ASSERT_TRUE(below && above);
+    below->show();
+    settle();
+    ASSERT_TRUE(below->present(CairoRenderer::render({}, {300, 200}, below->scale(), ui::RGBA{0, 0, 1, 1})));
+    above->show();
+    settle();
+    ASSERT_TRUE(above->present(CairoRenderer::render({}, {200, 150}, above->scale(), ui::RGBA{1, 0, 0, 1})));
+    settle();
+    const PixelRect large = above->screenArea();
+    // Well inside the strip the shrink gives up.
+    const int stripX = large.x + large.width * 3 / 4, stripY = large.y + large.height * 3 / 4;
+    ASSERT_EQ(screenPixels(stripX, stripY, 1, 1).pixel(0, 0), 0xffff0000u) << "the window above shows";
+
+    Display* watcher = XOpenDisplay(nullptr);
+    ASSERT_TRUE(watcher);
+    XSelectInput(watcher, static_cast<::Window>(*above->x11WindowID()), StructureNotifyMask);
+    XSync(watcher, False);
+    std::optional<unsigned long> seenFirst;
+    std::thread watching([&] {
+        for (XEvent event;;) {
+            XNextEvent(watcher, &event);
+            if (event.type != ConfigureNotify || event.xconfigure.width >= large.width)
+                continue;
+            XImage* image = XGetImage(watcher, DefaultRootWindow(watcher), stripX, stripY, 1, 1, AllPlanes, ZPixmap);
+            if (image) {
+                seenFirst = XGetPixel(image, 0, 0) & 0xffffff;
+                XDestroyImage(image);
+            }
+            return;
+        }
+    });
+    above->setFrame({80, 70, 100, 75});
+    settle();
+    watching.join();
+    XCloseDisplay(watcher);
+    ASSERT_TRUE(seenFirst);
+    EXPECT_EQ(*seenFirst, 0x0000ffu) << "what the watcher read first in the strip";
+    EXPECT_EQ(screenPixels(stripX, stripY, 1, 1).pixel(0, 0), 0xff0000ffu);
+}
+
+// A window keeps its pixels from its top left corner when it gets a new size. Exposed before its
+// next frame, it must not show an empty surface in their place.
+TEST_F(SdlWindow, AWindowExposedAfterANewSizeKeepsItsPixelsUntilItsNextFrame) {
+    auto window = NativeWindow::create({.frame = {60, 50, 200, 150}, .title = "Resized", .borderless = true});
+    ASSERT_TRUE(window);
+    window->show();
+    settle();
+    // A frame of another size is stretched to the window by SDL's renderer, as during an animation.
+    ASSERT_TRUE(window->present(CairoRenderer::render({}, {190, 140}, window->scale(), ui::RGBA{0, 1, 0, 1})));
+    ASSERT_TRUE(window->present(CairoRenderer::render({}, {200, 150}, window->scale(), ui::RGBA{1, 0, 0, 1})));
+    settle();
+    window->setFrame({60, 50, 100, 75});
+    settle();
+    const PixelRect area = window->screenArea();
+    ASSERT_EQ(screenPixels(area.x + 10, area.y + 10, 1, 1).pixel(0, 0), 0xffff0000u) << "the kept pixels";
+    NativeWindow::windowExposed(window->id());
+    settle();
+    EXPECT_EQ(screenPixels(area.x + 10, area.y + 10, 1, 1).pixel(0, 0), 0xffff0000u);
 }
 
 TEST_F(SdlWindow, WakingEndsAWaitForEvents) {
