@@ -23,8 +23,10 @@ constexpr CGFloat caretWidth = 1;
 /// keystroke, click or caret move shows it again for a whole period, so it stays solid while
 /// the user types and resumes blinking once typing pauses.
 constexpr double caretBlinkSeconds = 0.5;
-/// How much of the selection colour shows when the input has focus, and when it does not.
+/// How much of the accent colour the selection shows in the key window. Elsewhere it is grey,
+/// as the platform shows a selection the keys do not reach.
 constexpr double selectionOpacity = 0.3;
+constexpr double selectionGreyOpacity = 0.25; // of mid grey: about 0.87 over white
 constexpr CGFloat markedUnderlineWidth = 1;
 
 class StringSource final : public TextInputSource {
@@ -409,9 +411,11 @@ class TextInputNode final : public Primitive {
         const EditableText& edit = input->edit;
         const bool composing = input->marked.has_value();
         const bool showsSelection = input->focused && edit.hasSelection() && !composing;
+        const bool inKeyWindow = environment[env::controlActiveState] == ControlActiveState::key;
         if (showsSelection) {
-            const Paint selection = resolvePaint(
-                AnyShapeStyle(Color::accentColor().opacity(selectionOpacity)), frame, environment);
+            const Color colour = inKeyWindow ? Color::accentColor().opacity(selectionOpacity)
+                                             : Color::white(0.5, selectionGreyOpacity);
+            const Paint selection = resolvePaint(AnyShapeStyle(colour), frame, environment);
             for (const Rect& r :
                  selectionRects(*engine, *laid, edit.selectionStart(), edit.selectionEnd(), frame.width()))
                 dc.add(dl::FillPath{Path::rect(r.offsetBy(origin.x, origin.y)), selection});
@@ -428,7 +432,6 @@ class TextInputNode final : public Primitive {
             drawMarkedUnderline(dc, *engine, *laid, *input, frame, origin);
         // Like the focus ring, the caret shows only in the key window, where the keys go; it
         // comes back shown, its blink begun anew, in the drawing where the window is key again.
-        const bool inKeyWindow = environment[env::controlActiveState] == ControlActiveState::key;
         if (inKeyWindow && !std::exchange(input->drawnInKeyWindow, true))
             input->caretShownAt = TextInputHandler::now();
         input->drawnInKeyWindow = inKeyWindow;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -118,6 +119,35 @@ TEST_F(TextInputTest, TheCaretLeavesWithTheKeyWindowAndComesBackShownWhenItRetur
         t.advance(0.5);
         EXPECT_TRUE(caretShown(t));
     }
+}
+
+// The selection shows in the accent colour where the keys go, and grey in a window that is not
+// key, where typing would not replace it.
+TEST_F(TextInputTest, TheSelectionIsGreyOutsideTheKeyWindow) {
+    t.click(inputLeaf(t));
+    type("Hello");
+    t.key(keycode::a, "a", command);
+    const auto selectionColour = [&](ControlActiveState state) -> std::optional<RGBA> {
+        t.host().setBaseEnvironment(EnvironmentValues().with(env::controlActiveState, state));
+        t.flush();
+        for (const dl::Command& drawn : t.commandsOf(inputLeaf(t)))
+            if (const auto* fill = std::get_if<dl::FillPath>(&drawn))
+                if (const auto* colour = std::get_if<RGBA>(&fill->paint);
+                    colour && fill->path.boundingRect().width() > 1)
+                    return *colour;
+        return std::nullopt;
+    };
+    const auto key = selectionColour(ControlActiveState::key);
+    ASSERT_TRUE(key) << "a selection drawn in the key window";
+    EXPECT_GT(key->blue, key->red) << "the accent colour";
+    for (const auto state : {ControlActiveState::active, ControlActiveState::inactive}) {
+        const auto other = selectionColour(state);
+        ASSERT_TRUE(other) << "the selection stays drawn";
+        EXPECT_DOUBLE_EQ(other->red, other->blue) << "grey";
+        EXPECT_DOUBLE_EQ(other->green, other->blue);
+        EXPECT_GT(other->alpha, 0);
+    }
+    EXPECT_EQ(selectionColour(ControlActiveState::key), key) << "the accent colour again";
 }
 
 TEST_F(TextInputTest, UndoAndRedoWriteTheBoundText) {
