@@ -23,6 +23,13 @@ int pixels(double points, double scale) {
     return static_cast<int>(std::lround(points * scale));
 }
 
+/// The pixels a window's frame of `points` needs across: as many as the image drawn for it has, so
+/// that a frame with a fraction of a pixel (a popup as wide as its text) is shown as it was drawn,
+/// not stretched onto a window a pixel smaller.
+int pixelLength(double points, double scale) {
+    return static_cast<int>(std::ceil(points * scale - 1e-9));
+}
+
 /// The smallest rectangle around both.
 PixelRect bounds(const PixelRect& a, const PixelRect& b) {
     const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
@@ -160,8 +167,8 @@ NativeWindow::~NativeWindow() {
 SDL_Rect NativeWindow::nativeRect(const ui::Rect& content) const {
     const int margin = pixels(margin_, scale_);
     return {pixels(content.minX(), scale_) - margin, pixels(content.minY(), scale_) - margin,
-            std::max(1, pixels(content.width(), scale_)) + 2 * margin,
-            std::max(1, pixels(content.height(), scale_)) + 2 * margin};
+            std::max(1, pixelLength(content.width(), scale_)) + 2 * margin,
+            std::max(1, pixelLength(content.height(), scale_)) + 2 * margin};
 }
 
 void NativeWindow::markContentWithinMargin() {

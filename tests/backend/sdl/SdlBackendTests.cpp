@@ -342,6 +342,24 @@ TEST_F(SdlWindow, AWindowExposedAfterANewSizeKeepsItsPixelsUntilItsNextFrame) {
     EXPECT_EQ(screenPixels(area.x + 10, area.y + 10, 1, 1).pixel(0, 0), 0xffff0000u);
 }
 
+// A frame with a fraction of a pixel (a popup as wide as its text) gets a window as large as the
+// image drawn for it, so the image is shown as drawn rather than stretched.
+TEST_F(SdlWindow, AWindowIsAsLargeAsTheImageDrawnForItsFrame) {
+    for (const ui::Rect frame : {ui::Rect{60, 50, 120.4, 80.6}, ui::Rect{60, 50, 120.5, 80.5},
+                                 ui::Rect{60.3, 50.7, 120, 80}}) {
+        auto window = NativeWindow::create({.frame = frame, .title = "Fraction", .borderless = true});
+        ASSERT_TRUE(window);
+        const RasterImage image = CairoRenderer::render({}, frame.size, window->scale(), ui::RGBA{1, 0, 0, 1});
+        EXPECT_EQ(window->screenArea().width, image.width()) << testing::PrintToString(frame);
+        EXPECT_EQ(window->screenArea().height, image.height()) << testing::PrintToString(frame);
+        const ui::Rect next{frame.minX(), frame.minY(), frame.width() + 10.3, frame.height() + 10.3};
+        window->setFrame(next);
+        const RasterImage larger = CairoRenderer::render({}, next.size, window->scale(), {});
+        EXPECT_EQ(window->screenArea().width, larger.width()) << "after a new frame";
+        EXPECT_EQ(window->screenArea().height, larger.height()) << "after a new frame";
+    }
+}
+
 TEST_F(SdlWindow, WakingEndsAWaitForEvents) {
     settle();
     std::thread waker([] {
