@@ -33,20 +33,32 @@ bool SdlKeyPressFilter::admits(const SDL_Event& event, const std::function<bool(
     case SDL_SYSWMEVENT:
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
+            x11_ = true;
             const bool isKey = x.type == KeyPress || x.type == KeyRelease;
             nextKeycode_ = isKey ? std::optional<unsigned>(x.xkey.keycode) : std::nullopt;
-            if (x.type == FocusIn)
+            if (x.type == FocusIn) {
+                // Read now, the keys may have changed since the focus came. The server's record
+                // of them at that moment follows, and replaces this.
                 heldKeycodes_ = heldKeycodes(x.xfocus.display);
+                keymapFollows_ = true;
+            } else if (x.type == KeymapNotify && std::exchange(keymapFollows_, false)) {
+                heldKeycodes_.clear();
+                for (unsigned keycode = 8; keycode < 256; ++keycode)
+                    if (x.xkeymap.key_vector[keycode / 8] & (1 << (keycode % 8)))
+                        heldKeycodes_.insert(keycode);
+            }
         }
         return true;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            // SDL reports the modifiers held as pressed once it has the focus.
             heldBefore_.clear();
             pressedHere_.clear();
-            for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
-                if (heldScancodes(scancode))
-                    heldBefore_.insert(scancode);
+            // On X the key events themselves tell (below). SDL's state is read late: by the
+            // time this event is handled it may count keys pressed after the focus came.
+            if (!x11_)
+                for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+                    if (heldScancodes(scancode))
+                        heldBefore_.insert(scancode);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Whatever is released from now on is released elsewhere.
             pressedHere_.clear();
@@ -56,14 +68,23 @@ bool SdlKeyPressFilter::admits(const SDL_Event& event, const std::function<bool(
     case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
         const int scancode = event.key.keysym.scancode;
-        if (const std::optional<unsigned> keycode = std::exchange(nextKeycode_, std::nullopt)) {
-            // A key the server had down when the focus came: its presses are its auto-repeat.
-            if (down && heldKeycodes_.contains(*keycode) && !pressedHere_.contains(scancode))
-                heldBefore_.insert(scancode);
-            if (!down)
+        const std::optional<unsigned> keycode = std::exchange(nextKeycode_, std::nullopt);
+        bool admitted = false;
+        if (keycode && down && !pressedHere_.contains(scancode) && !heldKeycodes_.contains(*keycode)) {
+            // Pressed after the focus came, whatever SDL's state made of it (a modifier it
+            // already reported held is reported again, as a repeat).
+            heldBefore_.erase(scancode);
+            pressedHere_.insert(scancode);
+            admitted = true;
+        } else {
+            if (keycode && down && heldKeycodes_.contains(*keycode) && !pressedHere_.contains(scancode))
+                heldBefore_.insert(scancode); // held since before the focus: its auto-repeat
+            if (!keycode && down && x11_ && !pressedHere_.contains(scancode))
+                heldBefore_.insert(scancode); // no key event of the server's: SDL's report of a held modifier
+            if (keycode && !down)
                 heldKeycodes_.erase(*keycode);
+            admitted = admitsKey(scancode, down, event.key.repeat != 0);
         }
-        const bool admitted = admitsKey(scancode, down, event.key.repeat != 0);
         dropsText_ = !admitted && down;
         return admitted;
     }

@@ -6,8 +6,10 @@
 // and the text they type included, until it is released (the release too). A release whose
 // press came while the focus was elsewhere is passed over too.
 //
-// The keys held are asked of the X server when it reports the focus coming in (SDL's own state
-// knows only the modifiers); the window system's message before each key event names its key.
+// On X the keys held are those of the server's record that follows its report of the focus
+// coming in; the window system's message before each key event names its key, and a key event
+// without one is SDL's report of a modifier it found held. Elsewhere SDL's keyboard state when
+// the focus comes tells.
 #include <functional>
 #include <optional>
 #include <set>
@@ -34,6 +36,8 @@ class SdlKeyPressFilter {
     std::set<int> heldBefore_;            // scancodes already down when the focus came
     std::set<unsigned> heldKeycodes_;     // X keys down when the focus came, not yet released
     std::optional<unsigned> nextKeycode_; // the X key of the key event that comes next
+    bool x11_ = false;                    // the window system's messages come from X
+    bool keymapFollows_ = false;          // the server's record of the keys down comes next
     bool dropsText_ = false;              // the text of a key press passed over
 };
 

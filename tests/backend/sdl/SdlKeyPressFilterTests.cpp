@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdio>
+#include <optional>
 #include <set>
 
 namespace {
@@ -56,8 +57,17 @@ class KeyPressFilter : public testing::Test {
             e, [this](int scancode) { return held.contains(scancode); },
             [this](Display*) { return heldOnServer; });
     }
-    void focus() {
-        ASSERT_TRUE(admits(Message(FocusIn).event));
+    /// The focus comes in; on X, the server's record of the keys down then follows when given.
+    void focus(bool onX = true, std::optional<std::set<unsigned>> keysDownAtFocus = std::nullopt) {
+        if (onX) {
+            ASSERT_TRUE(admits(Message(FocusIn).event));
+        }
+        if (keysDownAtFocus) {
+            Message keymap(KeymapNotify);
+            for (unsigned keycode : *keysDownAtFocus)
+                keymap.msg.msg.x11.event.xkeymap.key_vector[keycode / 8] |= char(1 << (keycode % 8));
+            ASSERT_TRUE(admits(keymap.event));
+        }
         ASSERT_TRUE(admits(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)));
     }
     /// A key event as SDL reports an X key event: the window system's message, then its own.
@@ -71,9 +81,10 @@ class KeyPressFilter : public testing::Test {
     std::set<unsigned> heldOnServer; // the X keys down
 };
 
+// Without X, SDL's keyboard state when the focus comes tells which keys were held.
 TEST_F(KeyPressFilter, KeysHeldWhenTheFocusComesAreNoPressesUntilReleased) {
     held = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_W};
-    focus();
+    focus(false);
     // SDL's report of the held keys, then the server's auto-repeat, then the release.
     EXPECT_FALSE(admits(key(true, SDL_SCANCODE_LCTRL)));
     EXPECT_FALSE(admits(key(true, SDL_SCANCODE_W)));
@@ -106,7 +117,7 @@ TEST_F(KeyPressFilter, AKeyTheServerHadDownWhenTheFocusCameIsNoPressThoughSdlRep
 }
 
 TEST_F(KeyPressFilter, PressesMadeWhileFocusedPassWithTheirRepeatsAndRelease) {
-    focus();
+    focus(false);
     EXPECT_TRUE(admits(key(true, SDL_SCANCODE_A)));
     EXPECT_TRUE(admits(text("a")));
     EXPECT_TRUE(admits(key(true, SDL_SCANCODE_A, true)));
@@ -114,16 +125,31 @@ TEST_F(KeyPressFilter, PressesMadeWhileFocusedPassWithTheirRepeatsAndRelease) {
     EXPECT_FALSE(admits(key(true, SDL_SCANCODE_B, true))) << "a repeat without its press";
 }
 
+// X key 24 is Q.
 TEST_F(KeyPressFilter, AKeyReleasedAfterTheFocusLeftIsNotReleasedHere) {
     focus();
-    EXPECT_TRUE(admits(key(true, SDL_SCANCODE_Q)));
+    EXPECT_TRUE(admitsX(24, true, SDL_SCANCODE_Q));
     EXPECT_TRUE(admits(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
-    EXPECT_FALSE(admits(key(false, SDL_SCANCODE_Q)));
-    held = {SDL_SCANCODE_Q}; // pressed again elsewhere, and held while the focus comes back
-    focus();
-    EXPECT_FALSE(admits(key(true, SDL_SCANCODE_Q, true))) << "still held from before the focus";
-    EXPECT_FALSE(admits(key(false, SDL_SCANCODE_Q)));
-    EXPECT_TRUE(admits(key(true, SDL_SCANCODE_Q)));
+    EXPECT_FALSE(admitsX(24, false, SDL_SCANCODE_Q));
+    focus(true, std::set<unsigned>{24}); // pressed again elsewhere, and held while the focus comes back
+    EXPECT_FALSE(admitsX(24, true, SDL_SCANCODE_Q, true)) << "still held from before the focus";
+    EXPECT_FALSE(admitsX(24, false, SDL_SCANCODE_Q));
+    EXPECT_TRUE(admitsX(24, true, SDL_SCANCODE_Q));
+}
+
+// The focus came, then Ctrl+W was typed, all before the application read any of it: the keys
+// are down when it gets to the focus, and SDL, reading its state then, reports Ctrl as held
+// from before and its press as a repeat. The server's record sent with the focus tells.
+TEST_F(KeyPressFilter, KeysPressedAfterTheFocusCameArePressesHoweverLateTheFocusIsRead) {
+    heldOnServer = {25, 37};
+    held = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_W};
+    focus(true, std::set<unsigned>{});
+    EXPECT_FALSE(admits(key(true, SDL_SCANCODE_LCTRL))) << "SDL's report of a held modifier";
+    EXPECT_TRUE(admitsX(37, true, SDL_SCANCODE_LCTRL, true)) << "Ctrl's own press";
+    EXPECT_TRUE(admitsX(25, true, SDL_SCANCODE_W));
+    EXPECT_TRUE(admits(text("w")));
+    EXPECT_TRUE(admitsX(25, false, SDL_SCANCODE_W));
+    EXPECT_TRUE(admitsX(37, false, SDL_SCANCODE_LCTRL));
 }
 
 TEST_F(KeyPressFilter, OtherEventsPass) {
