@@ -49,8 +49,12 @@ void RunLoop::runFor(Duration duration) {
 void RunLoop::runUntil(std::optional<Instant> end) {
     std::atomic<bool> stopped{false};
     RunFrameScope frame(mutex_, runFrames_, stopped);
+    {
+        std::lock_guard lock(mutex_);
+        lastIdleTurn_ = ContinuousClock::now();
+    }
     while (!stopped.load()) {
-        runDue(&stopped);
+        runDue(&stopped, true);
         if (stopped.load() || (end && ContinuousClock::now() >= *end))
             break;
         waitForWork(stopped, end);
@@ -112,6 +116,7 @@ WorkToken RunLoop::post(std::function<void()> work) {
     // Reading the clock under the lock keeps deadlines of posted items in submission order.
     WorkToken token{ContinuousClock::now(), nextSequence_++};
     schedule_.emplace(Key{token.deadline, token.sequence}, std::move(work));
+    posted_.insert(token.sequence);
     notifyLocked(lock);
     return token;
 }
@@ -119,6 +124,7 @@ WorkToken RunLoop::post(std::function<void()> work) {
 bool RunLoop::cancel(const WorkToken& token) {
     std::unique_lock lock(mutex_);
     auto node = schedule_.extract(Key{token.deadline, token.sequence});
+    posted_.erase(token.sequence);
     lock.unlock();
     // The work is destroyed here, outside the lock, as its captures may schedule or cancel.
     return !node.empty();
@@ -140,22 +146,25 @@ void RunLoop::discardPending() {
     std::unique_lock lock(mutex_);
     auto discarded = std::move(schedule_);
     schedule_.clear();
+    posted_.clear();
     lock.unlock();
 }
 
-std::optional<std::function<void()>> RunLoop::takeDue() {
+std::optional<std::function<void()>> RunLoop::takeDue(bool yieldToEvents) {
     std::unique_lock lock(mutex_);
-    if (schedule_.empty() || schedule_.begin()->first.first > ContinuousClock::now())
+    const Instant now = ContinuousClock::now();
+    if (schedule_.empty() || schedule_.begin()->first.first > now || (yieldToEvents && eventsOverdue(now)))
         return std::nullopt;
     auto node = schedule_.extract(schedule_.begin());
+    posted_.erase(node.key().second);
     lock.unlock();
     return std::move(node.mapped());
 }
 
-bool RunLoop::runDue(const std::atomic<bool>* stopFlag) {
+bool RunLoop::runDue(const std::atomic<bool>* stopFlag, bool yieldToEvents) {
     bool ranAnything = false;
     while (!(stopFlag && stopFlag->load())) {
-        auto work = takeDue();
+        auto work = takeDue(yieldToEvents);
         if (!work)
             break;
         runWorkItem(*work, "the main queue");
@@ -175,34 +184,51 @@ void RunLoop::shiftDeadlines(Duration shift) {
 
 void RunLoop::waitForWork(const std::atomic<bool>& stopped, std::optional<Instant> end) {
     std::unique_lock lock(mutex_);
-    if (stopped.load() || wakePending_) {
+    if (stopped.load())
+        return;
+    const Instant now = ContinuousClock::now();
+    const bool workDue = wakePending_ || (!schedule_.empty() && schedule_.begin()->first.first <= now);
+    if (workDue) {
         wakePending_ = false;
+        if (!eventsOverdue(now))
+            return;
+        // Work that keeps falling due (the steps of an animation, or of a drag's scrolling, that
+        // take longer than their interval) must not keep the window system's events waiting:
+        // after a busy spell they are read without waiting, between two turns of that work.
+        idleTurn(lock, Duration::zero());
         return;
     }
-    const Instant now = ContinuousClock::now();
     Instant wakeAt = now + longestWait;
     if (!schedule_.empty()) {
-        const Instant next = schedule_.begin()->first.first;
-        if (next <= now)
-            return;
         // On virtual time only `advance` moves the clock, so waiting for a deadline is futile.
         if (!ContinuousClock::isVirtual())
-            wakeAt = std::min(wakeAt, next);
+            wakeAt = std::min(wakeAt, schedule_.begin()->first.first);
     }
     if (end)
         wakeAt = std::min(wakeAt, *end);
     const Duration maxWait = std::clamp(wakeAt - now, Duration::zero(), longestWait);
 
-    if (auto idle = idleHandler_) {
-        idleWaiting_ = true;
-        lock.unlock();
-        runWorkItem([&] { (*idle)(maxWait); }, "the run loop's idle handler");
-        lock.lock();
-        idleWaiting_ = false;
-    } else {
+    if (idleHandler_)
+        idleTurn(lock, maxWait);
+    else
         condition_.wait_for(lock, maxWait, [&] { return wakePending_ || stopped.load(); });
-    }
     wakePending_ = false;
+}
+
+bool RunLoop::eventsOverdue(Instant now) const {
+    // Work posted for now runs first: it is what the events read so far brought about, and the
+    // events that follow them must find it done.
+    return idleHandler_ && posted_.empty() && now - lastIdleTurn_ >= longestBusySpell;
+}
+
+void RunLoop::idleTurn(std::unique_lock<std::mutex>& lock, Duration maxWait) {
+    auto idle = idleHandler_;
+    idleWaiting_ = true;
+    lock.unlock();
+    runWorkItem([&] { (*idle)(maxWait); }, "the run loop's idle handler");
+    lock.lock();
+    idleWaiting_ = false;
+    lastIdleTurn_ = ContinuousClock::now();
 }
 
 } // namespace dispatch

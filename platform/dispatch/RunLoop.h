@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct WorkToken {
 ///         });
 ///
 /// The loop calls the idle handler whenever no work is due, with the time until the next
-/// deadline (at most one hour; zero is possible). The handler waits at most that long for
+/// deadline (at most one hour; zero is possible). While work keeps falling due, it also calls
+/// it with zero after each `longestBusySpell` without a call, once the work posted for now has
+/// run. The handler waits at most that long for
 /// events, handles the ones that arrived and returns; returning early is always fine. While
 /// the handler waits, new work or `wakeUp()` calls the wake handler, which must make the wait
 /// return soon (for SDL, push a user event and ignore it when it arrives).
@@ -58,6 +61,8 @@ class RunLoop {
 
     /// The longest single sleep; the loop re-evaluates its schedule at least this often.
     static constexpr Duration longestWait = std::chrono::hours(1);
+    /// The longest the loop runs work that keeps falling due before it reads events.
+    static constexpr Duration longestBusySpell = std::chrono::milliseconds(50);
 
     static RunLoop& main();
 
@@ -105,8 +110,9 @@ class RunLoop {
     void discardPending();
 
     /// Runs, one by one, every item due at the clock's current instant, including items they
-    /// post for now. Returns whether anything ran. Stops early when `stopFlag` becomes true.
-    bool runDue(const std::atomic<bool>* stopFlag = nullptr);
+    /// post for now. Returns whether anything ran. Stops early when `stopFlag` becomes true, and
+    /// with `yieldToEvents` when the idle handler is owed a turn.
+    bool runDue(const std::atomic<bool>* stopFlag = nullptr, bool yieldToEvents = false);
 
     /// Moves every pending deadline by `shift` (used when the clock changes mode).
     void shiftDeadlines(Duration shift);
@@ -119,13 +125,19 @@ class RunLoop {
 
     RunLoop() = default;
     void runUntil(std::optional<Instant> end);
-    std::optional<std::function<void()>> takeDue();
+    std::optional<std::function<void()>> takeDue(bool yieldToEvents);
     void waitForWork(const std::atomic<bool>& stopped, std::optional<Instant> end);
+    /// Whether the idle handler is owed a turn although work is due. Called with the lock held.
+    bool eventsOverdue(Instant now) const;
+    /// Calls the idle handler; `lock` is held before and after, not during.
+    void idleTurn(std::unique_lock<std::mutex>& lock, Duration maxWait);
     void notifyLocked(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable condition_;
     std::map<Key, std::function<void()>> schedule_;
+    std::set<std::uint64_t> posted_; // the sequences of pending items posted for now
+    Instant lastIdleTurn_{};         // when the idle handler last returned
     std::uint64_t nextSequence_ = 0;
     bool wakePending_ = false;
     bool idleWaiting_ = false;

@@ -37,20 +37,27 @@ void Timer::fire(const std::shared_ptr<Timer>& timer, Instant deadline) {
             return;
         timer->pending_.reset();
         block = timer->block_;
-        if (timer->repeats_) {
-            // Skip firings the main thread was too busy to make, keeping the original phase.
-            const Instant now = ContinuousClock::now();
-            Instant next = deadline + timer->interval_;
-            if (next <= now)
-                next += timer->interval_ * ((now - next) / timer->interval_ + 1);
-            arm(timer, next);
-        } else {
+        if (!timer->repeats_) {
             timer->valid_ = false;
             timer->block_.reset();
         }
     }
     if (block && *block)
         (*block)(*timer);
+    if (!timer->repeats_)
+        return;
+    std::lock_guard lock(timer->mutex_);
+    if (!timer->valid_ || timer->pending_)
+        return;
+    // The next firing is the first of the original phase still to come once the block has run,
+    // skipping the ones it took the time of. Armed before the block, a block slower than the
+    // interval would find its next firing due already each time: the main thread would run it
+    // back to back and never get to the window system's events.
+    const Instant now = ContinuousClock::now();
+    Instant next = deadline + timer->interval_;
+    if (next <= now)
+        next += timer->interval_ * ((now - next) / timer->interval_ + 1);
+    arm(timer, next);
 }
 
 void Timer::invalidate() {

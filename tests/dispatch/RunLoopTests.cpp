@@ -4,6 +4,11 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <functional>
 #include <vector>
 
 namespace dispatch::testing {
@@ -181,6 +186,45 @@ TEST_F(RunLoopTest, IdleHandlerWaitsUntilTheNextDeadlineAndIsWokenByNewWork) {
     EXPECT_GT(waits.front(), 0ms);
     EXPECT_EQ(waits.back(), RunLoop::longestWait);
     EXPECT_GE(events.wakes(), 1);
+}
+
+// Work that is always due again by the time it ends (the frames of an animation that take longer
+// than their interval) still lets the idle handler read events after each busy spell; work posted
+// for now, which events read earlier brought about, always runs before the next read.
+TEST_F(RunLoopTest, EventsAreReadDuringWorkThatKeepsFallingDueButNotBeforePostedWorkHasRun) {
+    ContinuousClock::useRealTime();
+    std::vector<char> turns; // 'd' a deadline's work, 'p' posted work, 'i' the idle handler
+    RunLoop::main().setIdleHandler([&](Duration) { turns.push_back('i'); }, [] {});
+    // Then a chain of posted work as long as several busy spells.
+    int links = 0;
+    std::function<void()> link = [&] {
+        turns.push_back('p');
+        std::this_thread::sleep_for(10ms);
+        if (++links < 16)
+            DispatchQueue::main().async(link);
+        else
+            RunLoop::main().stop();
+    };
+    int frames = 0;
+    std::function<void()> frame = [&] {
+        turns.push_back('d');
+        std::this_thread::sleep_for(10ms);
+        if (++frames == 30)
+            DispatchQueue::main().async(link);
+        else
+            RunLoop::main().schedule(ContinuousClock::now() - 1ms, frame);
+    };
+    DispatchQueue::main().asyncAfter(1ms, frame);
+    Watchdog watchdog;
+    RunLoop::main().run();
+    RunLoop::main().clearIdleHandler();
+    EXPECT_FALSE(watchdog.fired());
+    const std::string order(turns.begin(), turns.end());
+    const std::string framesRun = order.substr(order.find('d'), order.rfind('d') - order.find('d'));
+    EXPECT_GE(std::count(framesRun.begin(), framesRun.end(), 'i'), 3) << order;
+    EXPECT_EQ(framesRun.find("dddddd"), std::string::npos) << "more than a busy spell without events: " << order;
+    const std::string chainRun = order.substr(order.find('p'));
+    EXPECT_EQ(chainRun, std::string(16, 'p')) << "events read while posted work was pending: " << order;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/Timer.h"
 
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace dispatch::testing {
@@ -79,6 +81,29 @@ TEST_F(TimerTest, RepeatingTimerFiresOnRealTime) {
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(fired, 3);
     EXPECT_GE(ContinuousClock::now() - begun, 15ms);
+}
+
+// A block that takes longer than the interval must still leave the main thread a turn at the
+// window system's events between its firings.
+TEST_F(TimerTest, ASlowRepeatingBlockLeavesTheIdleHandlerATurnBetweenFirings) {
+    ContinuousClock::useRealTime();
+    std::vector<char> turns; // 'f' for a firing, 'i' for a turn of the idle handler
+    RunLoop::main().setIdleHandler([&](Duration) { turns.push_back('i'); }, [] {});
+    int fired = 0;
+    auto timer = Timer::scheduled(10ms, true, [&] {
+        turns.push_back('f');
+        std::this_thread::sleep_for(15ms);
+        if (++fired == 5)
+            RunLoop::main().stop();
+    });
+    Watchdog watchdog;
+    RunLoop::main().run();
+    timer->invalidate();
+    RunLoop::main().clearIdleHandler();
+    EXPECT_FALSE(watchdog.fired());
+    ASSERT_EQ(fired, 5);
+    const std::string order(turns.begin(), turns.end());
+    EXPECT_EQ(order.find("ff"), std::string::npos) << order.substr(order.find('f'));
 }
 
 } // namespace

@@ -553,7 +553,13 @@ TEST_P(WindowOnDesktop, anIconHeldAtTheBottomOfTheGridKeepsItScrolling) {
         [&] { return differingPixels(shown(gridX, 55, gridWidth, 150), resting) > 2000; }, 3s))
         << "the grid stood still under the resting drag";
     keepFrame("autoscroll");
+    // Let go: the grid stops where it is, however long each step of the scrolling takes.
     desktop_->xdotool("mouseup 1");
+    std::this_thread::sleep_for(500ms);
+    const auto released = shown(gridX, 55, gridWidth, 150);
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(differingPixels(shown(gridX, 55, gridWidth, 150), released), 50)
+        << "the grid kept scrolling after the button was let go";
 }
 
 } // namespace
