@@ -1,6 +1,7 @@
 // The real application from the keyboard: Return and Escape answer its delete confirmation,
 // Tab reaches the launch-at-login switch, which Space flips, the page scrolls to show the
-// control Tab lands on, and the focus ring leaves and comes back with the keyboard focus.
+// control Tab lands on, and the focus ring leaves and comes back with the keyboard focus, and
+// with the window's key state when an alert over it closes.
 #include "platform/foundation/UserDefaults.h"
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/support/CaseName.h"
@@ -47,11 +48,12 @@ class KeyboardInTheApp : public testing::TestWithParam<std::string> {
         return count;
     }
 
-    void launch() {
+    void launch(const std::string& tab = "General") {
         const pid_t app =
             desktop.launch({TARNU_BINARY_DIR "/tarnu"}, {{"XDG_DATA_HOME", home.path() / "data"},
                                                          {"XDG_CONFIG_HOME", home.path() / "config"},
                                                          {"HOME", home.path()},
+                                                         {"TARNU_TAB", tab},
                                                          {"TARNU_SCREENSHOT", screenshot()}});
         ASSERT_GT(app, 0);
         window = desktop.waitForWindow("^Folder$", 20s);
@@ -245,6 +247,46 @@ TEST_P(KeyboardInTheApp, TheFocusRingLeavesWithTheKeyboardAndComesBackWithIt) {
         EXPECT_TRUE(eventually(ringShows)) << "round " << round << ": the ring did not come back " << seen();
         keep("back");
     }
+}
+
+TEST_P(KeyboardInTheApp, TheFocusRingComesBackWhenTheUpdateCheckAlertCloses) {
+    launch("More");
+    // Accent-blue pixels round the Check for Updates row (window points 215-635 by 278-298):
+    // only its focus ring is blue there.
+    const auto ringPixels = [](const e2e::ScreenImage& screen) {
+        int count = 0;
+        for (int y = screen.y + 272; y < screen.y + 305; ++y)
+            for (int x = screen.x + 208; x < screen.x + 642; ++x)
+                if (const ui::RGBA c = screen.at(x, y);
+                    c.blue > 0.8 && c.red < 0.65 && c.blue - c.green > 0.2)
+                    ++count;
+        return count;
+    };
+    std::optional<e2e::ScreenImage> shown;
+    // The three sidebar tabs, the two links, then Check for Updates.
+    key("Tab Tab Tab Tab Tab Tab");
+    ASSERT_TRUE(eventually([&] {
+        shown = captureWindow();
+        return shown && looksActive(*shown) && ringPixels(*shown) > 300;
+    })) << "no focus ring on Check for Updates to begin with";
+    // The update feed cannot be reached from the test: the check ends at once with an alert
+    // saying so, which Return closes. The button keeps the keyboard, and shows it again.
+    key("space");
+    ASSERT_TRUE(eventually([&] {
+        shown = captureWindow();
+        return shown && ringPixels(*shown) < 50;
+    })) << "no alert took the keyboard";
+    std::this_thread::sleep_for(500ms);
+    key("Return");
+    const bool ringBack = eventually([&] {
+        shown = captureWindow();
+        return shown && looksActive(*shown) && ringPixels(*shown) > 300;
+    });
+    if (shown)
+        shown->writePNG(fs::path(TARNU_BINARY_DIR) / ("e2e-keyboard-update-alert-closed-" +
+                                                      (GetParam().empty() ? "none" : GetParam()) + ".png"));
+    EXPECT_TRUE(ringBack) << "after the alert closed: " << (shown ? ringPixels(*shown) : -1)
+                          << " ring pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardInTheApp, testing::Values("", "metacity", "openbox"),

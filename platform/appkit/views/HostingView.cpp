@@ -191,16 +191,17 @@ void HostingView::setEnvironment(ui::EnvironmentValues environment) {
     requestUpdate();
 }
 
-void HostingView::updateWindowState() {
+bool HostingView::updateWindowState() {
     const Window* w = window();
     host_->setAppearsActive(!w || w->appearsActive());
     ui::ControlActiveState state = ui::ControlActiveState::key;
     if (w && !w->isKeyWindow())
         state = w->isMainWindow() ? ui::ControlActiveState::active : ui::ControlActiveState::inactive;
     if (state == controlActiveState_)
-        return;
+        return false;
     controlActiveState_ = state;
     host_->setBaseEnvironment(environment_.with(ui::env::controlActiveState, controlActiveState_));
+    return true;
 }
 
 ViewController& HostingView::rootController() {
@@ -266,6 +267,11 @@ void HostingView::layout() {
     } else {
         host_->updateIfNeeded();
     }
+    // The update's own actions can hand the key back to this window (a sheet that closes when
+    // its binding turns false): the content is drawn in the state the window is left in, not in
+    // the one it had when the update began.
+    if (updateWindowState())
+        host_->updateIfNeeded();
     syncRepresentedViews();
     updating_ = false;
     if (isWindowContentView()) {

@@ -135,7 +135,8 @@ class HostingView : public PlatformView, public ui::PresentationHost, public ui:
     void syncRepresentedViews();
     bool representedViewsNeedDisplay() const;
     void sizeWindowFromContent();
-    void updateWindowState();
+    /// Whether the window's key and main state changed what the content is told.
+    bool updateWindowState();
     bool isWindowContentView() const;
 
     std::unique_ptr<ui::ViewHost> host_;
