@@ -220,6 +220,27 @@ TEST_P(ColourEditorOnDesktop, TheCaretLeavesWithTheKeyboardAndComesBackWithIt) {
     EXPECT_TRUE(colourBecomes("#050000")) << "typed after the window came back: " << colour();
 }
 
+// On AZERTY the key that types "a" sits where QWERTY has Q, and the one that types "z" where it
+// has W: Ctrl with them selects all and undoes in a field, as Ctrl+A and Ctrl+Z do on QWERTY.
+TEST_P(ColourEditorOnDesktop, SelectAllAndUndoInAFieldFollowTheLayout) {
+    typeInto(red, "200");
+    key("Tab");
+    ASSERT_TRUE(colourBecomes("#C80000")) << colour();
+    ASSERT_EQ(desktop.run("setxkbmap fr"), 0);
+    std::this_thread::sleep_for(500ms);
+
+    key("shift+Tab End ctrl+a");
+    desktop.xdotool("type --delay 80 7");
+    key("Tab");
+    EXPECT_TRUE(colourBecomes("#070000")) << "Ctrl+A selected all of 200, so 7 replaced it: " << colour();
+
+    key("shift+Tab");
+    desktop.xdotool("type --delay 80 9");
+    key("ctrl+z Tab");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(colour(), "#070000") << "Ctrl+Z took back the typed 9 before Tab committed";
+}
+
 // The firm press of the fields' stepper popover needs pressure; holding the button with a mouse
 // never reaches it, and the popover, below its threshold, must not show even its empty bubble.
 TEST_P(ColourEditorOnDesktop, HoldingTheButtonOnAFieldShowsNoEmptyBubble) {

@@ -2,6 +2,7 @@
 
 #include "platform/views/core/ViewHost.h"
 #include "platform/views/drawing/StyleModifiers.h"
+#include "platform/views/input/EditableText.h"
 #include "platform/views/layout/Stack.h"
 
 #include <cmath>
@@ -433,16 +434,15 @@ class ListHandler final : public InputHandler {
         if (!c || event.kind != KeyEvent::Kind::down || !c->allowsSelection())
             return false;
         const bool shift = event.modifiers.contains(ModifierFlags::shift());
+        if (event.modifiers.contains(ModifierFlags::command()) && commandLetter(event) == 'a') {
+            c->selectAll();
+            return true;
+        }
         switch (event.keyCode) {
         case keycode::upArrow:
             return c->step(-1, shift);
         case keycode::downArrow:
             return c->step(1, shift);
-        case keycode::a:
-            if (!event.modifiers.contains(ModifierFlags::command()))
-                return false;
-            c->selectAll();
-            return true;
         default:
             return false;
         }
@@ -591,10 +591,10 @@ View makeList(std::optional<ListSelection> selection, const View& content) {
         rows.push_back({RowIdentity{child.key.structural, child.key.explicitId},
                         View::make<RowNode>(cell, static_cast<int>(i), separatorBelow, info.value)});
     }
-    View stack = VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                        ForEach(
-                            std::move(rows), [](const Row& row) { return row.id; },
-                            [](const Row& row) { return row.view; }));
+    View stack = VStack(
+        {.alignment = HorizontalAlignment::leading, .spacing = 0},
+        ForEach(
+            std::move(rows), [](const Row& row) { return row.id; }, [](const Row& row) { return row.view; }));
     View scroller = ScrollView({.axes = ScrollAxes::verticalOnly()}, stack);
     return View::make<TableNode>(std::move(scroller), std::move(selection), std::move(infos));
 }

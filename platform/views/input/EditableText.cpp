@@ -283,6 +283,28 @@ TextEditResult EditableText::moveHorizontally(bool forward, ModifierFlags modifi
     return TextEditResult::selectionChanged;
 }
 
+char commandLetter(const KeyEvent& event) {
+    const std::string& typed = event.charactersIgnoringModifiers;
+    if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) < 0x80) {
+        const char c = typed[0];
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    switch (event.keyCode) {
+    case keycode::a:
+        return 'a';
+    case keycode::c:
+        return 'c';
+    case keycode::v:
+        return 'v';
+    case keycode::x:
+        return 'x';
+    case keycode::z:
+        return 'z';
+    default:
+        return 0;
+    }
+}
+
 TextEditResult EditableText::handleKey(const KeyEvent& event) {
     if (event.kind != KeyEvent::Kind::down)
         return TextEditResult::ignored;
@@ -338,28 +360,28 @@ TextEditResult EditableText::handleKey(const KeyEvent& event) {
     }
 
     if (command) {
-        switch (event.keyCode) {
-        case keycode::a:
+        switch (commandLetter(event)) {
+        case 'a':
             selectAll();
             return TextEditResult::selectionChanged;
-        case keycode::c:
+        case 'c':
             if (hasSelection())
                 Clipboard::setText(selectedText());
             return TextEditResult::handled;
-        case keycode::x:
+        case 'x':
             if (!hasSelection())
                 return TextEditResult::handled;
             Clipboard::setText(selectedText());
             deleteBackward();
             return recordEdit(before, EditKind::other);
-        case keycode::v: {
+        case 'v': {
             const std::string pasted = Clipboard::text();
             if (pasted.empty())
                 return TextEditResult::handled;
             insert(pasted);
             return recordEdit(before, EditKind::other);
         }
-        case keycode::z: {
+        case 'z': {
             const bool done = extend ? redo() : undo();
             return done ? TextEditResult::textChanged : TextEditResult::handled;
         }

@@ -41,6 +41,14 @@ enum class TextEditResult {
 /// Seconds without an edit after which the next one starts a new undo group.
 inline constexpr double undoGroupingPause = 1.0;
 
+/// The letter a command shortcut (select all, copy, cut, paste, undo) names: what the key types
+/// ignoring modifiers, in lower case, so the shortcut follows the layout (on AZERTY, Ctrl+A is the
+/// key that types "a", not the key in the ANSI "A" position). A key that types no Latin letter
+/// (a Cyrillic or Greek layout, or a test event without characters) keeps the letter of its ANSI
+/// position, as the platform does. 0 for a key that types no Latin character and is not at one of
+/// those ANSI places.
+char commandLetter(const KeyEvent& event);
+
 class EditableText {
   public:
     explicit EditableText(std::string text = {}, bool multiline = false);

@@ -201,7 +201,11 @@ TEST(List, ArrowKeysMoveAndExtendTheSelectionPastRowsThatCannotBeSelected) {
     h.t.key(keycode::upArrow);
     h.t.flush();
     EXPECT_EQ(h.selected(), (std::set<std::string>{"a"}));
-    h.t.key(keycode::a, "a", ModifierFlags::command());
+    // On AZERTY the key at A's place types q, and the key typing a sits at Q's place (12).
+    EXPECT_FALSE(h.t.key(keycode::a, "q", ModifierFlags::command()));
+    h.t.flush();
+    EXPECT_EQ(h.selected(), (std::set<std::string>{"a"}));
+    h.t.key(12, "a", ModifierFlags::command());
     h.t.flush();
     EXPECT_EQ(h.selected(), (std::set<std::string>{"a", "c", "d"}));
 }

@@ -156,6 +156,35 @@ TEST_F(EditingTable, KeySequencesGiveTextCaretAndSelection) {
     }
 }
 
+// On AZERTY the key that types "a" sits where ANSI has Q, and the one that types "z" where it
+// has W: the shortcuts follow the letter the key types, not its place.
+TEST_F(EditingTable, CommandShortcutsFollowTheLetterTheLayoutTypes) {
+    constexpr std::uint16_t ansiQ = 12, ansiW = 13;
+    auto commandKey = [](std::uint16_t place, std::string letter, ModifierFlags more = {}) {
+        KeyEvent event;
+        event.keyCode = place;
+        event.characters = event.charactersIgnoringModifiers = std::move(letter);
+        event.modifiers = command | more;
+        return event;
+    };
+    EditableText edit("hello");
+    EXPECT_EQ(edit.handleKey(commandKey(keycode::a, "q")), TextEditResult::ignored)
+        << "the key at A's place types q here";
+    EXPECT_FALSE(edit.hasSelection());
+    EXPECT_EQ(edit.handleKey(commandKey(ansiQ, "a")), TextEditResult::selectionChanged);
+    EXPECT_EQ(edit.selectedText(), "hello");
+
+    send(edit, typed("x"));
+    EXPECT_EQ(edit.handleKey(commandKey(keycode::z, "w")), TextEditResult::ignored)
+        << "the key at Z's place types w here";
+    EXPECT_EQ(edit.text(), "x");
+    EXPECT_EQ(edit.handleKey(commandKey(ansiW, "z")), TextEditResult::textChanged);
+    EXPECT_EQ(edit.text(), "hello");
+    EXPECT_EQ(edit.handleKey(commandKey(ansiW, "Z", shift)), TextEditResult::textChanged)
+        << "with Shift: redo";
+    EXPECT_EQ(edit.text(), "x");
+}
+
 TEST_F(EditingTable, CopyCutAndPasteGoThroughTheClipboard) {
     EditableText edit("hello world");
     send(edit, press(keycode::leftArrow, option));
