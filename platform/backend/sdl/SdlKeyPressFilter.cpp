@@ -29,11 +29,16 @@ bool SdlKeyPressFilter::admits(const SDL_Event& event) {
 bool SdlKeyPressFilter::admits(const SDL_Event& event, const std::function<bool(int)>& heldScancodes,
                                const std::function<std::set<unsigned>(Display*)>& heldKeycodes) {
     const bool dropsText = std::exchange(dropsText_, false);
+    // SDL reports the modifiers it finds held right after the server's report of the focus (or
+    // of the keys down), and the window event of the focus, before anything else.
+    const bool afterFocusReport =
+        std::exchange(afterFocusReport_, event.type == SDL_WINDOWEVENT && afterFocusReport_);
     switch (event.type) {
     case SDL_SYSWMEVENT:
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event.syswm.msg->msg.x11.event;
             x11_ = true;
+            afterFocusReport_ = x.type == FocusIn || x.type == KeymapNotify;
             const bool isKey = x.type == KeyPress || x.type == KeyRelease;
             nextKeycode_ = isKey ? std::optional<unsigned>(x.xkey.keycode) : std::nullopt;
             if (x.type == FocusIn) {
@@ -69,6 +74,8 @@ bool SdlKeyPressFilter::admits(const SDL_Event& event, const std::function<bool(
         const bool down = event.type == SDL_KEYDOWN;
         const int scancode = event.key.keysym.scancode;
         const std::optional<unsigned> keycode = std::exchange(nextKeycode_, std::nullopt);
+        if (!keycode && afterFocusReport)
+            afterFocusReport_ = true; // SDL's reports of the keys it found down come together
         bool admitted = false;
         if (keycode && down && !pressedHere_.contains(scancode) && !heldKeycodes_.contains(*keycode)) {
             // Pressed after the focus came, whatever SDL's state made of it (a modifier it
@@ -79,8 +86,8 @@ bool SdlKeyPressFilter::admits(const SDL_Event& event, const std::function<bool(
         } else {
             if (keycode && down && heldKeycodes_.contains(*keycode) && !pressedHere_.contains(scancode))
                 heldBefore_.insert(scancode); // held since before the focus: its auto-repeat
-            if (!keycode && down && x11_ && !pressedHere_.contains(scancode))
-                heldBefore_.insert(scancode); // no key event of the server's: SDL's report of a held modifier
+            if (!keycode && down && afterFocusReport && !pressedHere_.contains(scancode))
+                heldBefore_.insert(scancode); // SDL's report of a modifier held since before the focus
             if (keycode && !down)
                 heldKeycodes_.erase(*keycode);
             admitted = admitsKey(scancode, down, event.key.repeat != 0);

@@ -8,7 +8,7 @@
 //
 // On X the keys held are those of the server's record that follows its report of the focus
 // coming in; the window system's message before each key event names its key, and a key event
-// without one is SDL's report of a modifier it found held. Elsewhere SDL's keyboard state when
+// without one, right after that report, is SDL's report of a modifier it found held. Elsewhere SDL's keyboard state when
 // the focus comes tells.
 #include <functional>
 #include <optional>
@@ -38,6 +38,7 @@ class SdlKeyPressFilter {
     std::optional<unsigned> nextKeycode_; // the X key of the key event that comes next
     bool x11_ = false;                    // the window system's messages come from X
     bool keymapFollows_ = false;          // the server's record of the keys down comes next
+    bool afterFocusReport_ = false;       // nothing came since the server reported the focus
     bool dropsText_ = false;              // the text of a key press passed over
 };
 
