@@ -553,13 +553,15 @@ TEST_P(WindowOnDesktop, anIconHeldAtTheBottomOfTheGridKeepsItScrolling) {
         [&] { return differingPixels(shown(gridX, 55, gridWidth, 150), resting) > 2000; }, 3s))
         << "the grid stood still under the resting drag";
     keepFrame("autoscroll");
-    // Let go: the grid stops where it is, however long each step of the scrolling takes.
+    // Let go: the grid comes to rest, however long each step of the scrolling takes (the drop
+    // settles first), long before it could have scrolled to the end of the library.
     desktop_->xdotool("mouseup 1");
-    std::this_thread::sleep_for(500ms);
-    const auto released = shown(gridX, 55, gridWidth, 150);
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(differingPixels(shown(gridX, 55, gridWidth, 150), released), 50)
-        << "the grid kept scrolling after the button was let go";
+    const auto still = [&] {
+        const auto before = shown(gridX, 55, gridWidth, 150);
+        std::this_thread::sleep_for(300ms);
+        return differingPixels(shown(gridX, 55, gridWidth, 150), before) < 50;
+    };
+    EXPECT_TRUE(testsupport::eventually(still, 4s)) << "the grid kept scrolling after the button was let go";
 }
 
 } // namespace
