@@ -17,6 +17,11 @@ for folder in "$@"; do
     [ -d "$folder" ] && find "$folder" -maxdepth 1 -type f ! -name '.*' ! -name written -exec cp {} "$run/corpus/" \;
 done
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The address sanitizer keeps freed memory aside (256 MB by default) to catch its later use; at
+# tens of thousands of inputs a second that alone nears the limit above, and libFuzzer would
+# report memory the code under test no longer holds. A smaller quarantine still catches a use
+# soon after the free.
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Standard error of the code under test is closed (the colour parser logs each bad text);
 # libFuzzer and the sanitizers still report on a copy of it.
 "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=256 -close_fd_mask=2 -print_final_stats=1 \
