@@ -106,7 +106,7 @@ void RunLoop::clearIdleHandler() {
 WorkToken RunLoop::schedule(Instant deadline, std::function<void()> work) {
     std::unique_lock lock(mutex_);
     WorkToken token{deadline, nextSequence_++};
-    schedule_.emplace(Key{token.deadline, token.sequence}, std::move(work));
+    schedule_.emplace(Key{token.deadline, token.sequence}, Item{std::move(work), false});
     notifyLocked(lock);
     return token;
 }
@@ -115,8 +115,8 @@ WorkToken RunLoop::post(std::function<void()> work) {
     std::unique_lock lock(mutex_);
     // Reading the clock under the lock keeps deadlines of posted items in submission order.
     WorkToken token{ContinuousClock::now(), nextSequence_++};
-    schedule_.emplace(Key{token.deadline, token.sequence}, std::move(work));
-    posted_.insert(token.sequence);
+    schedule_.emplace(Key{token.deadline, token.sequence}, Item{std::move(work), true});
+    ++postedPending_;
     notifyLocked(lock);
     return token;
 }
@@ -124,7 +124,8 @@ WorkToken RunLoop::post(std::function<void()> work) {
 bool RunLoop::cancel(const WorkToken& token) {
     std::unique_lock lock(mutex_);
     auto node = schedule_.extract(Key{token.deadline, token.sequence});
-    posted_.erase(token.sequence);
+    if (!node.empty() && node.mapped().posted)
+        --postedPending_;
     lock.unlock();
     // The work is destroyed here, outside the lock, as its captures may schedule or cancel.
     return !node.empty();
@@ -146,7 +147,7 @@ void RunLoop::discardPending() {
     std::unique_lock lock(mutex_);
     auto discarded = std::move(schedule_);
     schedule_.clear();
-    posted_.clear();
+    postedPending_ = 0;
     lock.unlock();
 }
 
@@ -156,9 +157,10 @@ std::optional<std::function<void()>> RunLoop::takeDue(bool yieldToEvents) {
     if (schedule_.empty() || schedule_.begin()->first.first > now || (yieldToEvents && eventsOverdue(now)))
         return std::nullopt;
     auto node = schedule_.extract(schedule_.begin());
-    posted_.erase(node.key().second);
+    if (node.mapped().posted)
+        --postedPending_;
     lock.unlock();
-    return std::move(node.mapped());
+    return std::move(node.mapped().work);
 }
 
 bool RunLoop::runDue(const std::atomic<bool>* stopFlag, bool yieldToEvents) {
@@ -175,9 +177,9 @@ bool RunLoop::runDue(const std::atomic<bool>* stopFlag, bool yieldToEvents) {
 
 void RunLoop::shiftDeadlines(Duration shift) {
     std::unique_lock lock(mutex_);
-    std::map<Key, std::function<void()>> shifted;
-    for (auto& [key, work] : schedule_)
-        shifted.emplace(Key{key.first + shift, key.second}, std::move(work));
+    std::map<Key, Item> shifted;
+    for (auto& [key, item] : schedule_)
+        shifted.emplace(Key{key.first + shift, key.second}, std::move(item));
     schedule_ = std::move(shifted);
     notifyLocked(lock);
 }
@@ -218,7 +220,7 @@ void RunLoop::waitForWork(const std::atomic<bool>& stopped, std::optional<Instan
 bool RunLoop::eventsOverdue(Instant now) const {
     // Work posted for now runs first: it is what the events read so far brought about, and the
     // events that follow them must find it done.
-    return idleHandler_ && posted_.empty() && now - lastIdleTurn_ >= longestBusySpell;
+    return idleHandler_ && postedPending_ == 0 && now - lastIdleTurn_ >= longestBusySpell;
 }
 
 void RunLoop::idleTurn(std::unique_lock<std::mutex>& lock, Duration maxWait) {

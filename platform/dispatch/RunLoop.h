@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -135,8 +134,12 @@ class RunLoop {
 
     mutable std::mutex mutex_;
     std::condition_variable condition_;
-    std::map<Key, std::function<void()>> schedule_;
-    std::set<std::uint64_t> posted_; // the sequences of pending items posted for now
+    struct Item {
+        std::function<void()> work;
+        bool posted; // posted for now, rather than scheduled for a deadline
+    };
+    std::map<Key, Item> schedule_;
+    std::size_t postedPending_ = 0; // the items of the schedule posted for now
     Instant lastIdleTurn_{};         // when the idle handler last returned
     std::uint64_t nextSequence_ = 0;
     bool wakePending_ = false;

@@ -240,6 +240,11 @@ PixelRect NativeWindow::screenArea() const {
     return {x, y, width, height};
 }
 
+bool NativeWindow::hasFrame(const ui::Rect& frame) const {
+    const SDL_Rect r = nativeRect(frame);
+    return screenArea() == PixelRect{r.x, r.y, r.w, r.h};
+}
+
 void NativeWindow::uncover(const PixelRect& area) const {
     for (const auto& [xWindow, sdlID] : x11Windows()) {
         SDL_Window* other = sdlID == id_ ? nullptr : SDL_GetWindowFromID(sdlID);

@@ -130,6 +130,8 @@ class NativeWindow {
     void setShape(const OutlineMask& mask);
     /// Where the whole native window is on the screen, in pixels (the shadow margin included).
     PixelRect screenArea() const;
+    /// Whether the window has the place and size in pixels that `setFrame(frame)` asks for.
+    bool hasFrame(const ui::Rect& frame) const;
     /// The window system reported the window's place or size: a window manager has carried out
     /// the moves and resizes asked of it so far, and what they uncovered is shown again now.
     void windowSystemPlacedWindow();

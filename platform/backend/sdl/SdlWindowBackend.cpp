@@ -112,18 +112,6 @@ bool isPointer(backend::EventType type) {
     }
 }
 
-bool near(double a, double b, double tolerance) {
-    return std::abs(a - b) <= tolerance;
-}
-
-bool near(ui::Point a, ui::Point b, double tolerance) {
-    return near(a.x, b.x, tolerance) && near(a.y, b.y, tolerance);
-}
-
-bool near(ui::Size a, ui::Size b, double tolerance) {
-    return near(a.width, b.width, tolerance) && near(a.height, b.height, tolerance);
-}
-
 /// Height of the first screen, which the model's y axis is flipped against.
 double firstScreenHeight() {
     const auto screens = appkit::Screen::screens();
@@ -181,14 +169,11 @@ void SdlWindowPresenter::applyFrame() {
     ui::Rect target = SdlWindowBackend::toNative(window_.frame());
     if (target.width() < 1 || target.height() < 1)
         return; // a window with no size yet keeps its native size until it gets one
-    const ui::Rect current = native_->frame();
-    const double tolerance = 0.5 / native_->scale();
-    if (near(current.origin, target.origin, tolerance) && near(current.size, target.size, tolerance))
+    if (native_->hasFrame(target))
         return;
     screenBehind_ = {};
     native_->setFrame(target);
-    const ui::Rect given = native_->frame();
-    if (!near(given.origin, target.origin, tolerance) || !near(given.size, target.size, tolerance))
+    if (!native_->hasFrame(target))
         adoptNativeFrameSoon();
 }
 
@@ -521,11 +506,9 @@ void SdlWindowPresenter::showResizePointer(appkit::ResizeEdges edges) {
 void SdlWindowPresenter::nativeFrameChanged() {
     if (!native_)
         return;
-    const double tolerance = 0.5 / native_->scale();
-    const ui::Rect model = SdlWindowBackend::toNative(window_.frame());
-    const ui::Rect shown = native_->frame();
-    if (near(shown.origin, model.origin, tolerance) && near(shown.size, model.size, tolerance))
+    if (native_->hasFrame(SdlWindowBackend::toNative(window_.frame())))
         return;
+    const ui::Rect shown = native_->frame();
     // The window system moved or resized the window (a window manager, or another client, did):
     // the model follows, place and size together, and the frame it sets is already the native
     // one, so nothing goes back to the window system. Taking only what one notification carries
